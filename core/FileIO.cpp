@@ -1,0 +1,151 @@
+#include "FileIO.h"
+
+#include "misc.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::string ProgramDir() {
+    static const std::string dir = [] {
+        char buf[4096];
+        ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+        if (n <= 0) return std::string("./");
+        return IncludeTrailingSlash(ExtractFileDir(std::string(buf, size_t(n))));
+    }();
+    return dir;
+}
+
+std::string IncludeTrailingSlash(std::string_view dir) {
+    std::string s(dir);
+    if (s.empty() || s.back() != '/') s += '/';
+    return s;
+}
+
+std::string PathJoin(std::string_view dir, std::string_view name) {
+    if (dir.empty()) return std::string(name);
+    return IncludeTrailingSlash(dir) + std::string(name);
+}
+
+std::string ExtractFileName(std::string_view path) {
+    auto p = path.rfind('/');
+    return std::string(p == std::string_view::npos ? path : path.substr(p + 1));
+}
+
+std::string ExtractFileDir(std::string_view path) {
+    auto p = path.rfind('/');
+    if (p == std::string_view::npos) return {};
+    if (p == 0) return "/";
+    return std::string(path.substr(0, p));
+}
+
+std::string ExtractFileExt(std::string_view path) {
+    std::string name = ExtractFileName(path);
+    auto p = name.rfind('.');
+    return p == std::string::npos ? std::string() : name.substr(p);
+}
+
+std::string ChangeFileExt(std::string_view path, std::string_view ext) {
+    std::string name = ExtractFileName(path);
+    auto p = name.rfind('.');
+    std::string base(path.substr(0, path.size() - (p == std::string::npos ? 0 : name.size() - p)));
+    return base + std::string(ext);
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::vector<TDirEntry> ListDirectory(const std::string& dir) {
+    std::vector<TDirEntry> entries;
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return entries;
+    std::string base = IncludeTrailingSlash(dir);
+    while (dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        bool isDir = e->d_type == DT_DIR;
+        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) isDir = DirectoryExists(base + name);
+        entries.push_back({std::move(name), isDir});
+    }
+    closedir(d);
+    std::sort(entries.begin(), entries.end(),
+              [](const TDirEntry& a, const TDirEntry& b) { return a.Name < b.Name; });
+    return entries;
+}
+
+std::string FindFileNoCase(const std::string& dir, std::string_view name) {
+    std::string exact = PathJoin(dir, name);
+    if (access(exact.c_str(), F_OK) == 0) return exact;
+    for (const auto& e : ListDirectory(dir))
+        if (SameText(e.Name, name)) return PathJoin(dir, e.Name);
+    return {};
+}
+
+std::string ReadFileBytes(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw Exception("Cannot open file \"" + path + "\": " + std::strerror(errno));
+    std::string data;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(size_t(st.st_size));
+    char buf[1 << 16];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            close(fd);
+            throw Exception("Cannot read file \"" + path + "\": " + std::strerror(err));
+        }
+        if (n == 0) break;
+        data.append(buf, size_t(n));
+    }
+    close(fd);
+    return data;
+}
+
+void WriteFileAtomic(const std::string& path, std::string_view bytes) {
+    std::string dir = ExtractFileDir(path);
+    std::string tmpl = PathJoin(dir.empty() ? "." : dir, "." + ExtractFileName(path) + ".XXXXXX");
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    if (fd < 0) throw Exception("Cannot write file \"" + path + "\": " + std::strerror(errno));
+    auto fail = [&](int err) {
+        close(fd);
+        unlink(name.data());
+        throw Exception("Cannot write file \"" + path + "\": " + std::strerror(err));
+    };
+    struct stat st {};
+    fchmod(fd, stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        }
+        done += size_t(n);
+    }
+    if (fsync(fd) != 0) fail(errno);
+    if (close(fd) != 0) {
+        int err = errno;
+        unlink(name.data());
+        throw Exception("Cannot write file \"" + path + "\": " + std::strerror(err));
+    }
+    if (rename(name.data(), path.c_str()) != 0) {
+        int err = errno;
+        unlink(name.data());
+        throw Exception("Cannot write file \"" + path + "\": " + std::strerror(err));
+    }
+}

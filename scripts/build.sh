@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Configures and builds one build tree: release (build/release) or the
+# sanitizer and fuzzing tree (build/asan, clang with ASan+UBSan and libFuzzer).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+kind=${1:-release}
+case "$kind" in
+  release) cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null ;;
+  asan) CC=clang-14 CXX=clang++-14 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+          -DQD_SANITIZE=ON -DQD_FUZZ=ON >/dev/null ;;
+  *) echo "usage: $0 [release|asan]" >&2; exit 2 ;;
+esac
+cmake --build "build/$kind" -j "$(nproc)"
