@@ -1,0 +1,290 @@
+// The object tree of a data directory: root, areas, holes and runs.
+#pragma once
+
+#include "PInfo.h"
+#include "RParcer.h"
+#include "Variant.h"
+#include "misc.h"
+#include "qdexport.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TOperations;
+class THole;
+class TRace;
+class TRaceStats;
+
+// Base of every node: caption, path, parameter lines "name=value" and owned children.
+class QD_API TGeoObject {
+public:
+    TGeoObject(TGeoObject* AParentObj, std::string APath);
+    virtual ~TGeoObject();
+    TGeoObject(const TGeoObject&) = delete;
+    TGeoObject& operator=(const TGeoObject&) = delete;
+
+    // Virtual operations, in their fixed order.
+    virtual std::string GetParam(const std::string& name);
+    virtual void SetParam(const std::string& name, const std::string& value);
+    virtual void ParamsNeeded();
+    virtual bool MoreThan(const TGeoObject* other) const;
+    virtual std::string GetObjClassName() const;
+    virtual TGPList* GetParamsDefinitions() const;
+    virtual bool ParceReportString(const std::string& s, Variant& v);
+    virtual void PropsChanged();
+    virtual void Save();
+
+    // Inserts before the first child that sorts after it (MoreThan); takes ownership.
+    // A child already in the list stays where it is.
+    TGeoObject* AddChild(std::unique_ptr<TGeoObject> child);
+    // Takes a child out of the list without destroying it.
+    std::unique_ptr<TGeoObject> RemoveChild(TGeoObject* child);
+    void DropChildren();  // destroys all children, the last first
+    TGeoObject* GetItem(int index) const { return FChildren[size_t(index)].get(); }
+    TGeoObject* Items(int index) const { return GetItem(index); }
+    int GetItemCount() const { return int(FChildren.size()); }
+    int ItemCount() const { return GetItemCount(); }
+
+    int GetParamCount();          // loads the parameters first
+    std::string GetParamsText();  // loads the parameters first; lines joined with CR LF
+    void SetParamsText(const std::string& text);
+    // The parameter lines as they are, without loading anything.
+    const std::vector<std::string>& ParamLines() const { return FParams; }
+
+    TGeoObject* Parent() const { return FParent; }
+    const std::string& Path() const { return FPath; }
+    const std::string& Caption() const { return FCaption; }
+    void SetCaption(std::string caption) { FCaption = std::move(caption); }
+    bool Modified() const { return FModified; }
+    void SetModified(bool m) { FModified = m; }
+    bool Valid() const { return FValid; }
+    void* TreeNode() const { return FTreeNode; }
+    void SetTreeNode(void* node) { FTreeNode = node; }
+
+protected:
+    // Value of the first parameter line of that name (quotes stripped), "" if none.
+    std::string LookupParam(const std::string& name) const;
+
+    bool FModified = false;
+    TGeoObject* FParent = nullptr;
+    std::vector<std::unique_ptr<TGeoObject>> FChildren;
+    std::vector<std::string> FParams;
+    std::string FPath;
+    bool FValid = false;
+    void* FTreeNode = nullptr;
+    std::string FCaption;
+
+    friend class TRoot;
+};
+
+// The root: built from a data directory in one call.
+class QD_API TRoot : public TGeoObject {
+public:
+    explicit TRoot(std::string APath);
+    void LoadDir(const std::string& dir);
+
+private:
+    struct TVisited;
+    void LoadDirOnce(const std::string& dir, TVisited& visited);
+};
+
+// An area (field): the holes whose parameter files name the same area.
+class QD_API TSquare : public TGeoObject {
+public:
+    using TGeoObject::TGeoObject;
+    std::string GetObjClassName() const override;
+};
+
+// A hole (well): a directory holding "inpgti.ini".
+class QD_API THole : public TGeoObject {
+public:
+    THole(TGeoObject* AParentObj, std::string APath);  // APath ends with "/"
+    ~THole() override;
+
+    void PropsChanged() override;
+    void Save() override;
+    std::string GetObjClassName() const override;
+    TGPList* GetParamsDefinitions() const override;
+
+    void Load();
+    void LoadNbl();
+    void SaveParams();
+
+    const std::string& SquareName() const { return FSquareName; }
+    // Whole content of "inpgti.nbl" (raw bytes), empty if there is none.
+    const std::string& ParamsString() const { return FParamsString; }
+    TRace* Race(int index) const;  // children are runs
+
+    // The hole's operations journal ("opers.bin"), read or rebuilt on first use.
+    TOperations* Operations() const { return FOperations.get(); }
+    TOperations* GetOperations();
+    void LoadOperations();
+    void ReloadOperations();
+    void UpdateOperations();
+    void SaveOperations();
+    // A new run holding the records of all runs between two date-times.
+    std::unique_ptr<TRace> IntervalData(TDateTime AFrom, TDateTime ATo);
+    // The runs (still owned by the hole) that overlap the window.
+    std::vector<TRace*> IntervalRaces(TDateTime AFrom, TDateTime ATo);
+
+protected:
+    std::string FParamsString;
+    std::string FSquareName;
+    std::unique_ptr<TOperations> FOperations;
+};
+
+// A drilling run: "N.rac" (old format, records in "N.tim") or "N.realtim".
+class QD_API TRace : public TGeoObject {
+public:
+    TRace(TGeoObject* AParentObj, std::string APath);
+    ~TRace() override;
+
+    std::string GetParam(const std::string& name) override;
+    void ParamsNeeded() override;
+    bool MoreThan(const TGeoObject* other) const override;
+    std::string GetObjClassName() const override;
+    TGPList* GetParamsDefinitions() const override;
+    void Save() override;
+
+    int32_t RaceNumber() const { return FRaceNumber; }
+    void SetRaceNumber(int32_t n) { FRaceNumber = n; }
+    bool OldFormat() const { return FOldFormat; }
+    THole* Hole() const;  // the parent hole, or null
+
+    // Records: loaded on first use, kept until dropped or moved.
+    void MeasuresNeeded();
+    void LoadMeasures();
+    void DropMeasures();
+    void AppendMeasures(TRace* Race);
+    int GetMeasuresCount();
+    int MeasuresCount() { return GetMeasuresCount(); }
+    const TMeasureRecord& GetMeasure(int index);
+    const TMeasureRecord& Measures(int index) { return GetMeasure(index); }
+    // The loaded record list, or null when not loaded.
+    const std::vector<TMeasureRecord>* MeasuresList() const { return FMeasures.get(); }
+
+    void CalcTimePumping();
+    void CalcBlockWear();
+    TDateTime TimePumping() const { return FTimePumping; }
+    double BlockWear() const { return FBlockWear; }
+    TRaceStats* GetStats();
+    TRaceStats* Stats() { return GetStats(); }
+
+    // Report parameters.
+    std::string GetCalculatedParam(const std::string& name);
+    std::string GetStatisticalParam(const std::string& name);
+    void SaveReportParams();
+
+    // Journals and time windows.
+    std::unique_ptr<TRace> IntervalData(TDateTime AFrom, TDateTime ATo);
+    std::unique_ptr<TOperations> RaceOperations();
+    void LoadOperations();
+    TOperations* GetOperations();
+    TOperations* Operations() const { return FOperations.get(); }
+
+protected:
+    void LoadOldParams();
+    void LoadNewParams();
+
+    int32_t FRaceNumber = -1;
+    bool FOldFormat = false;
+    std::unique_ptr<TRaceStats> FStats;
+    std::unique_ptr<TOperations> FOperations;
+    std::unique_ptr<std::vector<TMeasureRecord>> FMeasures;
+    TDateTime FTimePumping = 0;
+    double FBlockWear = 0;
+
+    friend class THole;
+};
+
+// Statistics of one parameter of one run.
+class QD_API TStatCounter {
+public:
+    TStatCounter(TRaceStats* AOwner, std::string AParamName);
+    double Get(int index) const;  // the parameter's value in record `index`
+    void Calc();
+    const std::string& ParamName() const { return FParamName; }
+    bool Exists() const { return FParamIdx >= 0; }
+    int32_t Count();
+    double Sum();
+    double Max();
+    double Min();
+    double Mean();
+    double Avg() { return Mean(); }
+    void MarkStale() { FNeedRecalc = true; }
+
+private:
+    TRaceStats* FStats;
+    std::string FParamName;
+    int32_t FParamIdx = -1;
+    double LoTreshold = 0;
+    int32_t FCnt = 0;
+    double FSum = 0;
+    double FMax = 0;
+    double FMin = 0;
+    bool FNeedRecalc = true;
+};
+
+// A run's statistics interval and the counters asked for so far.
+class QD_API TRaceStats {
+public:
+    explicit TRaceStats(TRace* R);
+    ~TRaceStats();
+
+    TStatCounter* AddCounter(const std::string& name);
+    TStatCounter* FindCounter(const std::string& name) const;
+    TStatCounter* GetCounterByName(const std::string& name) { return AddCounter(name); }
+    TStatCounter* CounterByName(const std::string& name) { return AddCounter(name); }
+    TStatCounter* GetCounter(int index) const { return FCounters[size_t(index)].get(); }
+    TStatCounter* Counters(int index) const { return GetCounter(index); }
+    int GetCount() const { return int(FCounters.size()); }
+    int Count() const { return GetCount(); }
+    void CountersChanged();
+
+    void SetStartTime(TDateTime t);
+    void SetStopTime(TDateTime t);
+    TDateTime StartTime() const { return FStartTime; }
+    TDateTime StopTime() const { return FStopTime; }
+    double StartHeight() const { return FStartHeight; }
+    double StopHeight() const { return FStopHeight; }
+    TRace* Race() const { return FRace; }
+    int MeasuresCount() const;
+    const TMeasureRecord& Measures(int index) const;
+    int32_t Start() const { return FStart; }
+    int32_t Stop() const { return FStop; }
+
+private:
+    std::vector<std::unique_ptr<TStatCounter>> FCounters;
+    TRace* FRace;
+    int32_t FStart = 0;
+    int32_t FStop = 0;
+    double FStartHeight = 0;
+    double FStopHeight = 0;
+    TDateTime FStartTime = 0;
+    TDateTime FStopTime = 0;
+};
+
+// One interval of the hole's pore (casing) list.
+struct TPoreItem {
+    std::string Caption;
+    float Start = 0;
+    float Length = 0;
+    float Diameter = 0;
+    bool Used = false;
+    std::string Comment;
+};
+
+class QD_API TPoreInfo {
+public:
+    TPoreItem* Add();
+    void Clear() { FItems.clear(); }
+    void Load(TGeoObject* Obj);
+    int GetCount() const { return int(FItems.size()); }
+    int Count() const { return GetCount(); }
+    TPoreItem* GetPoreItem(int index) const { return FItems[size_t(index)].get(); }
+    TPoreItem* Items(int index) const { return GetPoreItem(index); }
+
+private:
+    std::vector<std::unique_ptr<TPoreItem>> FItems;
+};
