@@ -1,0 +1,262 @@
+#include "GeoObj.h"
+
+#include "CodePage.h"
+#include "FileIO.h"
+#include "IniFiles.h"
+#include "Ops.h"
+#include "Translate.h"
+
+#include <algorithm>
+#include <set>
+#include <sys/stat.h>
+#include <utility>
+
+namespace {
+
+const char kHoleIni[] = "inpgti.ini";
+const char kHoleNbl[] = "inpgti.nbl";
+
+int FindLine(const std::vector<std::string>& lines, std::string_view name) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        auto eq = lines[i].find('=');
+        if (eq != std::string::npos && SameText(std::string_view(lines[i]).substr(0, eq), name)) return int(i);
+    }
+    return -1;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TGeoObject
+
+TGeoObject::TGeoObject(TGeoObject* AParentObj, std::string APath)
+    : FParent(AParentObj), FPath(std::move(APath)) {}
+
+TGeoObject::~TGeoObject() {
+    FParams.clear();
+    DropChildren();
+}
+
+std::string TGeoObject::LookupParam(const std::string& name) const {
+    int i = FindLine(FParams, name);
+    if (i < 0) return {};
+    const std::string& line = FParams[size_t(i)];
+    return StripQuote(line.substr(line.find('=') + 1));
+}
+
+std::string TGeoObject::GetParam(const std::string& name) {
+    ParamsNeeded();
+    return LookupParam(name);
+}
+
+void TGeoObject::SetParam(const std::string& name, const std::string& value) {
+    int i = FindLine(FParams, name);
+    if (value.empty()) {
+        if (i >= 0) FParams.erase(FParams.begin() + i);
+        return;
+    }
+    std::string line = name + "=" + value;
+    if (i >= 0)
+        FParams[size_t(i)] = std::move(line);
+    else
+        FParams.push_back(std::move(line));
+}
+
+void TGeoObject::ParamsNeeded() {}
+
+bool TGeoObject::MoreThan(const TGeoObject* other) const { return CompareText(FCaption, other->FCaption) < 0; }
+
+std::string TGeoObject::GetObjClassName() const { return {}; }
+
+TGPList* TGeoObject::GetParamsDefinitions() const { return nullptr; }
+
+void TGeoObject::PropsChanged() {}
+
+void TGeoObject::Save() {}
+
+TGeoObject* TGeoObject::AddChild(std::unique_ptr<TGeoObject> child) {
+    TGeoObject* raw = child.get();
+    raw->FParent = this;
+    for (const auto& c : FChildren)
+        if (c.get() == raw) {
+            child.release();  // already ours
+            return raw;
+        }
+    auto pos = std::find_if(FChildren.begin(), FChildren.end(),
+                            [&](const std::unique_ptr<TGeoObject>& c) { return c->MoreThan(raw); });
+    FChildren.insert(pos, std::move(child));
+    return raw;
+}
+
+std::unique_ptr<TGeoObject> TGeoObject::RemoveChild(TGeoObject* child) {
+    auto it = std::find_if(FChildren.begin(), FChildren.end(),
+                           [&](const std::unique_ptr<TGeoObject>& c) { return c.get() == child; });
+    if (it == FChildren.end()) return nullptr;
+    std::unique_ptr<TGeoObject> owned = std::move(*it);
+    FChildren.erase(it);
+    return owned;
+}
+
+void TGeoObject::DropChildren() {
+    while (!FChildren.empty()) FChildren.pop_back();
+}
+
+int TGeoObject::GetParamCount() {
+    ParamsNeeded();
+    return int(FParams.size());
+}
+
+std::string TGeoObject::GetParamsText() {
+    ParamsNeeded();
+    std::string text;
+    for (const auto& line : FParams) text += line + "\r\n";
+    return text;
+}
+
+void TGeoObject::SetParamsText(const std::string& text) {
+    FParams.clear();
+    SplitLines(text, FParams);
+    PropsChanged();
+}
+
+// ---------------------------------------------------------------- TRoot
+
+struct TRoot::TVisited {
+    std::set<std::pair<dev_t, ino_t>> Dirs;
+};
+
+TRoot::TRoot(std::string APath) : TGeoObject(nullptr, std::move(APath)) {
+    LoadDir(FPath);
+    if (FChildren.size() > 1)
+        std::stable_sort(FChildren.begin(), FChildren.end(),
+                         [](const std::unique_ptr<TGeoObject>& a, const std::unique_ptr<TGeoObject>& b) {
+                             return CompareText(a->Caption(), b->Caption()) < 0;
+                         });
+}
+
+void TRoot::LoadDir(const std::string& dir) {
+    TVisited visited;
+    LoadDirOnce(dir, visited);
+}
+
+void TRoot::LoadDirOnce(const std::string& dir, TVisited& visited) {
+    std::string path = IncludeTrailingSlash(dir);
+    struct stat st {};
+    // A directory reached again through a link is not entered twice.
+    if (stat(path.c_str(), &st) != 0 || !visited.Dirs.insert({st.st_dev, st.st_ino}).second) return;
+
+    std::vector<TDirEntry> entries = ListDirectory(path);
+    for (const auto& e : entries)
+        if (e.IsDir && e.Name[0] != '.') LoadDirOnce(path + e.Name, visited);
+
+    bool hasIni = std::any_of(entries.begin(), entries.end(),
+                              [](const TDirEntry& e) { return !e.IsDir && SameText(e.Name, kHoleIni); });
+    if (!hasIni) return;
+    auto hole = std::make_unique<THole>(nullptr, path);
+    if (!hole->Valid()) return;
+
+    for (const auto& child : FChildren)
+        if (CompareText(child->Caption(), hole->SquareName()) == 0) {
+            child->AddChild(std::move(hole));
+            return;
+        }
+    auto square = std::make_unique<TSquare>(this, path);
+    TGeoObject* area = AddChild(std::move(square));
+    std::string squareName = hole->SquareName();
+    area->AddChild(std::move(hole));
+    area->SetCaption(squareName);
+}
+
+// ---------------------------------------------------------------- TSquare
+
+std::string TSquare::GetObjClassName() const { return "Площадь"; }
+
+// ---------------------------------------------------------------- THole
+
+THole::THole(TGeoObject* AParentObj, std::string APath) : TGeoObject(AParentObj, std::move(APath)) { Load(); }
+
+std::string THole::GetObjClassName() const { return "Скважина"; }
+
+TGPList* THole::GetParamsDefinitions() const { return HoleParamsDefinitions(); }
+
+TRace* THole::Race(int index) const { return static_cast<TRace*>(FChildren[size_t(index)].get()); }
+
+void THole::PropsChanged() { FCaption = _("Скважина") + " " + StripQuote(LookupParam("номер")); }
+
+void THole::Load() {
+    FValid = false;
+    std::string ini = FindFileNoCase(FPath, kHoleIni);
+    if (ini.empty()) return;
+    try {
+        FParams.clear();
+        SplitLines(DecodeText(ReadFileBytes(ini)), FParams);
+        PropsChanged();
+        if (!FindFileNoCase(FPath, kHoleNbl).empty()) LoadNbl();
+    } catch (const std::exception&) {
+        return;
+    }
+    FValid = true;
+    FSquareName = _("Неизвестная площадь");
+
+    TMemIniFile file(ini);
+    std::string area = file.ReadString("скважина", "площадь") + "\"";
+    FSquareName = _("Площадь ") + "\"" + StripQuote(area);
+    if (FParent) FParent->SetCaption(FSquareName);
+
+    std::vector<std::string> runs;
+    for (const char* mask : {"*.rac", "*.realtim"})
+        for (const auto& name : *FilesList(FPath + mask)) runs.push_back(FPath + name);
+    for (auto& runPath : runs) {
+        auto race = std::make_unique<TRace>(this, std::move(runPath));
+        if (race->Valid()) AddChild(std::move(race));
+    }
+}
+
+void THole::LoadNbl() { FParamsString = ReadFileBytes(FindFileNoCase(FPath, kHoleNbl)); }
+
+void THole::SaveParams() {
+    TGPList* defs = GetParamsDefinitions();
+    if (!defs) return;
+    std::string ini = FindFileNoCase(FPath, kHoleIni);
+    if (ini.empty()) ini = FPath + kHoleIni;
+    TMemIniFile file(ini);
+    for (int g = 0; g < defs->Count(); ++g) {
+        TGPGroup* group = defs->GetVarList(g);
+        for (int i = 0; i < group->Count(); ++i) {
+            TGParamInfo* info = group->GetInfos(i);
+            file.WriteString(info->IniSection(), info->VarName(), GetParam(info->VarName()));
+        }
+    }
+    file.UpdateFile();
+}
+
+void THole::Save() {
+    SaveParams();
+    FModified = false;
+}
+
+// ---------------------------------------------------------------- TRace
+
+TRace::TRace(TGeoObject* AParentObj, std::string APath) : TGeoObject(AParentObj, std::move(APath)) {
+    std::string name = ExtractFileName(FPath);
+    std::string ext = ExtractFileExt(name);
+    FRaceNumber = StrToIntDef(name.substr(0, name.size() - ext.size()), -1);
+    FOldFormat = SameText(ext, ".rac");
+    FCaption = _("Рейс") + " " + std::to_string(FRaceNumber);
+    FValid = FRaceNumber != -1;
+}
+
+bool TRace::MoreThan(const TGeoObject* other) const {
+    auto* race = dynamic_cast<const TRace*>(other);
+    return race ? FRaceNumber >= race->FRaceNumber : TGeoObject::MoreThan(other);
+}
+
+std::string TRace::GetObjClassName() const { return "Рейс"; }
+
+TGPList* TRace::GetParamsDefinitions() const { return RaceParamsDefinitions(); }
+
+THole* TRace::Hole() const { return dynamic_cast<THole*>(FParent); }
+
+void TRace::Save() {
+    SaveReportParams();
+    FModified = false;
+}

@@ -1,0 +1,6 @@
+// Placeholder until hole and run journals land.
+#include "GeoObj.h"
+
+#include "Ops.h"
+
+THole::~THole() = default;
