@@ -197,14 +197,19 @@ void THole::Load() {
     FValid = true;
     FSquareName = _("Неизвестная площадь");
 
-    TMemIniFile file(ini);
-    std::string area = file.ReadString("скважина", "площадь") + "\"";
+    // An INI reader drops one pair of matching quotes around a value.
+    std::string area = TMemIniFile(ini).ReadString("скважина", "площадь");
+    if (area.size() >= 2 && (area[0] == '"' || area[0] == '\'') && area.back() == area[0])
+        area = area.substr(1, area.size() - 2);
+    area += "\"";
     FSquareName = _("Площадь ") + "\"" + StripQuote(area);
     if (FParent) FParent->SetCaption(FSquareName);
 
     std::vector<std::string> runs;
-    for (const char* mask : {"*.rac", "*.realtim"})
-        for (const auto& name : *FilesList(FPath + mask)) runs.push_back(FPath + name);
+    for (const char* mask : {"*.rac", "*.realtim"}) {
+        auto names = FilesList(FPath + mask);
+        for (const auto& name : *names) runs.push_back(FPath + name);
+    }
     for (auto& runPath : runs) {
         auto race = std::make_unique<TRace>(this, std::move(runPath));
         if (race->Valid()) AddChild(std::move(race));

@@ -1,3 +1,47 @@
+// qdtool: the command-line companion of Quendel, built on the qdcore library.
+#include "Command.h"
+
+#include "Translate.h"
 #include "misc.h"
+
 #include <iostream>
-int main() { std::cout << SmartFloatToStr(1.5) << "\n"; }
+
+std::vector<TCommand>& Commands() {
+    static std::vector<TCommand> commands;
+    return commands;
+}
+
+void PrintJson(const nlohmann::json& j) { std::cout << j.dump(2) << "\n"; }
+
+void PutDateTime(nlohmann::json& j, const std::string& name, double days) {
+    j[name] = DateTimeToIso(days);
+    j[name + "Days"] = days;
+}
+
+int main(int argc, char** argv) {
+    CLI::App app{"qdtool: browse, inspect and convert drilling station data with the Quendel core."};
+    app.require_subcommand(1);
+    std::string lang = "ru";
+    app.add_option("--lang", lang, "Language of texts (catalogue code, Russian by default)");
+
+    std::function<int()> action;
+    for (auto& command : Commands()) {
+        CLI::App* sub = app.add_subcommand(command.Name, command.Description);
+        auto run = command.Setup(*sub);
+        sub->callback([&action, run] { action = run; });
+    }
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : 2;
+    }
+
+    LoadLocaleFormatSettings();
+    UseLanguage(lang);
+    try {
+        return action ? action() : 2;
+    } catch (const std::exception& e) {
+        std::cerr << "qdtool: " << e.what() << "\n";
+        return 1;
+    }
+}

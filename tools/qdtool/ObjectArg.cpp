@@ -1,0 +1,50 @@
+#include "Command.h"
+
+#include "FileIO.h"
+#include "GeoObj.h"
+#include "misc.h"
+
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+std::string RealPath(const std::string& path) {
+    char buf[PATH_MAX];
+    if (!realpath(path.c_str(), buf)) throw Exception("\"" + path + "\": no such file or directory");
+    return buf;
+}
+
+TGeoObject* FindByPath(TGeoObject* node, const std::string& path) {
+    bool holeOrRun = dynamic_cast<THole*>(node) || dynamic_cast<TRace*>(node);
+    if (holeOrRun && node->Path() == path) return node;
+    for (int i = 0; i < node->ItemCount(); ++i)
+        if (TGeoObject* found = FindByPath(node->Items(i), path)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+TObjectArg ResolveObject(const std::string& path) {
+    std::string real = RealPath(path);
+    TObjectArg arg;
+    if (DirectoryExists(real)) {
+        std::string dir = IncludeTrailingSlash(real);
+        if (FindFileNoCase(dir, "inpgti.ini").empty())
+            throw Exception("\"" + path + "\" is not a hole directory: it holds no \"inpgti.ini\"");
+        arg.Root = std::make_unique<TRoot>(dir);
+        arg.Object = FindByPath(arg.Root.get(), dir);
+        if (!arg.Object) throw Exception("\"" + path + "\": the hole's \"inpgti.ini\" cannot be read");
+        return arg;
+    }
+    std::string ext = ExtractFileExt(real);
+    if (!SameText(ext, ".rac") && !SameText(ext, ".realtim"))
+        throw Exception("\"" + path + "\" is neither a hole directory nor a run file (.rac, .realtim)");
+    std::string dir = IncludeTrailingSlash(ExtractFileDir(real));
+    if (FindFileNoCase(dir, "inpgti.ini").empty())
+        throw Exception("\"" + path + "\": the run's directory holds no \"inpgti.ini\"");
+    arg.Root = std::make_unique<TRoot>(dir);
+    arg.Object = FindByPath(arg.Root.get(), real);
+    if (!arg.Object) throw Exception("\"" + path + "\" is not a run: its name is not a run number");
+    return arg;
+}
