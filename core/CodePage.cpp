@@ -29,9 +29,9 @@ void AppendUtf8(std::string& out, uint32_t c) {
     }
 }
 
-// Reverse table: code point (below 0x2200, which covers both pages) -> byte, 0 = none.
+// Reverse table: code point (below 0x2600, which covers both pages) -> byte, 0 = none.
 struct TReverse {
-    std::array<uint8_t, 0x2200> Bytes{};
+    std::array<uint8_t, 0x2600> Bytes{};
     explicit TReverse(const char16_t* upper) {
         for (int i = 0; i < 128; ++i) {
             char16_t c = upper[i];

@@ -84,12 +84,20 @@ std::vector<TDirEntry> ListDirectory(const std::string& dir) {
     return entries;
 }
 
+std::string FindEntryNoCase(const std::vector<TDirEntry>& entries, std::string_view name) {
+    const TDirEntry* found = nullptr;
+    for (const auto& e : entries) {
+        if (e.Name == name) return e.Name;
+        if (!found && SameText(e.Name, name)) found = &e;
+    }
+    return found ? found->Name : std::string();
+}
+
 std::string FindFileNoCase(const std::string& dir, std::string_view name) {
     std::string exact = PathJoin(dir, name);
     if (access(exact.c_str(), F_OK) == 0) return exact;
-    for (const auto& e : ListDirectory(dir))
-        if (SameText(e.Name, name)) return PathJoin(dir, e.Name);
-    return {};
+    std::string entry = FindEntryNoCase(ListDirectory(dir), name);
+    return entry.empty() ? std::string() : PathJoin(dir, entry);
 }
 
 std::string ReadFileBytes(const std::string& path) {

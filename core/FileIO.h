@@ -29,6 +29,10 @@ struct TDirEntry {
 // directory gives an empty list.
 QD_API std::vector<TDirEntry> ListDirectory(const std::string& dir);
 
+// The name of the entry equal to `name` ignoring letter case (an exact match
+// wins); empty if there is none.
+QD_API std::string FindEntryNoCase(const std::vector<TDirEntry>& entries, std::string_view name);
+
 // The path of the entry named `name` in `dir`, matched ignoring letter case (an
 // exact match wins); empty if there is none. Station files come from a
 // case-insensitive file system.

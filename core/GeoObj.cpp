@@ -184,13 +184,17 @@ void THole::PropsChanged() { FCaption = _("Скважина") + " " + StripQuote
 
 void THole::Load() {
     FValid = false;
-    std::string ini = FindFileNoCase(FPath, kHoleIni);
+    // One listing serves the parameter file, the column list and the runs.
+    std::vector<TDirEntry> entries = ListDirectory(FPath);
+    std::string ini = FindEntryNoCase(entries, kHoleIni);
     if (ini.empty()) return;
+    std::string text;
     try {
+        text = DecodeText(ReadFileBytes(FPath + ini));
         FParams.clear();
-        SplitLines(DecodeText(ReadFileBytes(ini)), FParams);
+        SplitLines(text, FParams);
         PropsChanged();
-        if (!FindFileNoCase(FPath, kHoleNbl).empty()) LoadNbl();
+        if (!FindEntryNoCase(entries, kHoleNbl).empty()) LoadNbl();
     } catch (const std::exception&) {
         return;
     }
@@ -198,22 +202,19 @@ void THole::Load() {
     FSquareName = _("Неизвестная площадь");
 
     // An INI reader drops one pair of matching quotes around a value.
-    std::string area = TMemIniFile(ini).ReadString("скважина", "площадь");
+    std::string area = TMemIniFile::FromText(text).ReadString("скважина", "площадь");
     if (area.size() >= 2 && (area[0] == '"' || area[0] == '\'') && area.back() == area[0])
         area = area.substr(1, area.size() - 2);
     area += "\"";
     FSquareName = _("Площадь ") + "\"" + StripQuote(area);
     if (FParent) FParent->SetCaption(FSquareName);
 
-    std::vector<std::string> runs;
-    for (const char* mask : {"*.rac", "*.realtim"}) {
-        auto names = FilesList(FPath + mask);
-        for (const auto& name : *names) runs.push_back(FPath + name);
-    }
-    for (auto& runPath : runs) {
-        auto race = std::make_unique<TRace>(this, std::move(runPath));
-        if (race->Valid()) AddChild(std::move(race));
-    }
+    for (const char* ext : {".rac", ".realtim"})
+        for (const auto& e : entries) {
+            if (e.IsDir || !SameText(ExtractFileExt(e.Name), ext)) continue;
+            auto race = std::make_unique<TRace>(this, FPath + e.Name);
+            if (race->Valid()) AddChild(std::move(race));
+        }
 }
 
 void THole::LoadNbl() { FParamsString = ReadFileBytes(FindFileNoCase(FPath, kHoleNbl)); }

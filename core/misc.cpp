@@ -30,12 +30,6 @@ icu::UnicodeString FromUtf8(std::string_view s) {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), int32_t(s.size())));
 }
 
-bool IsAscii(std::string_view s) {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 // Checks the shape sign? digits [sep digits] [e sign? digits] with at least one
@@ -389,14 +383,40 @@ std::string RemoveBackSlash(const std::string& s) {
     return s;
 }
 
-bool SameText(std::string_view a, std::string_view b) {
-    if (IsAscii(a) && IsAscii(b)) {
-        if (a.size() != b.size()) return false;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-        return true;
+namespace {
+
+// Folds a code point of Latin or Russian letters to lower case; other code
+// points give 0 so that the caller falls back to full Unicode case folding.
+uint32_t FoldSimple(uint32_t c) {
+    if (c < 0x80) return uint32_t(AsciiLower(char(c)));
+    if (c >= 0x410 && c <= 0x42F) return c + 0x20;
+    if (c >= 0x400 && c <= 0x40F) return c + 0x50;
+    if (c >= 0x430 && c <= 0x45F) return c;
+    return 0;
+}
+
+// Next code point of valid two-byte-or-shorter UTF-8 at i; 0 for anything else.
+uint32_t NextShort(std::string_view s, size_t& i) {
+    auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) return ++i, b;
+    if ((b >> 5) == 6 && i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) >> 6) == 2) {
+        uint32_t c = ((b & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F);
+        i += 2;
+        return c;
     }
-    return FromUtf8(a).caseCompare(FromUtf8(b), U_FOLD_CASE_DEFAULT) == 0;
+    return 0;
+}
+
+}  // namespace
+
+bool SameText(std::string_view a, std::string_view b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        uint32_t ca = FoldSimple(NextShort(a, i)), cb = FoldSimple(NextShort(b, j));
+        if (ca == 0 || cb == 0) return FromUtf8(a).caseCompare(FromUtf8(b), U_FOLD_CASE_DEFAULT) == 0;
+        if (ca != cb) return false;
+    }
+    return i == a.size() && j == b.size();
 }
 
 int CompareText(std::string_view a, std::string_view b) {

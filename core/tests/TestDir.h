@@ -1,0 +1,50 @@
+// A temporary directory for tests that work on real files; removed afterwards.
+#pragma once
+
+#include "CodePage.h"
+#include "FileIO.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+class TTestDir {
+public:
+    TTestDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "qdtest.XXXXXX").string();
+        FPath = mkdtemp(tmpl.data());
+    }
+    ~TTestDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(FPath, ec);
+    }
+    TTestDir(const TTestDir&) = delete;
+    TTestDir& operator=(const TTestDir&) = delete;
+
+    // Path of `rel` inside the directory, with a trailing "/" for "" ("dir/").
+    std::string Path(std::string_view rel = {}) const { return PathJoin(FPath, rel); }
+    std::string Dir(std::string_view rel = {}) const { return IncludeTrailingSlash(Path(rel)); }
+
+    // Writes raw bytes, creating parent directories.
+    std::string WriteBytes(std::string_view rel, std::string_view bytes) const {
+        std::string p = Path(rel);
+        std::filesystem::create_directories(std::filesystem::path(p).parent_path());
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p;
+    }
+    // Writes UTF-8 text as Windows-1251 with CR LF line ends.
+    std::string WriteAnsi(std::string_view rel, std::string_view utf8) const {
+        std::string crlf;
+        for (char c : utf8) {
+            if (c == '\n') crlf += '\r';
+            crlf += c;
+        }
+        return WriteBytes(rel, Utf8ToAnsi(crlf));
+    }
+    std::string ReadAnsi(std::string_view rel) const { return AnsiToUtf8(ReadFileBytes(Path(rel))); }
+
+private:
+    std::string FPath;
+};
