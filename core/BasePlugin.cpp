@@ -1,0 +1,60 @@
+#include "BasePlugin.h"
+
+#include "FileIO.h"
+#include "Translate.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <thread>
+
+extern char** environ;
+
+TBasePlugin::~TBasePlugin() { FHost = nullptr; }
+
+void TBasePlugin::Init(TPluginHost* AHost) {
+    FHost = AHost;
+    DoInit();
+}
+
+int32_t TBasePlugin::VerbCount() { return GetVerbCount(); }
+std::string TBasePlugin::VerbName(int32_t index) { return GetVerbName(index); }
+bool TBasePlugin::CanHandle(int32_t verb, TGeoObject* Obj) { return GetCanHandle(verb, Obj); }
+void TBasePlugin::Execute(int32_t verb, TGeoObject* Obj) { DoExecute(verb, Obj); }
+
+void TBasePlugin::SetLang(const std::string& Lang) {
+    FLang = Lang;
+    DoSetLang(Lang);
+}
+
+void TBasePlugin::DoInit() {}
+bool TBasePlugin::GetCanHandle(int32_t, TGeoObject*) { return true; }
+std::string TBasePlugin::GetVerbName(int32_t) { return {}; }
+int32_t TBasePlugin::GetVerbCount() { return 0; }
+void TBasePlugin::DoExecute(int32_t, TGeoObject*) {}
+void TBasePlugin::DoSetLang(const std::string& Lang) { UseLanguage(Lang); }
+
+void TBasePlugin::Launch(const std::string& ADoc) {
+    // The name goes to the opener as one argument; a name that looks like an
+    // option is made a relative path so that the opener reads it as a file.
+    std::string doc = !ADoc.empty() && ADoc[0] == '-' ? "./" + ADoc : ADoc;
+    char opener[] = "xdg-open";
+    char* argv[] = {opener, doc.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) return;
+    // The opener may run for a while; reap it in the background so that no
+    // zombie is left and the caller does not wait.
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+}
+
+std::string CleanReportName(std::string AFName) {
+    for (char& c : AFName) {
+        if (c == '"') c = ' ';
+        else if (c == ':' || c == '\\' || c == '/') c = '_';
+    }
+    return AFName;
+}
+
+std::string ReportFileName(const std::string& SavePath, const std::string& AFName) {
+    return PathJoin(SavePath, CleanReportName(AFName) + ".xls");
+}

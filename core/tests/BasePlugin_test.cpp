@@ -1,0 +1,180 @@
+// The plug-in base class and the console host.
+#include "BasePlugin.h"
+#include "ConsoleHost.h"
+#include "FileIO.h"
+#include "Translate.h"
+#include "misc.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ScratchDir {
+    fs::path path;
+    ScratchDir() {
+        std::string pattern = (fs::temp_directory_path() / "qdbaseplugin.XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~ScratchDir() { fs::remove_all(path); }
+};
+
+TEST(BasePlugin, WithoutOverridesOffersNoVerbsAndAcceptsEveryObject) {
+    TBasePlugin plugin;
+    EXPECT_EQ(plugin.Host(), nullptr);
+    EXPECT_EQ(plugin.VerbCount(), 0);
+    EXPECT_EQ(plugin.VerbName(0), "");
+    EXPECT_TRUE(plugin.CanHandle(0, nullptr));
+    EXPECT_TRUE(plugin.CanHandle(65535, nullptr));
+    plugin.Execute(0, nullptr);
+
+    std::ostringstream out;
+    TConsoleHost host({}, out);
+    plugin.Init(&host);
+    EXPECT_EQ(plugin.Host(), &host);
+}
+
+TEST(BasePlugin, SetLangKeepsTheCodeAndSwitchesTheSharedCatalogue) {
+    std::string before = CurrentLanguage();
+    TBasePlugin plugin;
+    EXPECT_EQ(plugin.Lang(), "");
+    plugin.SetLang("en");
+    EXPECT_EQ(plugin.Lang(), "en");
+    EXPECT_EQ(CurrentLanguage(), "en");
+    EXPECT_EQ(_("Прервано пользователем."), "Interrupted by the user.");
+    UseLanguage(before);
+}
+
+TEST(BasePlugin, ReportNamesAreCleanedAndAlwaysGetXls) {
+    struct Case {
+        const char* name;
+        const char* file;
+    } cases[] = {
+        {"a:b/c\\d\"e", "a_b_c_d e.xls"},
+        {"Скважина 12: рейс 3", "Скважина 12_ рейс 3.xls"},
+        {"opers.xls", "opers.xls.xls"},
+        {"../up", ".._up.xls"},
+        {"", ".xls"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReportFileName("/reports", c.name), std::string("/reports/") + c.file) << c.name;
+    }
+    // An empty reports directory means the current directory, never the root.
+    EXPECT_EQ(ReportFileName("", "x"), "x.xls");
+}
+
+// Puts an opener named xdg-open first on PATH that writes the arguments it gets,
+// one per line, into `args`; without `install` no opener can be found at all.
+struct FakeOpener {
+    ScratchDir dir;
+    fs::path args = dir.path / "args";
+    std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+
+    explicit FakeOpener(bool install = true) {
+        if (install) {
+            fs::path script = dir.path / "xdg-open";
+            std::ofstream(script) << "#!/bin/sh\n"
+                                  << "printf '%s\\n' \"$#\" \"$@\" > '" << args.string() << ".part'\n"
+                                  << "mv '" << args.string() << ".part' '" << args.string() << "'\n";
+            fs::permissions(script, fs::perms::owner_all);
+        }
+        setenv("PATH", (install ? dir.path.string() + ":" + oldPath : dir.path.string()).c_str(), 1);
+    }
+    ~FakeOpener() { setenv("PATH", oldPath.c_str(), 1); }
+
+    // The lines the opener wrote; empty when it has not run within a while.
+    std::string WaitForArgs() const {
+        for (int i = 0; i < 1000 && !fs::exists(args); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(args);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST(BasePlugin, LaunchHandsTheDocumentToTheOpenerAsOneArgument) {
+    struct Case {
+        std::string doc, arg;
+    } cases[] = {
+        {"/reports/Скважина 7 $(touch gotcha); 'x\" *.xls", "/reports/Скважина 7 $(touch gotcha); 'x\" *.xls"},
+        {"-rf.xls", "./-rf.xls"},
+    };
+    for (const Case& c : cases) {
+        FakeOpener opener;
+        TBasePlugin().Launch(c.doc);
+        EXPECT_EQ(opener.WaitForArgs(), "1\n" + c.arg + "\n");
+        EXPECT_FALSE(fs::exists("gotcha"));
+    }
+}
+
+TEST(BasePlugin, LaunchWithoutAnOpenerReportsNothing) {
+    FakeOpener none(false);
+    EXPECT_NO_THROW(TBasePlugin().Launch("/reports/r.xls"));
+}
+
+struct ConsoleHostTest : ::testing::Test {
+    std::ostringstream out;
+    TConsoleHost host{{"/data/reports/", "/data/templates/ru", "ru", 0}, out};
+};
+
+TEST_F(ConsoleHostTest, DirectoriesLanguageAndParameters) {
+    EXPECT_EQ(host.SavePath(), "/data/reports");
+    EXPECT_EQ(host.TemplatesPath(), "/data/templates/ru/");
+    EXPECT_EQ(host.GetCurrentLocale(), "ru");
+    for (const char* name : {"EXCEL", "excel", "Excel"}) EXPECT_EQ(host.GetParam(name), Variant(int32_t(0))) << name;
+    for (const char* name : {"EXCEL2", "", "word"}) EXPECT_TRUE(VarIsNull(host.GetParam(name))) << name;
+    host.SetParam("EXCEL", int32_t(1));
+    EXPECT_EQ(host.GetParam("EXCEL"), Variant(int32_t(0)));
+
+    // Any other preference is the settings' index 1; empty directories get defaults.
+    TConsoleHost other({"", "", "en", 5}, out);
+    EXPECT_EQ(other.GetParam("excel"), Variant(int32_t(1)));
+    EXPECT_EQ(other.SavePath(), ".");
+    EXPECT_EQ(other.TemplatesPath(), ProgramDir() + "templates/en/");
+}
+
+TEST_F(ConsoleHostTest, MessagesAndProgressGoToTheStream) {
+    host.ShowMessage("Нет данных");
+    host.StartProgress("Отчёт");
+    host.UpdateProgress(40, "");
+    host.UpdateProgress(40, "");
+    host.UpdateProgress(80, "Сохранение");
+    host.DoneProgress();
+    host.StartProgress("");
+    host.DoneProgress();
+    EXPECT_EQ(out.str(), "Нет данных\n[0%] Отчёт\n[40%] Отчёт\n[80%] Сохранение\n[0%] Сохранение\n");
+}
+
+TEST_F(ConsoleHostTest, UserAbortIsTrueOutsideProgressAndAfterCtrlC) {
+    struct sigaction before {};
+    sigaction(SIGINT, nullptr, &before);
+
+    EXPECT_TRUE(host.UserAbort());
+    host.StartProgress("Отчёт");
+    EXPECT_FALSE(host.UserAbort());
+    raise(SIGINT);  // the user presses Ctrl+C
+    EXPECT_TRUE(host.UserAbort());
+    EXPECT_TRUE(host.UserAbort());
+    EXPECT_NE(out.str().find("Прервано пользователем.\n"), std::string::npos);
+    host.DoneProgress();
+    EXPECT_TRUE(host.UserAbort());
+
+    // The next report starts afresh, and the program's own Ctrl+C handling is back
+    // when it is done.
+    host.StartProgress("");
+    EXPECT_FALSE(host.UserAbort());
+    host.DoneProgress();
+    struct sigaction after {};
+    sigaction(SIGINT, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+}  // namespace
