@@ -1,51 +1,27 @@
 // Loading of plug-in libraries from a directory laid out like an installation:
 // real shared libraries copied into a temporary program directory.
 #include "ConsoleHost.h"
+#include "TestDir.h"
 #include "misc.h"
 #include "plugins.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh program directory under the system's temporary directory.
-class TempProgramDir {
-public:
-    TempProgramDir() {
-        std::string pattern = (fs::temp_directory_path() / "qdplugins.XXXXXX").string();
-        FPath = mkdtemp(pattern.data());
-        FPath += '/';
-    }
-    ~TempProgramDir() { fs::remove_all(FPath); }
-    TempProgramDir(const TempProgramDir&) = delete;
-    TempProgramDir& operator=(const TempProgramDir&) = delete;
-
-    const std::string& Path() const { return FPath; }
-    // Copies a test plug-in to `name` (relative to the directory); returns its path.
-    std::string Install(const char* plugin, const std::string& name) const {
-        std::string target = FPath + name;
-        fs::create_directories(fs::path(target).parent_path());
-        fs::copy_file(plugin, target);
-        return target;
-    }
-    std::string Write(const std::string& name, const std::string& bytes) const {
-        std::string target = FPath + name;
-        fs::create_directories(fs::path(target).parent_path());
-        std::ofstream(target, std::ios::binary) << bytes;
-        return target;
-    }
-
-private:
-    std::string FPath;
-};
+// Copies a test plug-in to `name` inside `dir`; returns its path.
+std::string Install(const TTestDir& dir, const char* plugin, const std::string& name) {
+    std::string target = dir.Path(name);
+    fs::create_directories(fs::path(target).parent_path());
+    fs::copy_file(plugin, target);
+    return target;
+}
 
 // Whether the library at `path` is mapped into the process.
 bool IsLoaded(const std::string& path) {
@@ -55,25 +31,25 @@ bool IsLoaded(const std::string& path) {
 }
 
 struct PluginsTest : ::testing::Test {
-    TempProgramDir dir;
+    TTestDir dir;
     std::ostringstream out;
     TConsoleHost host{{}, out};
 };
 
 TEST_F(PluginsTest, LeavesOutEveryUnusableLibraryAndClosesIt) {
     std::vector<std::string> rejected = {
-        dir.Install(QD_TEST_PLUGIN_NO_EXPORT, "plugins/a_no_export.so"),
-        dir.Install(QD_TEST_PLUGIN_NULL_RESULT, "plugins/b_null_result.so"),
-        dir.Install(QD_TEST_PLUGIN_INIT_THROWS, "plugins/c_init_throws.so"),
-        dir.Write("plugins/e_text.so", "not a library\n"),
+        Install(dir, QD_TEST_PLUGIN_NO_EXPORT, "plugins/a_no_export.so"),
+        Install(dir, QD_TEST_PLUGIN_NULL_RESULT, "plugins/b_null_result.so"),
+        Install(dir, QD_TEST_PLUGIN_INIT_THROWS, "plugins/c_init_throws.so"),
+        dir.WriteBytes("plugins/e_text.so", "not a library\n"),
     };
-    std::string valid = dir.Install(QD_TEST_PLUGIN_VALID, "plugins/d_valid.so");
-    fs::create_directories(dir.Path() + "plugins/f_directory.so");
-    dir.Install(QD_TEST_PLUGIN_VALID, "plugins/g_valid.so.txt");
+    std::string valid = Install(dir, QD_TEST_PLUGIN_VALID, "plugins/d_valid.so");
+    fs::create_directories(dir.Path("plugins/f_directory.so"));
+    Install(dir, QD_TEST_PLUGIN_VALID, "plugins/g_valid.so.txt");
 
-    auto plugins = LoadProgramPlugins(&host, dir.Path());
+    auto plugins = LoadProgramPlugins(&host, dir.Dir());
     ASSERT_EQ(plugins->Count(), 1);
-    EXPECT_EQ(plugins->Path(), dir.Path() + "plugins/");
+    EXPECT_EQ(plugins->Path(), dir.Dir("plugins"));
     EXPECT_EQ(plugins->FileName(0), valid);
     TBasePlugin* plugin = plugins->GetPlugin(0);
     EXPECT_EQ(plugin->Host(), &host);
@@ -91,9 +67,9 @@ TEST_F(PluginsTest, LeavesOutEveryUnusableLibraryAndClosesIt) {
 }
 
 TEST_F(PluginsTest, DestroysEachObjectBeforeItsLibraryIsClosed) {
-    std::string first = dir.Install(QD_TEST_PLUGIN_VALID, "plugins/first.so");
-    std::string second = dir.Install(QD_TEST_PLUGIN_VALID, "plugins/second.so");
-    auto plugins = LoadProgramPlugins(&host, dir.Path());
+    std::string first = Install(dir, QD_TEST_PLUGIN_VALID, "plugins/first.so");
+    std::string second = Install(dir, QD_TEST_PLUGIN_VALID, "plugins/second.so");
+    auto plugins = LoadProgramPlugins(&host, dir.Dir());
     ASSERT_EQ(plugins->Count(), 2);
     ASSERT_TRUE(IsLoaded(first) && IsLoaded(second));
     out.str("");
@@ -111,26 +87,26 @@ TEST_F(PluginsTest, FallsBackToTheProgramDirectory) {
     };
     for (const Case& c : {Case{"no plugins directory", false}, Case{"only unusable plug-ins", true}}) {
         SCOPED_TRACE(c.name);
-        TempProgramDir programDir;
-        if (c.brokenPluginsDir) programDir.Install(QD_TEST_PLUGIN_NULL_RESULT, "plugins/broken.so");
-        std::string beside = programDir.Install(QD_TEST_PLUGIN_VALID, "report.so");
-        auto plugins = LoadProgramPlugins(&host, programDir.Path());
-        EXPECT_EQ(plugins->Path(), programDir.Path());
+        TTestDir programDir;
+        if (c.brokenPluginsDir) Install(programDir, QD_TEST_PLUGIN_NULL_RESULT, "plugins/broken.so");
+        std::string beside = Install(programDir, QD_TEST_PLUGIN_VALID, "report.so");
+        auto plugins = LoadProgramPlugins(&host, programDir.Dir());
+        EXPECT_EQ(plugins->Path(), programDir.Dir());
         ASSERT_EQ(plugins->Count(), 1);
         EXPECT_EQ(plugins->FileName(0), beside);
     }
 }
 
 TEST_F(PluginsTest, PluginsDirectoryWinsOverTheProgramDirectory) {
-    dir.Install(QD_TEST_PLUGIN_VALID, "beside.so");
-    std::string inside = dir.Install(QD_TEST_PLUGIN_VALID, "plugins/inside.so");
-    auto plugins = LoadProgramPlugins(&host, dir.Path());
+    Install(dir, QD_TEST_PLUGIN_VALID, "beside.so");
+    std::string inside = Install(dir, QD_TEST_PLUGIN_VALID, "plugins/inside.so");
+    auto plugins = LoadProgramPlugins(&host, dir.Dir());
     ASSERT_EQ(plugins->Count(), 1);
     EXPECT_EQ(plugins->FileName(0), inside);
 }
 
 TEST_F(PluginsTest, NoPluginAnywhereLeavesAnEmptyList) {
-    auto plugins = LoadProgramPlugins(&host, dir.Path());
+    auto plugins = LoadProgramPlugins(&host, dir.Dir());
     EXPECT_EQ(plugins->Count(), 0);
     EXPECT_EQ(out.str(), "");
 }
@@ -139,8 +115,8 @@ TEST_F(PluginsTest, SortsByFileNameIgnoringLetterCase) {
     // Byte order would put "Cyan" before "bravo" and "Ярус" before "отчёт"; the
     // Russian order puts Cyrillic before Latin.
     for (const char* name : {"Cyan.so", "bravo.so", "Alpha.so", "Ярус.so", "отчёт.so"})
-        dir.Install(QD_TEST_PLUGIN_VALID, std::string("plugins/") + name);
-    TPlugins plugins(dir.Path() + "plugins", &host);
+        Install(dir, QD_TEST_PLUGIN_VALID, std::string("plugins/") + name);
+    TPlugins plugins(dir.Path("plugins"), &host);
     plugins.Load();
     std::vector<std::string> names;
     for (int i = 0; i < plugins.Count(); ++i) names.push_back(ExtractFileName(plugins.FileName(i)));
@@ -148,8 +124,8 @@ TEST_F(PluginsTest, SortsByFileNameIgnoringLetterCase) {
 }
 
 TEST_F(PluginsTest, LoadingAgainReplacesTheList) {
-    std::string path = dir.Install(QD_TEST_PLUGIN_VALID, "plugins/valid.so");
-    TPlugins plugins(dir.Path() + "plugins/", &host);
+    std::string path = Install(dir, QD_TEST_PLUGIN_VALID, "plugins/valid.so");
+    TPlugins plugins(dir.Dir("plugins"), &host);
     plugins.Load();
     plugins.Load();
     EXPECT_EQ(plugins.Count(), 1);
@@ -160,8 +136,8 @@ TEST_F(PluginsTest, LoadingAgainReplacesTheList) {
 }
 
 TEST_F(PluginsTest, ExceptionFromAPluginArrivesWithItsMessage) {
-    dir.Install(QD_TEST_PLUGIN_EXECUTE_THROWS, "plugins/throws.so");
-    auto plugins = LoadProgramPlugins(&host, dir.Path());
+    Install(dir, QD_TEST_PLUGIN_EXECUTE_THROWS, "plugins/throws.so");
+    auto plugins = LoadProgramPlugins(&host, dir.Dir());
     ASSERT_EQ(plugins->Count(), 1);
     TBasePlugin* plugin = plugins->GetPlugin(0);
     try {

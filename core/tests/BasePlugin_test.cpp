@@ -2,6 +2,7 @@
 #include "BasePlugin.h"
 #include "ConsoleHost.h"
 #include "FileIO.h"
+#include "TestDir.h"
 #include "Translate.h"
 #include "misc.h"
 
@@ -18,15 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct ScratchDir {
-    fs::path path;
-    ScratchDir() {
-        std::string pattern = (fs::temp_directory_path() / "qdbaseplugin.XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~ScratchDir() { fs::remove_all(path); }
-};
 
 TEST(BasePlugin, WithoutOverridesOffersNoVerbsAndAcceptsEveryObject) {
     TBasePlugin plugin;
@@ -75,19 +67,17 @@ TEST(BasePlugin, ReportNamesAreCleanedAndAlwaysGetXls) {
 // Puts an opener named xdg-open first on PATH that writes the arguments it gets,
 // one per line, into `args`; without `install` no opener can be found at all.
 struct FakeOpener {
-    ScratchDir dir;
-    fs::path args = dir.path / "args";
+    TTestDir dir;
+    std::string args = dir.Path("args");
     std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
 
     explicit FakeOpener(bool install = true) {
         if (install) {
-            fs::path script = dir.path / "xdg-open";
-            std::ofstream(script) << "#!/bin/sh\n"
-                                  << "printf '%s\\n' \"$#\" \"$@\" > '" << args.string() << ".part'\n"
-                                  << "mv '" << args.string() << ".part' '" << args.string() << "'\n";
+            std::string script = dir.WriteBytes("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + args +
+                                                                ".part'\nmv '" + args + ".part' '" + args + "'\n");
             fs::permissions(script, fs::perms::owner_all);
         }
-        setenv("PATH", (install ? dir.path.string() + ":" + oldPath : dir.path.string()).c_str(), 1);
+        setenv("PATH", (install ? dir.Path() + ":" + oldPath : dir.Path()).c_str(), 1);
     }
     ~FakeOpener() { setenv("PATH", oldPath.c_str(), 1); }
 
