@@ -34,6 +34,13 @@ int32_t TBasePlugin::GetVerbCount() { return 0; }
 void TBasePlugin::DoExecute(int32_t, TGeoObject*) {}
 void TBasePlugin::DoSetLang(const std::string& Lang) { UseLanguage(Lang); }
 
+bool TBasePlugin::PreferExcel() {
+    Variant excel = FHost->GetParam("EXCEL");
+    if (const auto* i = std::get_if<int32_t>(&excel)) return *i == 0;
+    if (const auto* d = std::get_if<double>(&excel)) return *d == 0;
+    return false;
+}
+
 void TBasePlugin::Launch(const std::string& ADoc) {
     // The name goes to the opener as one argument; a name that looks like an
     // option is made a relative path so that the opener reads it as a file.

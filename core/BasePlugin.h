@@ -77,6 +77,10 @@ protected:
     // Switches the shared translation catalogue to Lang.
     virtual void DoSetLang(const std::string& Lang);
 
+    // Whether Microsoft Excel is to be tried before Calc: exactly when the
+    // host's "EXCEL" parameter is the number 0.
+    bool PreferExcel();
+
 private:
     TPluginHost* FHost = nullptr;
     std::string FLang;

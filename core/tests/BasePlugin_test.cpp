@@ -46,6 +46,42 @@ TEST(BasePlugin, SetLangKeepsTheCodeAndSwitchesTheSharedCatalogue) {
     UseLanguage(before);
 }
 
+// A console host whose "EXCEL" parameter is set by the test.
+struct TExcelParamHost : TConsoleHost {
+    Variant Excel;
+    std::vector<std::string> Asked;
+    explicit TExcelParamHost(std::ostream& out) : TConsoleHost({}, out) {}
+    Variant GetParam(const std::string& PName) override {
+        Asked.push_back(PName);
+        return SameText(PName, "EXCEL") ? Excel : Variant(TVarNull{});
+    }
+};
+
+struct TPreferExcelPlugin : TBasePlugin {
+    using TBasePlugin::PreferExcel;
+};
+
+TEST(BasePlugin, PreferExcelOnlyForTheNumberZero) {
+    struct Case {
+        Variant excel;
+        bool prefer;
+    } cases[] = {
+        {int32_t(0), true}, {0.0, true},
+        {int32_t(1), false}, {int32_t(5), false}, {int32_t(-1), false},
+        {TVarNull{}, false}, {TVarEmpty{}, false}, {std::string("0"), false},
+    };
+    std::ostringstream out;
+    TExcelParamHost host(out);
+    TPreferExcelPlugin plugin;
+    plugin.Init(&host);
+    for (const Case& c : cases) {
+        host.Excel = c.excel;
+        host.Asked.clear();
+        EXPECT_EQ(plugin.PreferExcel(), c.prefer) << VarTypeName(c.excel) << " " << VarToStr(c.excel);
+        EXPECT_EQ(host.Asked, std::vector<std::string>{"EXCEL"});
+    }
+}
+
 TEST(BasePlugin, ReportNamesAreCleanedAndAlwaysGetXls) {
     struct Case {
         const char* name;
