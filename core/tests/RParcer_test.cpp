@@ -1,0 +1,344 @@
+#include "RParcer.h"
+
+#include "CodePage.h"
+#include "FileIO.h"
+#include "StationFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace fixtures;
+
+namespace {
+
+Column Col(const std::string& varName, const std::string& name = {}) { return Column{varName, name, "ед", "к"}; }
+
+std::vector<Column> Unknown(int n) {
+    std::vector<Column> cols;
+    for (int i = 0; i < n; ++i) cols.push_back(Col("неизвестный" + std::to_string(i)));
+    return cols;
+}
+
+}  // namespace
+
+TEST(ByteReader, NeverReadsPastTheEnd) {
+    std::string bytes = "\x01\x02\x03\x04\x05";
+    TByteReader r(bytes);
+    EXPECT_EQ(r.U32At(0), 0x04030201u);
+    EXPECT_EQ(r.U32At(1), 0x05040302u);
+    EXPECT_EQ(r.U32At(2), 0u);  // one byte short
+    EXPECT_EQ(r.U16At(4), 0u);
+    EXPECT_EQ(r.U8At(5), 0u);
+    EXPECT_EQ(r.U32At(size_t(-2)), 0u);  // offset overflow
+    EXPECT_EQ(r.F32At(100), 0.0f);
+
+    uint32_t v = 0;
+    ASSERT_TRUE(r.ReadU32(v));
+    EXPECT_EQ(r.Pos(), 4u);
+    uint16_t w = 0;
+    EXPECT_FALSE(r.ReadU16(w));
+    EXPECT_EQ(r.Pos(), 4u);  // a failed read consumes nothing
+    std::string_view s;
+    EXPECT_FALSE(r.ReadCString(s));
+    EXPECT_FALSE(r.Skip(2));
+    EXPECT_TRUE(r.Skip(1));
+    EXPECT_TRUE(r.AtEnd());
+}
+
+TEST(ByteReader, WriterRoundTrip) {
+    std::string out;
+    TByteWriter(out).U8(7).U16(0xBEEF).U32(0xDEADBEEF).F32(-2.5f).CString("ab");
+    ASSERT_EQ(out.size(), 1u + 2 + 4 + 4 + 3);
+    TByteReader r(out);
+    uint8_t a;
+    uint16_t b;
+    uint32_t c;
+    float d;
+    std::string_view e;
+    ASSERT_TRUE(r.ReadU8(a) && r.ReadU16(b) && r.ReadU32(c) && r.ReadF32(d) && r.ReadCString(e));
+    EXPECT_EQ(a, 7);
+    EXPECT_EQ(b, 0xBEEF);
+    EXPECT_EQ(c, 0xDEADBEEFu);
+    EXPECT_EQ(d, -2.5f);
+    EXPECT_EQ(e, "ab");
+    EXPECT_TRUE(r.AtEnd());
+}
+
+TEST(Layouts, PlainRecordsMatchTheBytes) {
+    Record rec{1000, 12.5f, 7, {1, 2, 3}};
+    TOldMeasureRec o = ReadOldMeasureRec(OldRecord(rec));
+    EXPECT_EQ(o.operation, 7);
+    EXPECT_EQ(o.time, 1000u);
+    EXPECT_EQ(o.height, 12.5f);
+    EXPECT_EQ(o.measures[2], 3.0f);
+    EXPECT_EQ(o.measures[31], 0.0f);
+
+    std::string data = NewRecord(rec);
+    TMeasureRecHdr h = ReadMeasureRecHdr(data);
+    EXPECT_EQ(h.time, 1000u);
+    EXPECT_EQ(h.height2, 12.5f);
+    EXPECT_EQ(h.operation, 7);
+    EXPECT_EQ(h.reserved4, 7);
+    EXPECT_EQ(h.count, 3);
+    // A header cut short reads 0 for what is missing.
+    EXPECT_EQ(ReadMeasureRecHdr(data.substr(0, 12)).operation, 0);
+    EXPECT_EQ(ReadMeasureRecHdr(data.substr(0, 12)).height, 12.5f);
+}
+
+TEST(Parser, DefaultTable) {
+    TRaceParser p;
+    ASSERT_EQ(p.Count(), kKnownParamCount);
+    for (int i = 0; i < p.Count(); ++i) {
+        EXPECT_EQ(p.Params(i).pos, -1);
+        bool signedQuantity = i == 26 || i >= 42;
+        EXPECT_EQ(p.Lows(i), signedQuantity ? -2000.0 : 0.0) << i;
+    }
+    EXPECT_EQ(p.Params(0).VarName, "вес_на_крюке");
+    EXPECT_EQ(p.Params(4).Name, "Давление ПЖ на входе");
+    EXPECT_EQ(p.Params(25).Name, "Общий V раствора");
+    EXPECT_EQ(p.Params(39).VarName, "сумм_газ2");
+    EXPECT_EQ(p.Params(56).VarName, "пульс_давления");
+    EXPECT_EQ(p.IndexOfParam("ВЕС_НА_КРЮКЕ"), 0);
+    EXPECT_EQ(p.IndexOfParam("Расход_на_выходе"), 17);
+    EXPECT_EQ(p.IndexOfParam("D_Экспонента"), 26);
+    EXPECT_EQ(p.IndexOfParam("давление1_на_входе"), -1);
+}
+
+TEST(Parser, AnchorsByNameAndIndex) {
+    TRaceParser p;
+    EXPECT_EQ(p.GetLeftAnchorByName("нет_такого"), 0.0);
+    p.SetLeftAnchorByName("нет_такого", 5);
+    EXPECT_EQ(p.Count(), kKnownParamCount);
+    p.SetLeftAnchorByName("ТАЛЬБЛОК", 1.25);
+    EXPECT_EQ(p.GetLeftAnchorByIdx(19), 1.25);
+    p.SetLeftAnchorByIdx(19, 0.1);
+    EXPECT_EQ(p.Lows(19), double(0.1f));  // kept as a 32-bit float
+    p.ResetParams();
+    EXPECT_EQ(p.Lows(19), double(0.1f));
+    p.LoadDefParams();
+    EXPECT_EQ(p.Lows(19), 0.0);
+}
+
+TEST(Parser, MapsOldColumnsToSlots) {
+    TRaceParser p;
+    std::vector<Column> cols = Unknown(2);
+    cols.push_back(Col("вес_на_крюке", "Вес, т"));
+    cols.push_back(Col("Тальблок"));
+    p.ParceParams(OldColumnList(cols), true);
+    EXPECT_EQ(p.Params(0).pos, 2);
+    EXPECT_EQ(p.Params(0).Name, "Вес, т");
+    EXPECT_EQ(p.Params(19).pos, 3);
+    EXPECT_EQ(p.Params(1).pos, -1);
+    EXPECT_EQ(p.Params(1).Name, "Ходы насоса");
+
+    TMeasureRecord rec;
+    ASSERT_TRUE(p.ParseMeasures(OldRecord({86400, 150.5f, 3, {1, 2, 30, 40}}), true, rec));
+    EXPECT_DOUBLE_EQ(rec.Time, UnixTimeToDateTime(86400));
+    EXPECT_EQ(rec.Height, 150.5f);
+    EXPECT_EQ(rec.operation, 3);
+    EXPECT_EQ(rec.measures[0], 30.0f);
+    EXPECT_EQ(rec.measures[19], 40.0f);
+    for (int i = 1; i < kKnownParamCount; ++i) {
+        if (i != 19) EXPECT_EQ(rec.measures[size_t(i)], 0.0f) << i;
+    }
+
+    // ResetParams forgets the columns but keeps the file's names.
+    p.ResetParams();
+    EXPECT_EQ(p.Params(0).pos, -1);
+    EXPECT_EQ(p.Params(0).Name, "Вес, т");
+    ASSERT_TRUE(p.ParseMeasures(OldRecord({86400, 150.5f, 3, {1, 2, 30, 40}}), true, rec));
+    EXPECT_EQ(rec.measures[0], 0.0f);
+}
+
+TEST(Parser, OldSlotsStopAt31) {
+    TRaceParser p;
+    std::vector<Column> cols = Unknown(40);
+    cols.push_back(Col("вес_на_крюке"));  // descriptor 40
+    cols[31] = Col("тальблок");
+    p.ParceParams(OldColumnList(cols), true);
+    EXPECT_EQ(p.Params(0).pos, 40);
+    std::vector<float> values(32);
+    values[31] = 7;
+    auto rec = p.ParseMeasures(OldRecord({0, 0, 0, values}), true);
+    ASSERT_TRUE(rec);
+    EXPECT_EQ(rec->measures[0], 0.0f);
+    EXPECT_EQ(rec->measures[19], 7.0f);
+}
+
+TEST(Parser, ColumnListEdges) {
+    TRaceParser p;
+    // A descriptor named with one line-feed is read like any other.
+    std::vector<Column> cols = {Col("x", "\n"), Col("вес_на_крюке")};
+    p.ParceParams(OldColumnList(cols), true);
+    EXPECT_EQ(p.Params(0).pos, 1);
+
+    // A descriptor cut short by the end of the data is ignored.
+    std::string list = OldColumnList({Col("тальблок"), Col("вес_на_крюке")});
+    p.ResetParams();
+    p.ParceParams(list.substr(0, list.size() - 1), true);
+    EXPECT_EQ(p.Params(19).pos, 0);
+    EXPECT_EQ(p.Params(0).pos, -1);
+
+    // Strings without their zero byte end the list.
+    p.ResetParams();
+    p.ParceParams("вес_на_крюке", true);
+    p.ParceParams(std::string("\x01вес", 7), false);
+    EXPECT_EQ(p.Params(0).pos, -1);
+
+    // New layout: the count byte is skipped, the data decides how many follow.
+    std::string nl = NewColumnList({Col("a"), Col("тальблок"), Col("вес_на_крюке")});
+    nl[0] = 1;
+    p.ParceParams(nl, false);
+    EXPECT_EQ(p.Params(19).pos, 1);
+    EXPECT_EQ(p.Params(0).pos, 2);
+    p.ParceParams({}, false);
+    p.ParceParams({}, true);
+    EXPECT_EQ(p.Params(0).pos, 2);
+}
+
+TEST(Parser, NewRecordCountByte) {
+    TRaceParser p;
+    p.ParceParams(NewColumnList({Col("ходы_насоса"), Col("a"), Col("вес_на_крюке"), Col("тальблок")}), false);
+    Record r{1000, 5, 2, {1, 2, 3}};
+    struct Case {
+        std::string data;
+        bool accepted;
+        float weight, strokes;
+    } cases[] = {
+        {NewRecord(r), true, 3, 1},              // 30 bytes, count 3
+        {NewRecord(r, 2), false, 0, 0},          // count disagrees with the length
+        {NewRecord(r, 4), false, 0, 0},          // more than the block holds
+        {NewRecord(r) + "\x01", true, 3, 1},     // 31 bytes still hold 3 values
+        {NewRecord(r).substr(0, 29), false, 0, 0},
+        {NewRecord({1000, 5, 2, {}}), true, 0, 0},  // header only
+        {NewRecord(r).substr(0, 17), true, 0, 0},   // no count byte: reads 0, room for 0
+        {NewRecord(r).substr(0, 14), false, 0, 0},
+        {std::string(), false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        TMeasureRecord rec;
+        bool ok = p.ParseMeasures(c.data, false, rec);
+        EXPECT_EQ(ok, c.accepted) << c.data.size();
+        if (!ok) continue;
+        EXPECT_EQ(rec.measures[0], c.weight) << c.data.size();
+        EXPECT_EQ(rec.measures[1], c.strokes) << c.data.size();
+        EXPECT_EQ(rec.measures[19], 0.0f);
+        EXPECT_EQ(rec.operation, c.data.size() > 12 ? 2 : 0);
+    }
+}
+
+TEST(Parser, ShortOldRecordReadsZeros) {
+    TRaceParser p;
+    p.ParceParams(OldColumnList({Col("вес_на_крюке"), Col("тальблок")}), true);
+    std::string full = OldRecord({3600, 9, 4, {11, 22}});
+    auto rec = p.ParseMeasures(full.substr(0, 18), true);  // slot 0 whole, slot 1 cut
+    ASSERT_TRUE(rec);
+    EXPECT_EQ(rec->measures[0], 11.0f);
+    EXPECT_EQ(rec->measures[19], 0.0f);
+    rec = p.ParseMeasures(full.substr(0, 3), true);
+    ASSERT_TRUE(rec);
+    EXPECT_EQ(rec->operation, 4);
+    EXPECT_EQ(rec->Time, a1970Date);
+}
+
+TEST(Parser, AnchorsFromTheHole) {
+    struct Case {
+        std::vector<std::string> hole;
+        double pressure, outFlow;
+    } cases[] = {
+        {{"нулевое_давление=1.5", "нулевой_расход_на_выходе=2,5"}, 1.5, 2.5},
+        {{"[скважина]", "Нулевое_Давление=3"}, 3, 0},
+        {{"нулевое_давление=abc"}, 0, 0},
+        {{"нулевое_давление=\"1.5\""}, 0, 0},  // quotes are not removed
+        {{"нулевое_давление="}, 0, 0},
+        {{"нулевое_давление = 1.5"}, 0, 0},  // the name is taken as written
+        {{}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        TRaceParser p;
+        p.ParceAnchors(c.hole);
+        EXPECT_EQ(p.Lows(4), double(float(c.pressure))) << testing::PrintToString(c.hole);
+        EXPECT_EQ(p.Lows(17), double(float(c.outFlow))) << testing::PrintToString(c.hole);
+    }
+    TRaceParser p;
+    p.SetLeftAnchorByIdx(4, 7);
+    p.ParceAnchors({"нулевое_давление=abc"});
+    EXPECT_EQ(p.Lows(4), 7.0);  // an unreadable value keeps the current anchor
+}
+
+TEST(Parser, HeaderParamsFromBlocks) {
+    std::string stream = Block(btParams, HeaderParams({{"скважина", "12"}, {"рейс", "3"}})) +
+                         Block(btNotes, "xyz") + Block(9, "") + Block(btMeasure, NewRecord({1, 2, 3, {}})) +
+                         Block(btParams, Utf8ToAnsi("рейс=\r\nбез_равенства\r\n=x\r\nдолото=Б-1"));
+    std::vector<std::string> params = {"РЕЙС=1", "другое=5"};
+    TByteSource whole = TByteSource::FromBytes(stream);
+    TRaceParser::LoadParamsFromStream(whole, params);
+    EXPECT_EQ(params, (std::vector<std::string>{"другое=5", "скважина=\"12\"", "долото=Б-1"}));
+
+    // A type 3 block cut short is not read; what came before stays.
+    std::string cut = Block(btParams, HeaderParams({{"a", "1"}})) + Block(btParams, HeaderParams({{"b", "2"}}));
+    params.clear();
+    TByteSource part = TByteSource::FromBytes(std::string_view(cut).substr(0, cut.size() - 2));
+    TRaceParser::LoadParamsFromStream(part, params);
+    EXPECT_EQ(params, (std::vector<std::string>{"a=\"1\""}));
+
+    TempDir dir;
+    EXPECT_THROW(TRaceParser::LoadParamsFromFile(dir.Path() + "нет.realtim", params), Exception);
+    TRaceParser::LoadParamsFromFile(dir.Write("1.realtim", stream), params);
+    EXPECT_EQ(params.back(), "долото=Б-1");
+}
+
+TEST(Blocks, FileAndBufferGiveTheSameBlocks) {
+    // Enough blocks of varying length to cross the file reader's chunk boundaries.
+    std::string stream;
+    for (int i = 0; i < 3000; ++i) {
+        stream += Block(uint8_t(1 + i % 4), std::string(size_t(i % 200), char(i)));
+        if (i % 7 == 0) stream += Block(uint8_t(i % 9), "");  // empty: passed over
+    }
+    stream += Block(btMeasure, std::string(65535, 'x'));
+    TempDir dir;
+    std::string path = dir.Write("1.realtim", stream);
+    std::string cut = stream.substr(0, stream.size() - 100);
+    for (bool truncated : {false, true}) {
+        TByteSource mem = TByteSource::FromBytes(truncated ? cut : stream);
+        TByteSource file = TByteSource::FromFile(truncated ? dir.Write("2.realtim", cut) : path, 1);
+        TBlockReader a(mem), b(file);
+        TStationBlock x, y;
+        int count = 0;
+        for (;;) {
+            bool more = a.Next(x);
+            ASSERT_EQ(more, b.Next(y));
+            if (!more) break;
+            ++count;
+            ASSERT_EQ(x.Type, y.Type);
+            ASSERT_EQ(x.Data, y.Data);
+            ASSERT_FALSE(x.Data.empty());
+        }
+        EXPECT_EQ(count, truncated ? 2985 : 2986);  // 15 of the 3000 are empty
+        EXPECT_EQ(a.Truncated(), truncated);
+        EXPECT_EQ(b.Truncated(), truncated);
+    }
+}
+
+TEST(Blocks, LengthRunningPastTheEnd) {
+    std::string one = Block(btMeasure, "abc");
+    std::string stream = one + std::string("\x01\xFF\xFF", 3) + "short";
+    TByteSource src = TByteSource::FromBytes(stream);
+    TBlockReader r(src);
+    TStationBlock b;
+    ASSERT_TRUE(r.Next(b));
+    EXPECT_EQ(b.Data, "abc");
+    EXPECT_FALSE(r.Next(b));
+    EXPECT_TRUE(r.Truncated());
+    EXPECT_FALSE(r.Next(b));
+
+    TByteSource lone = TByteSource::FromBytes("\x01\x05");
+    TBlockReader r2(lone);
+    EXPECT_FALSE(r2.Next(b));
+    EXPECT_TRUE(r2.Truncated());
+    TByteSource none = TByteSource::FromBytes("");
+    TBlockReader r3(none);
+    EXPECT_FALSE(r3.Next(b));
+    EXPECT_FALSE(r3.Truncated());
+}

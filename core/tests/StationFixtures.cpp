@@ -1,0 +1,129 @@
+#include "StationFixtures.h"
+
+#include "CodePage.h"
+#include "FileIO.h"
+#include "RParcer.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <stdlib.h>
+
+namespace fixtures {
+
+namespace {
+
+void WriteDescriptorStrings(TByteWriter& w, const Column& c) {
+    w.CString(Utf8ToAnsi(c.Name.empty() ? c.VarName : c.Name))
+        .CString(Utf8ToAnsi(c.Units))
+        .CString(Utf8ToAnsi(c.ShortName))
+        .CString(Utf8ToAnsi(c.VarName));
+}
+
+}  // namespace
+
+std::vector<Column> KnownColumns(int n) {
+    std::vector<Column> columns;
+    for (int i = 0; i < n && i < RaceParcer.Count(); ++i) {
+        Column c;
+        c.VarName = RaceParcer.Params(i).VarName;
+        c.Name = "Колонка " + std::to_string(i);
+        columns.push_back(c);
+    }
+    return columns;
+}
+
+std::string OldColumnList(const std::vector<Column>& columns) {
+    std::string out;
+    TByteWriter w(out);
+    for (const auto& c : columns) {
+        WriteDescriptorStrings(w, c);
+        w.Bytes(std::string(12, '\0')).F32(c.Min).F32(c.Max).Bytes(std::string(5, '\0'));
+    }
+    return out;
+}
+
+std::string OldRecord(const Record& r) {
+    std::string out;
+    TByteWriter w(out);
+    w.U8(r.Operation).U32(r.Time).F32(r.Height).F32(r.Height);
+    for (int k = 0; k < kOldSlotCount; ++k) w.F32(size_t(k) < r.Values.size() ? r.Values[size_t(k)] : 0.0f);
+    w.F32(0);
+    return out;
+}
+
+std::string OldRecords(const std::vector<Record>& records) {
+    std::string out;
+    for (const auto& r : records) out += OldRecord(r);
+    return out;
+}
+
+std::string NewColumnList(const std::vector<Column>& columns) {
+    std::string out;
+    TByteWriter w(out);
+    w.U8(uint8_t(columns.size()));
+    for (const auto& c : columns) {
+        WriteDescriptorStrings(w, c);
+        w.F32(c.Min).F32(c.Max);
+    }
+    return out;
+}
+
+std::string NewRecord(const Record& r, int countByte) {
+    std::string out;
+    TByteWriter w(out);
+    w.U32(r.Time).F32(r.Height).F32(r.Height).U8(r.Operation);
+    for (int i = 0; i < 4; ++i) w.U8(r.Operation);
+    w.U8(uint8_t(countByte >= 0 ? countByte : int(r.Values.size())));
+    for (float v : r.Values) w.F32(v);
+    return out;
+}
+
+std::string HeaderParams(const Params& params) {
+    std::string text;
+    for (const auto& [name, value] : params) text += name + "=\"" + value + "\"\r\n";
+    return Utf8ToAnsi(text) + std::string(1, '\0');
+}
+
+std::string Block(uint8_t type, std::string_view data) {
+    std::string out;
+    WriteBlock(out, type, data);
+    return out;
+}
+
+std::string NewRunFile(const Params& params, const std::vector<Column>& columns,
+                       const std::vector<Record>& records) {
+    std::string out;
+    if (!params.empty()) out += Block(btParams, HeaderParams(params));
+    out += Block(btColumns, NewColumnList(columns));
+    for (const auto& r : records) out += Block(btMeasure, NewRecord(r));
+    return out;
+}
+
+TempDir::TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "qdtest.XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot create a temporary directory");
+    FPath = tmpl + "/";
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(FPath, ec);
+}
+
+std::string TempDir::Dir(const std::string& name) const {
+    std::filesystem::create_directories(FPath + name);
+    return IncludeTrailingSlash(FPath + name);
+}
+
+std::string TempDir::Write(const std::string& name, std::string_view bytes) const {
+    std::string path = FPath + name;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    WriteFileAtomic(path, bytes);
+    return path;
+}
+
+std::string TempDir::WriteText(const std::string& name, std::string_view utf8) const {
+    return Write(name, Utf8ToAnsi(utf8));
+}
+
+}  // namespace fixtures
