@@ -196,6 +196,14 @@ protected:
     double FBlockWear = 0;
 
     friend class THole;
+
+private:
+    void LoadOldMeasures();
+    void LoadNewMeasures();
+    // Changes whenever the record list is loaded, dropped or moved.
+    uint64_t FMeasuresVersion = 0;
+    friend class TRaceStats;
+    friend class TStatCounter;
 };
 
 // Statistics of one parameter of one run.
@@ -212,7 +220,10 @@ public:
     double Min();
     double Mean();
     double Avg() { return Mean(); }
-    void MarkStale() { FNeedRecalc = true; }
+    void MarkStale() {
+        FNeedRecalc = true;
+        FPrefilled = false;
+    }
 
 private:
     TRaceStats* FStats;
@@ -224,6 +235,11 @@ private:
     double FMax = 0;
     double FMin = 0;
     bool FNeedRecalc = true;
+    // Figures worked out together with another counter's, valid while the
+    // run's records are those of version FPrefillVersion.
+    bool FPrefilled = false;
+    uint64_t FPrefillVersion = 0;
+    friend class TRaceStats;
 };
 
 // A run's statistics interval and the counters asked for so far.
@@ -255,6 +271,10 @@ public:
     int32_t Stop() const { return FStop; }
 
 private:
+    // Works out every stale counter of a valid parameter in one pass over the interval.
+    void CalcStale();
+    friend class TStatCounter;
+
     std::vector<std::unique_ptr<TStatCounter>> FCounters;
     TRace* FRace;
     int32_t FStart = 0;

@@ -1,25 +1,383 @@
-// Placeholder until run loading lands: runs have no stored parameters or records.
+// Runs: stored parameters, measurement records, pumping time, block wear and
+// per-parameter statistics; the pore list.
 #include "GeoObj.h"
 
+#include "CodePage.h"
+#include "FileIO.h"
+#include "IniFiles.h"
 #include "Ops.h"
 
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const char kNoParamsName[] = "парампампам";
+const char kNoParamsValue[] = "траляля";
+const char kBitWear[] = "износ_долота";
+
+// Operation codes up to this one are those during which the pumps may run.
+constexpr uint8_t kLastPumpingOperation = 9;
+constexpr TDateTime kOneHour = 1.0 / 24.0;
+
+}  // namespace
+
+// ---------------------------------------------------------------- parameters
+
 TRace::~TRace() = default;
-void TRace::ParamsNeeded() {}
-void TRace::LoadOldParams() {}
-void TRace::LoadNewParams() {}
-void TRace::MeasuresNeeded() { if (!FMeasures) LoadMeasures(); }
-void TRace::LoadMeasures() { FMeasures = std::make_unique<std::vector<TMeasureRecord>>(); }
-void TRace::DropMeasures() { FMeasures.reset(); }
-void TRace::AppendMeasures(TRace*) {}
-int TRace::GetMeasuresCount() { MeasuresNeeded(); return int(FMeasures->size()); }
-const TMeasureRecord& TRace::GetMeasure(int index) { MeasuresNeeded(); return (*FMeasures)[size_t(index)]; }
-void TRace::CalcTimePumping() {}
-void TRace::CalcBlockWear() {}
-TRaceStats* TRace::GetStats() { if (!FStats) FStats = std::make_unique<TRaceStats>(this); return FStats.get(); }
-TRaceStats::TRaceStats(TRace* R) : FRace(R) {}
+
+void TRace::ParamsNeeded() {
+    if (!FParams.empty()) return;
+    if (FOldFormat)
+        LoadOldParams();
+    else
+        LoadNewParams();
+    // A run without parameters is given one, so that it is never loaded again.
+    if (FParams.empty()) SetParam(kNoParamsName, kNoParamsValue);
+}
+
+void TRace::LoadOldParams() {
+    // A failure to read the file reaches the caller.
+    FParams.clear();
+    SplitLines(DecodeText(ReadFileBytes(FPath)), FParams);
+    TMemIniFile ini(FPath);
+    for (const char* section : {"настройки_рейса", "архивные_данные", "данные_отчета"})
+        for (const auto& [key, value] : ini.ReadSectionValues(section)) SetParam(key, StripQuote(value));
+    SetParam(kBitWear, ini.ReadString("окончание_рейса", kBitWear));
+}
+
+void TRace::LoadNewParams() {
+    if (FileExists(FPath)) {
+        try {
+            TRaceParser::LoadParamsFromFile(FPath, FParams);
+        } catch (const std::exception&) {
+            // What was read stays.
+        }
+    }
+    if (LookupParam("средняя_плотность").empty()) SetParam("средняя_плотность", LookupParam("плотность"));
+    if (LookupParam(kBitWear).empty()) SetParam(kBitWear, LookupParam("код_износа_долота"));
+}
+
+// ---------------------------------------------------------------- records
+
+void TRace::MeasuresNeeded() {
+    if (!FMeasures) LoadMeasures();
+}
+
+int TRace::GetMeasuresCount() {
+    MeasuresNeeded();
+    return int(FMeasures->size());
+}
+
+const TMeasureRecord& TRace::GetMeasure(int index) {
+    MeasuresNeeded();
+    return (*FMeasures)[size_t(index)];
+}
+
+void TRace::DropMeasures() {
+    FMeasures.reset();
+    ++FMeasuresVersion;
+}
+
+void TRace::AppendMeasures(TRace* Race) {
+    if (!FMeasures) FMeasures = std::make_unique<std::vector<TMeasureRecord>>();
+    ++FMeasuresVersion;
+    if (!Race || Race == this) return;
+    Race->MeasuresNeeded();
+    if (FMeasures->empty()) {
+        FMeasures.swap(Race->FMeasures);
+    } else {
+        FMeasures->insert(FMeasures->end(), Race->FMeasures->begin(), Race->FMeasures->end());
+    }
+    Race->DropMeasures();
+}
+
+void TRace::LoadMeasures() {
+    DropMeasures();
+    FMeasures = std::make_unique<std::vector<TMeasureRecord>>();
+    if (FPath.empty()) return;  // a run cut from others has no file of its own
+    RaceParcer.ResetParams();
+    // Whatever goes wrong while reading, the records read so far stay.
+    try {
+        if (FOldFormat)
+            LoadOldMeasures();
+        else
+            LoadNewMeasures();
+    } catch (const std::exception&) {
+    }
+    // Over-reserved room is given back when it is worth a copy.
+    if (FMeasures->capacity() > FMeasures->size() + FMeasures->size() / 16 + 64) FMeasures->shrink_to_fit();
+    THole* hole = Hole();
+    RaceParcer.ParceAnchors(hole ? hole->ParamLines() : std::vector<std::string>{});
+    CalcTimePumping();
+    CalcBlockWear();
+}
+
+void TRace::LoadOldMeasures() {
+    THole* hole = Hole();
+    RaceParcer.ParceParams(hole ? hole->ParamsString() : std::string(), true);
+    std::string name = ExtractFileName(FPath);
+    std::string tim = FindFileNoCase(ExtractFileDir(FPath), ChangeFileExt(name, ".tim"));
+    if (tim.empty()) return;
+    TByteSource source = TByteSource::FromFile(tim);
+    auto& list = *FMeasures;
+    list.reserve(size_t(source.Size() / kOldRecordSize));
+    // A partial record at the end is left out.
+    while (source.Ensure(kOldRecordSize)) {
+        std::string_view bytes = source.Available();
+        size_t whole = bytes.size() / kOldRecordSize;
+        for (size_t i = 0; i < whole; ++i) {
+            TMeasureRecord& rec = list.emplace_back();
+            RaceParcer.ParseMeasures(bytes.substr(i * kOldRecordSize, kOldRecordSize), true, rec);
+        }
+        source.Advance(whole * kOldRecordSize);
+    }
+}
+
+void TRace::LoadNewMeasures() {
+    RaceParcer.LoadDefParams();
+    TByteSource source = TByteSource::FromFile(FPath);
+    TBlockReader blocks(source);
+    auto& list = *FMeasures;
+    TStationBlock b;
+    while (blocks.Next(b)) {
+        switch (b.Type) {
+        case btMeasure: {
+            // The first record tells roughly how many the file holds.
+            if (list.capacity() == 0) list.reserve(size_t(blocks.Left() / (3 + b.Data.size())) + 1);
+            TMeasureRecord& rec = list.emplace_back();
+            if (!RaceParcer.ParseMeasures(b.Data, false, rec)) list.pop_back();
+            break;
+        }
+        case btColumns:
+            RaceParcer.ParceParams(b.Data, false);
+            break;
+        case btParams:
+            break;  // header parameters: read by ParamsNeeded
+        default:
+            throw Exception("Битый файл!");  // notes and unknown blocks end the records
+        }
+    }
+}
+
+// ---------------------------------------------------------------- derived values
+
+void TRace::CalcTimePumping() {
+    FTimePumping = 0;
+    int p = RaceParcer.IndexOfParam("давление_на_входе");
+    if (p < 0 || !FMeasures) return;
+    THole* hole = Hole();
+    double zero = hole ? double(StrToFloatDef(hole->GetParam("нулевое_давление"), 0)) : 0.0;
+    const auto& list = *FMeasures;
+    for (size_t i = 1; i < list.size(); ++i) {
+        const TMeasureRecord& a = list[i - 1];
+        const TMeasureRecord& b = list[i];
+        TDateTime dt = b.Time - a.Time;
+        if (dt > 0 && dt < a60STime && a.operation <= kLastPumpingOperation && b.measures[size_t(p)] > zero)
+            FTimePumping += dt;
+    }
+}
+
+void TRace::CalcBlockWear() {
+    FBlockWear = 0;
+    int t = RaceParcer.IndexOfParam("тальблок");
+    int w = RaceParcer.IndexOfParam("вес_на_крюке");
+    if (t < 0 || w < 0 || !FMeasures) return;
+    const auto& list = *FMeasures;
+    double sum = 0;
+    for (size_t i = 1; i < list.size(); ++i) {
+        const TMeasureRecord& a = list[i - 1];
+        const TMeasureRecord& b = list[i];
+        TDateTime dt = b.Time - a.Time;
+        if (dt > 0 && dt < kOneHour)
+            sum += std::fabs(double(b.measures[size_t(t)]) - a.measures[size_t(t)]) *
+                   (double(b.measures[size_t(w)]) + a.measures[size_t(w)]) / 2;
+    }
+    FBlockWear = sum / 1000;
+}
+
+TRaceStats* TRace::GetStats() {
+    if (!FStats) {
+        MeasuresNeeded();
+        FStats = std::make_unique<TRaceStats>(this);
+    }
+    return FStats.get();
+}
+
+// ---------------------------------------------------------------- TRaceStats
+
+TRaceStats::TRaceStats(TRace* R) : FRace(R) {
+    int n = MeasuresCount();
+    if (n == 0) return;
+    SetStartTime(Measures(0).Time);
+    SetStopTime(Measures(n - 1).Time);
+}
+
 TRaceStats::~TRaceStats() = default;
-TStatCounter* TRaceStats::AddCounter(const std::string&) { return nullptr; }
-TStatCounter* TRaceStats::FindCounter(const std::string&) const { return nullptr; }
-void TRaceStats::CountersChanged() {}
-void TRaceStats::SetStartTime(TDateTime t) { FStartTime = t; }
-void TRaceStats::SetStopTime(TDateTime t) { FStopTime = t; }
+
+int TRaceStats::MeasuresCount() const { return FRace->GetMeasuresCount(); }
+
+const TMeasureRecord& TRaceStats::Measures(int index) const { return FRace->GetMeasure(index); }
+
+TStatCounter* TRaceStats::AddCounter(const std::string& name) {
+    if (TStatCounter* c = FindCounter(name)) return c;
+    FCounters.push_back(std::make_unique<TStatCounter>(this, name));
+    return FCounters.back().get();
+}
+
+TStatCounter* TRaceStats::FindCounter(const std::string& name) const {
+    for (const auto& c : FCounters)
+        if (SameText(c->ParamName(), name)) return c.get();
+    return nullptr;
+}
+
+void TRaceStats::CountersChanged() {
+    for (auto& c : FCounters) c->MarkStale();
+}
+
+void TRaceStats::SetStartTime(TDateTime t) {
+    FStartTime = t;
+    int n = MeasuresCount();
+    FStart = 0;
+    while (FStart < n && Measures(FStart).Time < t) ++FStart;
+    FStartHeight = FStart < n ? Measures(FStart).Height : 0;
+    CountersChanged();
+}
+
+void TRaceStats::SetStopTime(TDateTime t) {
+    FStopTime = t;
+    int n = MeasuresCount();
+    FStop = n - 1;
+    while (FStop > 0 && t < Measures(FStop).Time) --FStop;
+    FStopHeight = FStop >= 0 && FStop < n ? Measures(FStop).Height : 0;
+    CountersChanged();
+}
+
+void TRaceStats::CalcStale() {
+    // One walk over the interval for all counters that wait for figures: their
+    // values lie side by side in each record.
+    struct TSum {
+        TStatCounter* c;
+        size_t slot;
+        double lo;
+        bool all;
+        int32_t cnt = 0;
+        double sum = 0, min = 0, max = 0;
+    };
+    std::vector<TSum> sums;
+    for (auto& c : FCounters)
+        if (c->FNeedRecalc && c->FParamIdx >= 0)
+            sums.push_back({c.get(), size_t(c->FParamIdx), c->LoTreshold, c->LoTreshold < -100});
+    const TMeasureRecord* recs = FRace->FMeasures->data();
+    for (int32_t i = FStart; i <= FStop; ++i) {
+        const auto& m = recs[i].measures;
+        for (TSum& s : sums) {
+            double v = m[s.slot];
+            if (!s.all && !(v >= s.lo)) continue;
+            if (s.cnt == 0) {
+                s.min = s.max = v;
+            } else {
+                if (v < s.min) s.min = v;
+                if (v > s.max) s.max = v;
+            }
+            s.sum += v;
+            ++s.cnt;
+        }
+    }
+    for (const TSum& s : sums) {
+        TStatCounter& c = *s.c;
+        c.FCnt = s.cnt;
+        c.FSum = s.sum;
+        c.FMin = s.min;
+        c.FMax = s.max;
+        c.FPrefilled = true;
+        c.FPrefillVersion = FRace->FMeasuresVersion;
+    }
+}
+
+// ---------------------------------------------------------------- TStatCounter
+
+TStatCounter::TStatCounter(TRaceStats* AOwner, std::string AParamName)
+    : FStats(AOwner), FParamName(std::move(AParamName)) {
+    FParamIdx = RaceParcer.IndexOfParam(FParamName);
+    if (FParamIdx != -1) LoTreshold = RaceParcer.Lows(FParamIdx);
+}
+
+double TStatCounter::Get(int index) const {
+    if (FParamIdx < 0) return 0;
+    return FStats->Measures(index).measures[size_t(FParamIdx)];
+}
+
+void TStatCounter::Calc() {
+    if (!FNeedRecalc) return;
+    if (FPrefilled && FPrefillVersion == FStats->FRace->FMeasuresVersion) {
+        FNeedRecalc = false;
+        FPrefilled = false;
+        return;
+    }
+    FNeedRecalc = false;
+    FPrefilled = false;
+    FCnt = 0;
+    FSum = FMin = FMax = 0;
+    if (FParamIdx < 0 || FStats->FStart < 0 || FStats->FStart >= FStats->FStop ||
+        FStats->FStop >= FStats->MeasuresCount())
+        return;
+    // The other stale counters are worked out in the same pass; each takes its
+    // figures when it is first read, as long as the records have not changed.
+    FNeedRecalc = true;
+    FStats->CalcStale();
+    FNeedRecalc = false;
+    FPrefilled = false;
+}
+
+int32_t TStatCounter::Count() {
+    Calc();
+    return FCnt;
+}
+
+double TStatCounter::Sum() {
+    Calc();
+    return FSum;
+}
+
+double TStatCounter::Max() {
+    Calc();
+    return FMax;
+}
+
+double TStatCounter::Min() {
+    Calc();
+    return FMin;
+}
+
+double TStatCounter::Mean() {
+    Calc();
+    return FCnt == 0 ? 0 : FSum / FCnt;
+}
+
+// ---------------------------------------------------------------- TPoreInfo
+
+TPoreItem* TPoreInfo::Add() {
+    FItems.push_back(std::make_unique<TPoreItem>());
+    return FItems.back().get();
+}
+
+void TPoreInfo::Load(TGeoObject* Obj) {
+    Clear();
+    const auto& lines = Obj->ParamLines();
+    int n = StrToIntDef(StripQuote(ValueOfName(lines, "size")), 0);
+    for (int i = 1; i <= n; ++i) {
+        std::string item = StripQuote(ValueOfName(lines, "item" + std::to_string(i)));
+        if (item.empty()) continue;
+        std::vector<std::string> f = SplitCommaText(item);
+        auto field = [&](size_t k) { return k < f.size() ? StripQuote(f[k]) : std::string(); };
+        auto number = [&](size_t k) { return float(StrToFloatDef(field(k), 0)); };
+        TPoreItem* p = Add();
+        p->Caption = field(0);
+        p->Start = number(1);
+        p->Length = number(2);
+        p->Diameter = number(3);
+        p->Used = f.size() >= 5 && StrToFloatDef(field(4), 0) != 0;
+        p->Comment = field(5);
+    }
+}

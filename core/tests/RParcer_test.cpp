@@ -140,7 +140,9 @@ TEST(Parser, MapsOldColumnsToSlots) {
     EXPECT_EQ(rec.measures[0], 30.0f);
     EXPECT_EQ(rec.measures[19], 40.0f);
     for (int i = 1; i < kKnownParamCount; ++i) {
-        if (i != 19) EXPECT_EQ(rec.measures[size_t(i)], 0.0f) << i;
+        if (i != 19) {
+            EXPECT_EQ(rec.measures[size_t(i)], 0.0f) << i;
+        }
     }
 
     // ResetParams forgets the columns but keeps the file's names.

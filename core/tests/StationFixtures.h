@@ -14,9 +14,9 @@ namespace fixtures {
 
 struct Column {
     std::string VarName;  // identifier, such as "вес_на_крюке"
-    std::string Name;     // display name; the identifier when empty
-    std::string Units;
-    std::string ShortName;
+    std::string Name = {};  // display name; the identifier when empty
+    std::string Units = {};
+    std::string ShortName = {};
     float Min = 0, Max = 0;
 };
 

@@ -1,0 +1,371 @@
+#include "GeoObj.h"
+
+#include "StationFixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace fixtures;
+
+namespace {
+
+constexpr uint32_t T0 = 1600000000;
+constexpr double kSecond = 1.0 / 86400;
+
+// A hole directory "h/" with the given extra "inpgti.ini" lines.
+std::unique_ptr<THole> MakeHole(const TempDir& dir, const std::string& extraIni = {}) {
+    dir.WriteText("h/inpgti.ini", "[скважина]\r\nномер=1\r\nплощадь=Тест\r\n" + extraIni);
+    return std::make_unique<THole>(nullptr, dir.Path() + "h/");
+}
+
+TRace* OnlyRace(THole& hole) {
+    EXPECT_EQ(hole.GetItemCount(), 1);
+    return hole.GetItemCount() ? hole.Race(0) : nullptr;
+}
+
+// Columns: inlet pressure, block position, hook load, d-exponent.
+std::vector<Column> Columns() {
+    return {{"давление_на_входе"}, {"тальблок"}, {"вес_на_крюке"}, {"d_экспонента"}};
+}
+
+enum { kPressure = 4, kBlock = 19, kWeight = 0, kDExp = 26 };
+
+// A new-format run "1.realtim" in hole h/ holding these records.
+TRace* NewRun(const TempDir& dir, std::unique_ptr<THole>& hole, const std::vector<Record>& recs,
+              const std::string& extraIni = "нулевое_давление=1.5\r\n") {
+    dir.Write("h/1.realtim", NewRunFile({}, Columns(), recs));
+    hole = MakeHole(dir, extraIni);
+    return OnlyRace(*hole);
+}
+
+}  // namespace
+
+TEST(RaceParams, NewFormatHeaderAndDefaults) {
+    TempDir dir;
+    dir.Write("h/5.realtim", NewRunFile({{"долото", "Б-1"}, {"плотность", "1.2"}, {"код_износа_долота", "И2"}},
+                                        Columns(), {}));
+    auto hole = MakeHole(dir);
+    TRace* race = OnlyRace(*hole);
+    EXPECT_EQ(race->ParamLines().size(), 0u);  // nothing is read before first use
+    EXPECT_EQ(race->GetParam("ДОЛОТО"), "Б-1");
+    EXPECT_EQ(race->ParamLines()[0], "долото=\"Б-1\"");
+    EXPECT_EQ(race->GetParam("средняя_плотность"), "1.2");
+    EXPECT_EQ(race->GetParam("износ_долота"), "И2");
+
+    // Stored values win over the defaults.
+    dir.Write("h/6.realtim", NewRunFile({{"плотность", "1.2"}, {"средняя_плотность", "1.3"},
+                                         {"износ_долота", "И1"}, {"код_износа_долота", "И2"}},
+                                        Columns(), {}));
+    hole = MakeHole(dir);
+    TRace* six = hole->Race(1);
+    EXPECT_EQ(six->GetParam("средняя_плотность"), "1.3");
+    EXPECT_EQ(six->GetParam("износ_долота"), "И1");
+}
+
+TEST(RaceParams, EmptyRunsGetOneLine) {
+    TempDir dir;
+    dir.Write("h/1.rac", "");
+    dir.Write("h/2.realtim", Block(btColumns, NewColumnList(Columns())));
+    dir.Write("h/3.realtim", std::string("\x03\xFF\x00", 3));  // a header block cut short
+    auto hole = MakeHole(dir);
+    ASSERT_EQ(hole->GetItemCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        TRace* race = hole->Race(i);
+        race->ParamsNeeded();
+        EXPECT_EQ(race->ParamLines(), std::vector<std::string>{"парампампам=траляля"}) << race->Path();
+        race->ParamsNeeded();
+        EXPECT_EQ(race->ParamLines().size(), 1u);
+    }
+    // A missing run file gives the same.
+    TRace gone(hole.get(), dir.Path() + "h/9.realtim");
+    EXPECT_EQ(gone.GetParamCount(), 1);
+}
+
+TEST(RaceParams, OldFormatSections) {
+    TempDir dir;
+    dir.WriteText("h/1.rac",
+                  "[настройки_рейса]\r\nдолото='Б-1'\r\nизнос_долота=И1\r\n"
+                  "[архивные_данные]\r\nдолото=\"Б-2\"\r\nглубина=100\r\n"
+                  "[данные_отчета]\r\nглубина=\r\nпримечание=текст\r\n");
+    dir.WriteText("h/2.rac", "[данные_отчета]\r\nпримечание=x\r\n[окончание_рейса]\r\nизнос_долота=\"И3\"\r\n");
+    auto hole = MakeHole(dir);
+    TRace* one = hole->Race(0);
+    // The file's lines first, then the three sections applied in order.
+    EXPECT_EQ(one->GetParam("долото"), "Б-2");
+    EXPECT_EQ(one->GetParam("глубина"), "");  // an empty value removes the line
+    EXPECT_EQ(one->GetParam("примечание"), "текст");
+    EXPECT_EQ(one->GetParam("износ_долота"), "");  // only "окончание_рейса" gives it
+    EXPECT_EQ(one->ParamLines()[0], "[настройки_рейса]");
+    TRace* two = hole->Race(1);
+    EXPECT_EQ(two->GetParam("износ_долота"), "И3");
+    EXPECT_EQ(two->ParamLines().back(), "износ_долота=\"И3\"");
+}
+
+TEST(RaceMeasures, NewFormatRecords) {
+    TempDir dir;
+    std::unique_ptr<THole> hole;
+    TRace* race = NewRun(dir, hole, {{T0, 10, 2, {1, 2, 3, 4}}, {T0 + 1, 11, 3, {5, 6, 7, 8}}});
+    ASSERT_EQ(race->GetMeasuresCount(), 2);
+    const TMeasureRecord& r = race->GetMeasure(1);
+    EXPECT_DOUBLE_EQ(r.Time, UnixTimeToDateTime(T0 + 1));
+    EXPECT_EQ(r.Height, 11.0f);
+    EXPECT_EQ(r.operation, 3);
+    EXPECT_EQ(r.measures[kPressure], 5.0f);
+    EXPECT_EQ(r.measures[kBlock], 6.0f);
+    EXPECT_EQ(r.measures[kWeight], 7.0f);
+    EXPECT_EQ(r.measures[kDExp], 8.0f);
+    EXPECT_EQ(r.measures[1], 0.0f);
+    // The hole's zero pressure becomes the pressure's lower threshold.
+    EXPECT_EQ(RaceParcer.Lows(kPressure), 1.5);
+}
+
+TEST(RaceMeasures, NewFormatBadInputKeepsWhatWasRead) {
+    std::string cols = Block(btColumns, NewColumnList(Columns()));
+    auto rec = [](uint32_t s) { return Block(btMeasure, NewRecord({T0 + s, 1, 1, {1, 2, 3, 4}})); };
+    std::string two = cols + rec(0) + rec(1);
+    struct Case {
+        const char* what;
+        std::string file;
+        int records;
+    } cases[] = {
+        {"notes end the records", cols + rec(0) + Block(btNotes, "x") + rec(1), 1},
+        {"unknown type ends the records", two + Block(7, "abc") + rec(2), 2},
+        {"empty blocks are passed over", cols + rec(0) + Block(btNotes, "") + Block(9, "") + rec(1), 2},
+        {"header blocks are passed over", cols + Block(btParams, HeaderParams({{"a", "1"}})) + rec(0), 1},
+        {"length past the end", two + rec(2).substr(0, 10), 2},
+        {"lone type byte", two + "\x01", 2},
+        {"count byte mismatch skips the record",
+         cols + rec(0) + Block(btMeasure, NewRecord({T0, 1, 1, {1, 2}}, 3)) + rec(1), 2},
+        {"records before any column list", rec(0) + cols + rec(1), 2},
+        {"empty file", "", 0},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.Write("h/1.realtim", c.file);
+        auto hole = MakeHole(dir);
+        EXPECT_EQ(OnlyRace(*hole)->GetMeasuresCount(), c.records) << c.what;
+    }
+    // Records before the column list carry zeros; the list applies from there on.
+    TempDir dir;
+    dir.Write("h/1.realtim", rec(0) + cols + rec(1));
+    auto hole = MakeHole(dir);
+    EXPECT_EQ(OnlyRace(*hole)->GetMeasure(0).measures[kPressure], 0.0f);
+    EXPECT_EQ(OnlyRace(*hole)->GetMeasure(1).measures[kPressure], 1.0f);
+    // A missing file gives no records and no error.
+    TRace gone(hole.get(), dir.Path() + "h/2.realtim");
+    EXPECT_EQ(gone.GetMeasuresCount(), 0);
+}
+
+TEST(RaceMeasures, OldFormatRecords) {
+    TempDir dir;
+    std::vector<Column> cols = {{"x"}, {"вес_на_крюке"}, {"давление_на_входе"}};
+    dir.Write("h/inpgti.nbl", OldColumnList(cols));
+    dir.WriteText("h/7.rac", "[настройки_рейса]\r\nдолото=Б\r\n");
+    dir.WriteText("h/8.rac", "");
+    std::string tim = OldRecords({{T0, 5, 1, {9, 20, 3}}, {T0 + 30, 6, 2, {9, 30, 4}}});
+    dir.Write("h/7.TIM", tim + tim.substr(0, 100));  // name case differs; a partial record trails
+    auto hole = MakeHole(dir);
+    ASSERT_EQ(hole->GetItemCount(), 2);
+    TRace* race = hole->Race(0);
+    ASSERT_EQ(race->GetMeasuresCount(), 2);
+    EXPECT_EQ(race->GetMeasure(1).Height, 6.0f);
+    EXPECT_EQ(race->GetMeasure(1).operation, 2);
+    EXPECT_EQ(race->GetMeasure(1).measures[kWeight], 30.0f);
+    EXPECT_EQ(race->GetMeasure(1).measures[kPressure], 4.0f);
+    EXPECT_DOUBLE_EQ(race->GetMeasure(1).Time, UnixTimeToDateTime(T0 + 30));
+    EXPECT_EQ(hole->Race(1)->GetMeasuresCount(), 0);  // no ".tim": no records, no error
+}
+
+TEST(RaceMeasures, DropAndAppend) {
+    TempDir dir;
+    dir.Write("h/1.realtim", NewRunFile({}, Columns(), {{T0, 1, 0, {1}}, {T0 + 1, 2, 0, {2}}}));
+    dir.Write("h/2.realtim", NewRunFile({}, Columns(), {{T0 + 2, 3, 0, {3}}}));
+    auto hole = MakeHole(dir);
+    TRace* a = hole->Race(0);
+    TRace* b = hole->Race(1);
+    a->AppendMeasures(b);
+    ASSERT_EQ(a->GetMeasuresCount(), 3);
+    EXPECT_EQ(a->GetMeasure(2).Height, 3.0f);
+    EXPECT_EQ(b->MeasuresList(), nullptr);
+    EXPECT_EQ(b->GetMeasuresCount(), 1);  // reloads from its file
+    a->DropMeasures();
+    EXPECT_EQ(a->MeasuresList(), nullptr);
+    EXPECT_EQ(a->GetMeasuresCount(), 2);
+
+    // A run without a file starts empty and takes the records of others.
+    TRace cut(nullptr, "");
+    EXPECT_EQ(cut.GetMeasuresCount(), 0);
+    cut.AppendMeasures(a);
+    cut.AppendMeasures(b);
+    cut.AppendMeasures(&cut);
+    ASSERT_EQ(cut.GetMeasuresCount(), 3);
+    EXPECT_EQ(cut.GetMeasure(0).Height, 1.0f);
+    EXPECT_EQ(cut.GetMeasure(2).Height, 3.0f);
+}
+
+TEST(RaceDerived, PumpingTimeAndBlockWear) {
+    struct Case {
+        const char* what;
+        std::vector<Record> recs;
+        double pumpingSeconds, wear;
+    } cases[] = {
+        {"one record", {{T0, 0, 2, {5, 10, 20}}}, 0, 0},
+        {"30 s of pumping", {{T0, 0, 2, {0, 0, 0}}, {T0 + 30, 0, 12, {2, 0, 0}}}, 30, 0},
+        {"gap of two minutes", {{T0, 0, 2, {0, 0, 0}}, {T0 + 120, 0, 2, {2, 0, 0}}}, 0, 0},
+        {"first operation code 10", {{T0, 0, 10, {0, 0, 0}}, {T0 + 30, 0, 2, {2, 0, 0}}}, 0, 0},
+        {"first operation code 9", {{T0, 0, 9, {0, 0, 0}}, {T0 + 30, 0, 2, {2, 0, 0}}}, 30, 0},
+        {"pressure at zero", {{T0, 0, 2, {9, 0, 0}}, {T0 + 30, 0, 2, {1.5f, 0, 0}}}, 0, 0},
+        {"time going back", {{T0 + 30, 0, 2, {2, 0, 0}}, {T0, 0, 2, {2, 0, 0}}}, 0, 0},
+        {"block moving 10 under 20 and 30", {{T0, 0, 20, {0, 5, 20}}, {T0 + 50, 0, 20, {0, 15, 30}}}, 0, 0.25},
+        {"block moving down counts too", {{T0, 0, 20, {0, 15, 20}}, {T0 + 50, 0, 20, {0, 5, 30}}}, 0, 0.25},
+        {"two hours between", {{T0, 0, 20, {0, 5, 20}}, {T0 + 7200, 0, 20, {0, 15, 30}}}, 0, 0},
+        {"59 minutes between", {{T0, 0, 20, {0, 5, 20}}, {T0 + 3540, 0, 20, {0, 15, 30}}}, 0, 0.25},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::unique_ptr<THole> hole;
+        TRace* race = NewRun(dir, hole, c.recs);
+        race->MeasuresNeeded();
+        EXPECT_NEAR(race->TimePumping() / kSecond, c.pumpingSeconds, 1e-6) << c.what;
+        EXPECT_NEAR(race->BlockWear(), c.wear, 1e-12) << c.what;
+    }
+    // Without a zero pressure in the hole any positive pressure counts.
+    TempDir dir;
+    std::unique_ptr<THole> hole;
+    TRace* race = NewRun(dir, hole, {{T0, 0, 2, {0, 0, 0}}, {T0 + 30, 0, 2, {0.5f, 0, 0}}}, "");
+    race->MeasuresNeeded();
+    EXPECT_NEAR(race->TimePumping() / kSecond, 30, 1e-6);
+}
+
+TEST(RaceStats, ThresholdsAndFigures) {
+    TempDir dir;
+    std::unique_ptr<THole> hole;
+    // Block position has threshold 0, the d-exponent -2000, pressure the hole's 1.5.
+    TRace* race = NewRun(dir, hole,
+                         {{T0, 100, 2, {1, 5, 0, -5}}, {T0 + 10, 101, 2, {2, -1, 0, 5}},
+                          {T0 + 20, 102, 2, {3, 3, 0, 0}}});
+    TRaceStats* stats = race->GetStats();
+    EXPECT_EQ(stats->StartHeight(), 100);
+    EXPECT_EQ(stats->StopHeight(), 102);
+    EXPECT_DOUBLE_EQ(stats->StartTime(), UnixTimeToDateTime(T0));
+    EXPECT_DOUBLE_EQ(stats->StopTime(), UnixTimeToDateTime(T0 + 20));
+
+    TStatCounter* block = stats->AddCounter("тальблок");
+    EXPECT_EQ(block->Count(), 2);
+    EXPECT_EQ(block->Sum(), 8);
+    EXPECT_EQ(block->Min(), 3);
+    EXPECT_EQ(block->Max(), 5);
+    EXPECT_EQ(block->Mean(), 4);
+    TStatCounter* dexp = stats->CounterByName("D_ЭКСПОНЕНТА");
+    EXPECT_EQ(dexp->Count(), 3);
+    EXPECT_EQ(dexp->Sum(), 0);
+    EXPECT_EQ(dexp->Min(), -5);
+    EXPECT_EQ(dexp->Max(), 5);
+    TStatCounter* pressure = stats->AddCounter("давление_на_входе");
+    EXPECT_EQ(pressure->Count(), 2);  // only values of at least the zero pressure
+    EXPECT_EQ(pressure->Min(), 2);
+    TStatCounter* weight = stats->AddCounter("вес_на_крюке");
+    EXPECT_EQ(weight->Count(), 3);  // zeros count
+    EXPECT_EQ(weight->Max(), 0);
+    TStatCounter* unknown = stats->AddCounter("нет_такого");
+    EXPECT_FALSE(unknown->Exists());
+    EXPECT_EQ(unknown->Count(), 0);
+    EXPECT_EQ(unknown->Mean(), 0);
+    EXPECT_EQ(stats->AddCounter("ТАЛЬБЛОК"), block);
+    EXPECT_EQ(stats->FindCounter("вес_на_Крюке"), weight);
+    EXPECT_EQ(stats->FindCounter("ходы_насоса"), nullptr);
+    EXPECT_EQ(stats->Count(), 5);
+
+    // The interval: from the first record at or after the start to the last at
+    // or before the stop; it needs two records.
+    stats->SetStartTime(UnixTimeToDateTime(T0 + 5));
+    EXPECT_EQ(stats->Start(), 1);
+    EXPECT_EQ(stats->StartHeight(), 101);
+    EXPECT_EQ(dexp->Count(), 2);
+    EXPECT_EQ(dexp->Sum(), 5);
+    stats->SetStopTime(UnixTimeToDateTime(T0 + 15));
+    EXPECT_EQ(stats->Stop(), 1);
+    EXPECT_EQ(dexp->Count(), 0);
+    stats->SetStartTime(UnixTimeToDateTime(T0 + 99));
+    EXPECT_EQ(stats->Start(), 3);
+    EXPECT_EQ(stats->StartHeight(), 0);
+    stats->SetStopTime(UnixTimeToDateTime(T0 - 99));
+    EXPECT_EQ(stats->Stop(), 0);
+    EXPECT_EQ(stats->StopHeight(), 100);
+
+    // Statistics survive dropping the records and read them again.
+    stats->SetStartTime(UnixTimeToDateTime(T0));
+    stats->SetStopTime(UnixTimeToDateTime(T0 + 20));
+    race->DropMeasures();
+    EXPECT_EQ(block->Sum(), 8);
+    EXPECT_NE(race->MeasuresList(), nullptr);
+}
+
+TEST(RaceStats, FewRecords) {
+    TempDir dir;
+    std::unique_ptr<THole> hole;
+    TRace* one = NewRun(dir, hole, {{T0, 7, 2, {1, 5, 0, -5}}});
+    TRaceStats* stats = one->GetStats();
+    EXPECT_EQ(stats->StartHeight(), 7);
+    EXPECT_EQ(stats->AddCounter("d_экспонента")->Count(), 0);
+
+    TRace none(nullptr, "");
+    TRaceStats* empty = none.GetStats();
+    EXPECT_EQ(empty->Start(), 0);
+    EXPECT_EQ(empty->Stop(), 0);
+    EXPECT_EQ(empty->StartTime(), 0);
+    EXPECT_EQ(empty->AddCounter("тальблок")->Count(), 0);
+    empty->SetStopTime(1);
+    EXPECT_EQ(empty->Stop(), -1);
+    EXPECT_EQ(empty->StopHeight(), 0);
+}
+
+TEST(RaceStats, FiguresAreTakenWhenFirstRead) {
+    // Counters worked out together still give the figures of the records at the
+    // moment each is first read; one read stays until the counters go stale.
+    TempDir dir;
+    std::unique_ptr<THole> hole;
+    TRace* race = NewRun(dir, hole, {{T0, 0, 2, {0, 1, 1, 0}}, {T0 + 1, 0, 2, {0, 2, 2, 0}}});
+    TRaceStats* stats = race->GetStats();
+    TStatCounter* block = stats->AddCounter("тальблок");
+    TStatCounter* weight = stats->AddCounter("вес_на_крюке");
+    EXPECT_EQ(block->Sum(), 3);
+    TRace extra(nullptr, "");
+    extra.AppendMeasures(race);  // the run now has no records in memory...
+    race->AppendMeasures(&extra);
+    ASSERT_EQ(race->GetMeasuresCount(), 2);
+    std::vector<TMeasureRecord>& list = const_cast<std::vector<TMeasureRecord>&>(*race->MeasuresList());
+    list[1].measures[0] = 10;  // ...and different values
+    EXPECT_EQ(weight->Sum(), 11);
+    EXPECT_EQ(block->Sum(), 3);
+    stats->CountersChanged();
+    list[1].measures[19] = 5;
+    EXPECT_EQ(block->Sum(), 6);
+}
+
+TEST(PoreInfo, Load) {
+    TempDir dir;
+    auto hole = MakeHole(dir, "size=4\r\nitem1=\"Кондуктор, 0, 350.5, 324, 1, \"\"в норме\"\"\"\r\n"
+                              "item2=\r\nitem3=Хвостовик,1200\r\nitem4='Колонна,0,abc,245,0'\r\n");
+    TPoreInfo pores;
+    pores.Add();
+    pores.Load(hole.get());
+    ASSERT_EQ(pores.Count(), 3);
+    TPoreItem* a = pores.Items(0);
+    EXPECT_EQ(a->Caption, "Кондуктор");
+    EXPECT_EQ(a->Start, 0);
+    EXPECT_EQ(a->Length, 350.5f);
+    EXPECT_EQ(a->Diameter, 324);
+    EXPECT_TRUE(a->Used);
+    EXPECT_EQ(a->Comment, "в норме");
+    TPoreItem* b = pores.Items(1);
+    EXPECT_EQ(b->Caption, "Хвостовик");
+    EXPECT_EQ(b->Start, 1200);
+    EXPECT_EQ(b->Length, 0);
+    EXPECT_FALSE(b->Used);
+    TPoreItem* c = pores.Items(2);
+    EXPECT_EQ(c->Caption, "Колонна");
+    EXPECT_EQ(c->Length, 0);
+    EXPECT_FALSE(c->Used);
+    pores.Clear();
+    EXPECT_EQ(pores.Count(), 0);
+}
