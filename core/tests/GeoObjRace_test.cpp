@@ -182,6 +182,7 @@ TEST(RaceMeasures, DropAndAppend) {
     auto hole = MakeHole(dir);
     TRace* a = hole->Race(0);
     TRace* b = hole->Race(1);
+    a->MeasuresNeeded();
     a->AppendMeasures(b);
     ASSERT_EQ(a->GetMeasuresCount(), 3);
     EXPECT_EQ(a->GetMeasure(2).Height, 3.0f);
@@ -344,7 +345,7 @@ TEST(RaceStats, FiguresAreTakenWhenFirstRead) {
 
 TEST(PoreInfo, Load) {
     TempDir dir;
-    auto hole = MakeHole(dir, "size=4\r\nitem1=\"Кондуктор, 0, 350.5, 324, 1, \"\"в норме\"\"\"\r\n"
+    auto hole = MakeHole(dir, "size=4\r\nitem1=Кондуктор, 0, 350.5, 324, 1, \"в норме\"\r\n"
                               "item2=\r\nitem3=Хвостовик,1200\r\nitem4='Колонна,0,abc,245,0'\r\n");
     TPoreInfo pores;
     pores.Add();
