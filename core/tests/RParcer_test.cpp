@@ -69,21 +69,21 @@ TEST(Layouts, PlainRecordsMatchTheBytes) {
     Record rec{1000, 12.5f, 7, {1, 2, 3}};
     TOldMeasureRec o = ReadOldMeasureRec(OldRecord(rec));
     EXPECT_EQ(o.operation, 7);
-    EXPECT_EQ(o.time, 1000u);
-    EXPECT_EQ(o.height, 12.5f);
-    EXPECT_EQ(o.measures[2], 3.0f);
-    EXPECT_EQ(o.measures[31], 0.0f);
+    EXPECT_EQ(uint32_t(o.time), 1000u);
+    EXPECT_EQ(float(o.height), 12.5f);
+    EXPECT_EQ(float(o.measures[2]), 3.0f);
+    EXPECT_EQ(float(o.measures[31]), 0.0f);
 
     std::string data = NewRecord(rec);
     TMeasureRecHdr h = ReadMeasureRecHdr(data);
-    EXPECT_EQ(h.time, 1000u);
-    EXPECT_EQ(h.height2, 12.5f);
+    EXPECT_EQ(uint32_t(h.time), 1000u);
+    EXPECT_EQ(float(h.height2), 12.5f);
     EXPECT_EQ(h.operation, 7);
     EXPECT_EQ(h.reserved4, 7);
     EXPECT_EQ(h.count, 3);
     // A header cut short reads 0 for what is missing.
     EXPECT_EQ(ReadMeasureRecHdr(data.substr(0, 12)).operation, 0);
-    EXPECT_EQ(ReadMeasureRecHdr(data.substr(0, 12)).height, 12.5f);
+    EXPECT_EQ(float(ReadMeasureRecHdr(data.substr(0, 12)).height), 12.5f);
 }
 
 TEST(Parser, DefaultTable) {
