@@ -1,0 +1,348 @@
+// The operations journal: searches, editing rules and the file "opers.bin".
+#include "Ops.h"
+
+#include "CodePage.h"
+#include "FileIO.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <istream>
+#include <iterator>
+#include <ostream>
+
+static_assert(std::endian::native == std::endian::little, "the journal file is little-endian");
+
+namespace {
+
+constexpr char kSignature[10] = "OPERS_LOG";  // with its zero byte
+constexpr int32_t kVersion = 4;
+constexpr size_t kPilotSize = 22;
+constexpr size_t kRecordHead = 20;  // start, stop, kind
+
+template <class T> T Get(const char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class T> void Put(std::string& out, T v) {
+    out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+// Ascending start; a start that is not a number sorts last, which keeps the
+// order strict for any bytes a file may hold.
+bool StartsBefore(const TOperation& a, const TOperation& b) {
+    if (std::isnan(a.Start())) return false;
+    return std::isnan(b.Start()) || a.Start() < b.Start();
+}
+
+[[noreturn]] void IndexError(int index) {
+    throw Exception("List index out of bounds (" + std::to_string(index) + ")");
+}
+
+}  // namespace
+
+// ---- one operation ----
+
+void TOperation::SetRecord(const char* head, std::string_view rawNote) {
+    FStart = Get<double>(head);
+    FStop = Get<double>(head + 8);
+    FKind = Get<int32_t>(head + 16);
+    if (FStart > FStop) std::swap(FStart, FStop);
+    if (rawNote.empty())
+        FText.clear();
+    else
+        FText = AnsiToUtf8(rawNote);
+}
+
+const char* TOperation::Decode(const char* p, const char* end) {
+    if (size_t(end - p) < kRecordHead) throw Exception("bad operation");
+    const char* note = p + kRecordHead;
+    auto zero = static_cast<const char*>(std::memchr(note, 0, size_t(end - note)));
+    const char* noteEnd = zero ? zero : end;  // a note may run to the end of the file
+    SetRecord(p, std::string_view(note, size_t(noteEnd - note)));
+    return zero ? zero + 1 : end;
+}
+
+void TOperation::LoadFromStream(std::istream& Stream) {
+    char head[kRecordHead];
+    Stream.read(head, sizeof head);
+    if (size_t(Stream.gcount()) < sizeof head) throw Exception("bad operation");
+    std::string note;
+    std::getline(Stream, note, '\0');
+    if (Stream.eof()) Stream.clear(std::ios::eofbit);
+    SetRecord(head, note);
+}
+
+void TOperation::Encode(std::string& out) const {
+    Put(out, FStart);
+    Put(out, FStop);
+    Put(out, FKind);
+    if (!FText.empty()) {
+        std::string ansi = Utf8ToAnsi(FText);
+        // A zero character would end the note early and shift every later record.
+        out.append(ansi.data(), std::min(ansi.size(), ansi.find('\0')));
+    }
+    out += '\0';
+}
+
+void TOperation::SaveToStream(std::ostream& Stream) const {
+    std::string bytes;
+    Encode(bytes);
+    Stream.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// ---- list access ----
+
+TOperation* TOperations::GetOperation(int index) {
+    if (index < 0 || index >= GetCount()) IndexError(index);
+    return &FOperations[size_t(index)];
+}
+
+const TOperation* TOperations::GetOperation(int index) const {
+    if (index < 0 || index >= GetCount()) IndexError(index);
+    return &FOperations[size_t(index)];
+}
+
+TOperation* TOperations::Add() { return &FOperations.emplace_back(); }
+
+TOperation* TOperations::Insert(int index) {
+    if (index < 0 || index > GetCount()) IndexError(index);
+    return &*FOperations.emplace(FOperations.begin() + index);
+}
+
+TOperation* TOperations::AddOperation(TDateTime AStart, TDateTime AStop, int32_t AKind) {
+    return &FOperations.emplace_back(AStart, AStop, AKind);
+}
+
+void TOperations::Append(const TOperations& AOps) {
+    if (&AOps == this) {
+        FOperations.reserve(FOperations.size() * 2);
+        std::copy_n(FOperations.begin(), FOperations.size(), std::back_inserter(FOperations));
+        return;
+    }
+    FOperations.insert(FOperations.end(), AOps.FOperations.begin(), AOps.FOperations.end());
+}
+
+int TOperations::IndexOf(const TOperation* Op) const {
+    if (FOperations.empty() || Op < FOperations.data() || Op >= FOperations.data() + FOperations.size())
+        return -1;
+    return int(Op - FOperations.data());
+}
+
+int TOperations::Remove(const TOperation* Op, std::unique_ptr<TOperation>* taken) {
+    int i = IndexOf(Op);
+    if (i < 0) return -1;
+    if (taken) *taken = std::make_unique<TOperation>(std::move(FOperations[size_t(i)]));
+    FOperations.erase(FOperations.begin() + i);
+    return i;
+}
+
+void TOperations::Delete(int i) {
+    if (i < 0 || i >= GetCount()) IndexError(i);
+    FOperations.erase(FOperations.begin() + i);
+}
+
+// ---- searches ----
+
+int TOperations::OpAt(TDateTime When) const {
+    for (size_t i = 0; i < FOperations.size(); ++i)
+        if (FOperations[i].Start() <= When && When <= FOperations[i].Stop()) return int(i);
+    return -1;
+}
+
+int TOperations::Left(TDateTime When) const {
+    int best = -1;
+    for (size_t i = 0; i < FOperations.size(); ++i) {
+        TDateTime s = FOperations[i].Start();
+        if (s < When && (best < 0 || s > FOperations[size_t(best)].Start())) best = int(i);
+    }
+    return best;
+}
+
+int TOperations::Right(TDateTime When) const {
+    int best = -1;
+    for (size_t i = 0; i < FOperations.size(); ++i) {
+        TDateTime s = FOperations[i].Start();
+        if (s > When && (best < 0 || s <= FOperations[size_t(best)].Start())) best = int(i);
+    }
+    return best;
+}
+
+void TOperations::CalcIntervalIndices(TDateTime Start, TDateTime Stop, int& AStart, int& AStop) const {
+    AStart = 0;
+    AStop = -1;
+    bool found = false;
+    for (size_t i = 0; i < FOperations.size(); ++i) {
+        const TOperation& op = FOperations[i];
+        if (std::min(Stop, op.Stop()) > std::max(Start, op.Start())) {
+            if (!found) AStart = int(i);
+            AStop = int(i);
+            found = true;
+        }
+    }
+}
+
+int32_t TOperations::MinOperation() const {
+    if (FOperations.empty()) return 0;
+    int32_t m = FOperations.front().Kind();
+    for (const TOperation& op : FOperations) m = std::min(m, op.Kind());
+    return m;
+}
+
+int32_t TOperations::MaxOperation() const {
+    int32_t m = 0;
+    for (const TOperation& op : FOperations) m = std::max(m, op.Kind());
+    return m;
+}
+
+// ---- derived journals ----
+
+std::unique_ptr<TOperations> TOperations::Slice(TDateTime Start, TDateTime Stop) const {
+    auto slice = std::make_unique<TOperations>();
+    for (const TOperation& op : FOperations) {
+        TDateTime s = std::max(Start, op.Start()), e = std::min(Stop, op.Stop());
+        if (s < e) slice->FOperations.emplace_back(s, e, op.Kind(), op.Text());
+    }
+    return slice;
+}
+
+double TOperations::TimeOf(int32_t Op, TDateTime Start, TDateTime Stop) const {
+    if (FOperations.empty()) return 0;
+    if (Start == 0) Start = FOperations.front().Start();
+    if (Stop == 0) Stop = FOperations.back().Stop();
+    double total = 0;
+    for (const TOperation& op : FOperations) {
+        if (op.Kind() != Op) continue;
+        double part = std::min(Stop, op.Stop()) - std::max(Start, op.Start());
+        if (part > 0) total += part;
+    }
+    return total;
+}
+
+// ---- editing rules ----
+
+void TOperations::Sort() {
+    if (FOperations.size() < 2 || std::is_sorted(FOperations.begin(), FOperations.end(), StartsBefore))
+        return;
+    std::stable_sort(FOperations.begin(), FOperations.end(), StartsBefore);
+}
+
+// Merges each run of neighbours of one kind into its first operation, which
+// takes the run's last stop; one sweep that compacts the list in place.
+void TOperations::Pack() {
+    if (FOperations.size() < 2) return;
+    size_t w = 0;
+    for (size_t i = 1; i < FOperations.size(); ++i) {
+        if (FOperations[i].Kind() == FOperations[w].Kind())
+            FOperations[w].SetStop(FOperations[i].Stop());
+        else if (++w != i)
+            FOperations[w] = std::move(FOperations[i]);
+    }
+    FOperations.resize(w + 1);
+}
+
+// Merging backwards ends with the same operations as merging forwards.
+void TOperations::RemoveDuplicates() { Pack(); }
+
+void TOperations::RemoveEmptyOperations() {
+    std::erase_if(FOperations, [](const TOperation& op) { return !(op.Start() < op.Stop()); });
+}
+
+void TOperations::MakeContinuous() {
+    if (FOperations.size() < 2) return;
+    Sort();
+    for (size_t i = 1; i < FOperations.size(); ++i)
+        if (FOperations[i - 1].Stop() != FOperations[i].Start())
+            FOperations[i - 1].SetStop(FOperations[i].Start());
+    RemoveEmptyOperations();
+    RemoveDuplicates();
+}
+
+void TOperations::ReplaceOp(int32_t AFrom, int32_t ATo) {
+    for (TOperation& op : FOperations)
+        if (op.Kind() == AFrom) op.SetKind(ATo);
+    Pack();
+}
+
+// Each stretch of kind AOp takes the kind before it; a leading stretch takes the
+// kind of the first other operation.
+void TOperations::RemoveOp(int32_t AOp) {
+    auto first = std::find_if(FOperations.begin(), FOperations.end(),
+                              [AOp](const TOperation& op) { return op.Kind() != AOp; });
+    if (first == FOperations.end()) return;
+    int32_t carried = first->Kind();
+    for (TOperation& op : FOperations) {
+        if (op.Kind() == AOp)
+            op.SetKind(carried);
+        else
+            carried = op.Kind();
+    }
+    Pack();
+}
+
+// ---- files ----
+
+void TOperations::BadPilot() { throw EBadPilot("bad pilot in opers.bin"); }
+
+void TOperations::LoadFromBytes(std::string_view bytes) {
+    if (bytes.size() < kPilotSize) BadPilot();
+    const char* p = bytes.data();
+    const char* end = p + bytes.size();
+    if (std::memcmp(p, kSignature, sizeof kSignature) != 0 || Get<int32_t>(p + 10) != kVersion) BadPilot();
+    // The count is only a hint for the list's size: a record takes at least 21 bytes.
+    size_t hint = size_t(std::max(Get<int32_t>(p + 14), 0));
+    FOperations.reserve(FOperations.size() + std::min(hint, (bytes.size() - kPilotSize) / 21 + 1));
+    p += kPilotSize;
+    while (p < end) {
+        TOperation& op = FOperations.emplace_back();
+        try {
+            p = op.Decode(p, end);
+        } catch (...) {
+            FOperations.pop_back();
+            throw;
+        }
+    }
+}
+
+void TOperations::LoadFromStream(std::istream& Stream) {
+    LoadFromBytes(std::string(std::istreambuf_iterator<char>(Stream), std::istreambuf_iterator<char>()));
+}
+
+void TOperations::LoadFromFile(const std::string& FName) {
+    FFileName = FName;
+    FOperations.clear();
+    if (!FileExists(FName)) return;
+    std::string bytes = ReadFileBytes(FName);
+    try {
+        LoadFromBytes(bytes);
+    } catch (const Exception&) {
+        // A damaged file keeps what could be read before the damage.
+    }
+    Sort();
+}
+
+std::string TOperations::SaveToBytes() const {
+    std::string out;
+    size_t notes = 0;
+    for (const TOperation& op : FOperations) notes += op.Text().size();
+    out.reserve(kPilotSize + FOperations.size() * (kRecordHead + 1) + notes);
+    out.append(kSignature, sizeof kSignature);
+    Put(out, kVersion);
+    Put(out, int32_t(std::min<size_t>(FOperations.size(), INT32_MAX)));
+    Put(out, int32_t(0));
+    for (const TOperation& op : FOperations) op.Encode(out);
+    return out;
+}
+
+void TOperations::SaveToStream(std::ostream& Stream) const {
+    std::string bytes = SaveToBytes();
+    Stream.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+void TOperations::Save() const {
+    if (FFileName.empty()) throw Exception("Cannot write the operations journal: no file name");
+    WriteFileAtomic(FFileName, SaveToBytes());
+}
