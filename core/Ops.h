@@ -119,21 +119,31 @@ public:
     using Exception::Exception;
 };
 
-// One interval of the journal: start, stop, kind code and a note (UTF-8).
+// One interval of the journal: start, stop, kind code and a note (UTF-8). Most
+// notes are empty, so a note is held apart: an interval takes 32 bytes.
 class QD_API TOperation {
 public:
     TOperation() = default;
     TOperation(TDateTime AStart, TDateTime AStop, int32_t AKind, std::string AText = {})
-        : FStart(AStart), FStop(AStop), FKind(AKind), FText(std::move(AText)) {}
+        : FStart(AStart), FStop(AStop), FKind(AKind) {
+        if (!AText.empty()) SetText(std::move(AText));
+    }
+    TOperation(const TOperation& Op) { *this = Op; }
+    TOperation(TOperation&&) noexcept = default;
+    TOperation& operator=(const TOperation& Op);
+    TOperation& operator=(TOperation&&) noexcept = default;
 
     TDateTime Start() const { return FStart; }
     TDateTime Stop() const { return FStop; }
     int32_t Kind() const { return FKind; }
-    const std::string& Text() const { return FText; }
+    const std::string& Text() const {
+        static const std::string empty;
+        return FText ? *FText : empty;
+    }
     void SetStart(TDateTime v) { FStart = v; }
     void SetStop(TDateTime v) { FStop = v; }
     void SetKind(int32_t v) { FKind = v; }
-    void SetText(std::string v) { FText = std::move(v); }
+    void SetText(std::string v);
 
     void Assign(const TOperation& Op) { *this = Op; }
     void AssignTo(TOperation& Op) const { Op = *this; }
@@ -148,15 +158,13 @@ public:
     const char* Decode(const char* p, const char* end);
     void Encode(std::string& out) const;
 
-    bool operator==(const TOperation&) const = default;
+    bool operator==(const TOperation& Op) const;
 
 private:
-    void SetRecord(const char* head, std::string_view rawNote);
-
     TDateTime FStart = 0;
     TDateTime FStop = 0;
     int32_t FKind = 0;
-    std::string FText;
+    std::unique_ptr<std::string> FText;  // null for an empty note
 };
 
 // A hole's time line of operations. The journal holds its operations by value:
@@ -227,6 +235,10 @@ public:
     [[noreturn]] static void BadPilot();
 
 private:
+    // Appends the records of a journal file's bytes; tells whether the list is
+    // still sorted when it started so.
+    bool DecodeRecords(std::string_view bytes);
+
     std::string FFileName;
     std::vector<TOperation> FOperations;
 };

@@ -13,6 +13,7 @@
 #include <ostream>
 
 static_assert(std::endian::native == std::endian::little, "the journal file is little-endian");
+static_assert(sizeof(TOperation) == 32, "an interval stays small: journals hold many of them");
 
 namespace {
 
@@ -38,6 +39,27 @@ bool StartsBefore(const TOperation& a, const TOperation& b) {
     return std::isnan(b.Start()) || a.Start() < b.Start();
 }
 
+// Decodes the record at p into op; returns the position after it. Kept here,
+// inline, for the loop that reads a whole file.
+inline const char* DecodeRecord(const char* p, const char* end, TOperation& op) {
+    if (size_t(end - p) < kRecordHead) throw Exception("bad operation");
+    auto start = Get<double>(p), stop = Get<double>(p + 8);
+    if (start > stop) std::swap(start, stop);
+    op.SetStart(start);
+    op.SetStop(stop);
+    op.SetKind(Get<int32_t>(p + 16));
+    const char* note = p + kRecordHead;
+    const char* noteEnd = note;  // most notes are empty: no search then
+    if (note < end && *note != 0) {
+        auto zero = static_cast<const char*>(std::memchr(note, 0, size_t(end - note)));
+        noteEnd = zero ? zero : end;  // a note may run to the end of the file
+        op.SetText(AnsiToUtf8(std::string_view(note, size_t(noteEnd - note))));
+    } else if (!op.Text().empty()) {
+        op.SetText({});
+    }
+    return noteEnd < end ? noteEnd + 1 : end;
+}
+
 [[noreturn]] void IndexError(int index) {
     throw Exception("List index out of bounds (" + std::to_string(index) + ")");
 }
@@ -46,42 +68,49 @@ bool StartsBefore(const TOperation& a, const TOperation& b) {
 
 // ---- one operation ----
 
-void TOperation::SetRecord(const char* head, std::string_view rawNote) {
-    FStart = Get<double>(head);
-    FStop = Get<double>(head + 8);
-    FKind = Get<int32_t>(head + 16);
-    if (FStart > FStop) std::swap(FStart, FStop);
-    if (rawNote.empty())
-        FText.clear();
-    else
-        FText = AnsiToUtf8(rawNote);
+TOperation& TOperation::operator=(const TOperation& Op) {
+    if (this != &Op) {
+        FStart = Op.FStart;
+        FStop = Op.FStop;
+        FKind = Op.FKind;
+        FText = Op.FText ? std::make_unique<std::string>(*Op.FText) : nullptr;
+    }
+    return *this;
 }
 
-const char* TOperation::Decode(const char* p, const char* end) {
-    if (size_t(end - p) < kRecordHead) throw Exception("bad operation");
-    const char* note = p + kRecordHead;
-    auto zero = static_cast<const char*>(std::memchr(note, 0, size_t(end - note)));
-    const char* noteEnd = zero ? zero : end;  // a note may run to the end of the file
-    SetRecord(p, std::string_view(note, size_t(noteEnd - note)));
-    return zero ? zero + 1 : end;
+void TOperation::SetText(std::string v) {
+    if (v.empty())
+        FText.reset();
+    else if (FText)
+        *FText = std::move(v);
+    else
+        FText = std::make_unique<std::string>(std::move(v));
 }
+
+bool TOperation::operator==(const TOperation& Op) const {
+    return FStart == Op.FStart && FStop == Op.FStop && FKind == Op.FKind && Text() == Op.Text();
+}
+
+const char* TOperation::Decode(const char* p, const char* end) { return DecodeRecord(p, end, *this); }
 
 void TOperation::LoadFromStream(std::istream& Stream) {
     char head[kRecordHead];
     Stream.read(head, sizeof head);
     if (size_t(Stream.gcount()) < sizeof head) throw Exception("bad operation");
+    std::string record(head, sizeof head);
     std::string note;
     std::getline(Stream, note, '\0');
     if (Stream.eof()) Stream.clear(std::ios::eofbit);
-    SetRecord(head, note);
+    record += note;
+    DecodeRecord(record.data(), record.data() + record.size(), *this);
 }
 
 void TOperation::Encode(std::string& out) const {
     Put(out, FStart);
     Put(out, FStop);
     Put(out, FKind);
-    if (!FText.empty()) {
-        std::string ansi = Utf8ToAnsi(FText);
+    if (FText) {
+        std::string ansi = Utf8ToAnsi(*FText);
         // A zero character would end the note early and shift every later record.
         out.append(ansi.data(), std::min(ansi.size(), ansi.find('\0')));
     }
@@ -287,7 +316,7 @@ void TOperations::RemoveOp(int32_t AOp) {
 
 void TOperations::BadPilot() { throw EBadPilot("bad pilot in opers.bin"); }
 
-void TOperations::LoadFromBytes(std::string_view bytes) {
+bool TOperations::DecodeRecords(std::string_view bytes) {
     if (bytes.size() < kPilotSize) BadPilot();
     const char* p = bytes.data();
     const char* end = p + bytes.size();
@@ -295,17 +324,21 @@ void TOperations::LoadFromBytes(std::string_view bytes) {
     // The count is only a hint for the list's size: a record takes at least 21 bytes.
     size_t hint = size_t(std::max(Get<int32_t>(p + 14), 0));
     FOperations.reserve(FOperations.size() + std::min(hint, (bytes.size() - kPilotSize) / 21 + 1));
-    p += kPilotSize;
-    while (p < end) {
+    bool sorted = true;
+    for (p += kPilotSize; p < end;) {
         TOperation& op = FOperations.emplace_back();
         try {
-            p = op.Decode(p, end);
+            p = DecodeRecord(p, end, op);
         } catch (...) {
-            FOperations.pop_back();
+            FOperations.pop_back();  // the record being read is discarded
             throw;
         }
+        if (FOperations.size() > 1 && StartsBefore(op, FOperations[FOperations.size() - 2])) sorted = false;
     }
+    return sorted;
 }
+
+void TOperations::LoadFromBytes(std::string_view bytes) { DecodeRecords(bytes); }
 
 void TOperations::LoadFromStream(std::istream& Stream) {
     LoadFromBytes(std::string(std::istreambuf_iterator<char>(Stream), std::istreambuf_iterator<char>()));
@@ -316,12 +349,14 @@ void TOperations::LoadFromFile(const std::string& FName) {
     FOperations.clear();
     if (!FileExists(FName)) return;
     std::string bytes = ReadFileBytes(FName);
+    bool sorted = true;
     try {
-        LoadFromBytes(bytes);
+        sorted = DecodeRecords(bytes);
     } catch (const Exception&) {
         // A damaged file keeps what could be read before the damage.
+        sorted = false;
     }
-    Sort();
+    if (!sorted) Sort();
 }
 
 std::string TOperations::SaveToBytes() const {
