@@ -2,11 +2,11 @@
 #include "Ops.h"
 
 #include "FileIO.h"
+#include "TestDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -132,23 +132,6 @@ std::string Record(double start, double stop, int32_t kind, std::string_view ans
     return b;
 }
 
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        path = std::filesystem::temp_directory_path() /
-               ("qd_ops_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    std::string Write(const std::string& name, const std::string& bytes) const {
-        std::string file = (path / name).string();
-        std::ofstream(file, std::ios::binary) << bytes;
-        return file;
-    }
-};
-
 struct Op {
     TDateTime start, stop;
     int32_t kind;
@@ -187,7 +170,7 @@ TEST(OpsJournalFile, BadPilotRecords) {
         {"signature without its zero", Pilot(4, 0, {"OPERS_LOGS", 10})},
         {"short signature", Pilot(4, 0, {"OPERS\0LOG\0", 10})},
     };
-    TempDir dir;
+    TTestDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::istringstream in(c.bytes);
@@ -197,7 +180,7 @@ TEST(OpsJournalFile, BadPilotRecords) {
 
         TOperations fromFile;
         fromFile.AddOperation(T(1), T(2), 1);  // replaced by the file's content
-        std::string file = dir.Write("opers.bin", c.bytes);
+        std::string file = dir.WriteBytes("opers.bin", c.bytes);
         EXPECT_NO_THROW(fromFile.LoadFromFile(file));
         EXPECT_EQ(fromFile.Count(), 0);
         EXPECT_EQ(fromFile.FileName(), file);
@@ -210,13 +193,13 @@ TEST(OpsJournalFile, BadPilotRecords) {
 }
 
 TEST(OpsJournalFile, PilotAloneAndMissingFileGiveEmptyJournals) {
-    TempDir dir;
+    TTestDir dir;
     TOperations j;
     std::istringstream in(Pilot(4, 7));  // the count is not relied upon
     EXPECT_NO_THROW(j.LoadFromStream(in));
     EXPECT_EQ(j.Count(), 0);
     j.AddOperation(T(1), T(2), 1);
-    j.LoadFromFile((dir.path / "opers.bin").string());
+    j.LoadFromFile(dir.Path("opers.bin"));
     EXPECT_EQ(j.Count(), 0);
 }
 
@@ -237,9 +220,9 @@ TEST(OpsJournalFile, ShortLastRecordKeepsEarlierRecords) {
     }
     EXPECT_EQ(Content(fromStream), expected);
 
-    TempDir dir;
+    TTestDir dir;
     TOperations fromFile;
-    fromFile.LoadFromFile(dir.Write("opers.bin", bytes));
+    fromFile.LoadFromFile(dir.WriteBytes("opers.bin", bytes));
     EXPECT_EQ(Content(fromFile), expected);
 }
 
@@ -248,24 +231,24 @@ TEST(OpsJournalFile, RecordsAreDecodedAndSorted) {
     // note running to the end of the file without its zero byte.
     std::string bytes = Pilot(4, 3) + Record(T(12), T(11), 1, "\xCF\xF0\xE8\xF5\xE2\xE0\xF2") +
                         Record(T(9), T(10), 2) + Record(T(13), T(14), 53, "end \xB9", false);
-    TempDir dir;
+    TTestDir dir;
     TOperations j;
-    j.LoadFromFile(dir.Write("OPERS.bin", bytes));
+    j.LoadFromFile(dir.WriteBytes("OPERS.bin", bytes));
     EXPECT_EQ(Content(j), (std::vector<Op>{{T(9), T(10), 2, ""},
                                            {T(11), T(12), 1, "Прихват"},
                                            {T(13), T(14), 53, "end №"}}));
 }
 
 TEST(OpsJournalFile, SaveWritesTheLayoutAndLoadsBack) {
-    TempDir dir;
+    TTestDir dir;
     TOperations j = Journal({{T(11), T(12), 1, "Прихват"}, {T(9), T(10), 2, ""}, {T(10), T(11), 7, "日本"}});
-    j.SetFileName((dir.path / "opers.bin").string());
-    dir.Write("opers.bin", "old content");
+    j.SetFileName(dir.Path("opers.bin"));
+    dir.WriteBytes("opers.bin", "old content");
     j.Save();
     std::string expected = Pilot(4, 3) + Record(T(11), T(12), 1, "\xCF\xF0\xE8\xF5\xE2\xE0\xF2") +
                            Record(T(9), T(10), 2) + Record(T(10), T(11), 7, "??");
     EXPECT_EQ(ReadFileBytes(j.FileName()), expected);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);  // no temporary left
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);  // no temporary left
 
     TOperations back;
     back.LoadFromFile(j.FileName());
@@ -287,9 +270,9 @@ TEST(OpsJournalFile, ZeroCharacterInANoteCannotShiftLaterRecords) {
 }
 
 TEST(OpsJournalFile, SaveFailuresReachTheCallerAndKeepTheFile) {
-    TempDir dir;
+    TTestDir dir;
     TOperations j = Journal({{T(9), T(10), 2, ""}});
-    j.SetFileName((dir.path / "missing" / "opers.bin").string());
+    j.SetFileName(dir.Path("missing/opers.bin"));
     EXPECT_THROW(j.Save(), Exception);
     TOperations unnamed = Journal({{T(9), T(10), 2, ""}});
     EXPECT_THROW(unnamed.Save(), Exception);
