@@ -1,0 +1,139 @@
+// The spreadsheet application as the core sees it: a few abstract classes that
+// the LibreOffice module (loaded at run time, see OfficeModule) implements.
+// Nothing here depends on the office's own headers.
+#pragma once
+
+#include "Variant.h"
+#include "qdexport.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+// A value of an office property: the office tells booleans, bytes, integers,
+// numbers and texts apart.
+using TOfficeValue = std::variant<std::monostate, bool, uint8_t, int32_t, double, std::string>;
+
+// One property record (name and value) of a property array.
+struct TPropertyValue {
+    std::string Name;
+    TOfficeValue Value;
+    bool operator==(const TPropertyValue&) const = default;
+};
+using TPropertyValues = std::vector<TPropertyValue>;
+
+// An empty office record of a named type: the type name and its field names.
+struct TStarRecord {
+    std::string TypeName;
+    std::vector<std::string> FieldNames;
+};
+
+// Position of a single cell: column, row and sheet index, all from 0.
+struct TCellAddress {
+    int32_t Column = 0;
+    int32_t Row = 0;
+    int32_t Sheet = 0;
+};
+
+// A block of cell values, row by row.
+using TVarArray2D = std::vector<std::vector<Variant>>;
+
+class IOfficeObject;
+using TOfficeRef = std::shared_ptr<IOfficeObject>;
+
+// An object living in the office: a document, a sheet, a cell range or a cell.
+// Members are called as an automation client calls them: a member the object
+// does not have fails with the office's error. Every failure is an Exception
+// with a message; when the office has gone away the message says so.
+class IOfficeObject {
+public:
+    virtual ~IOfficeObject() = default;
+
+    // ---- document ----
+    virtual bool SupportsService(const std::string& name) = 0;
+    virtual void Store() = 0;
+    virtual void StoreAsURL(const std::string& url, const TPropertyValues& props) = 0;
+    virtual void Dispose() = 0;  // closes the document and its window
+    virtual int32_t SheetCount() = 0;
+    virtual TOfficeRef SheetByName(const std::string& name) = 0;
+    virtual TOfficeRef SheetByIndex(int32_t index) = 0;
+    virtual TOfficeRef ActiveSheet() = 0;  // of the current controller
+    virtual void SetActiveSheet(const TOfficeRef& sheet) = 0;
+    virtual TOfficeRef CurrentSelection() = 0;  // null when nothing is selected
+    virtual void SetWindowVisible(bool visible) = 0;  // the container window
+    virtual void SetWindowEnabled(bool enabled) = 0;
+    virtual void AddActionLock() = 0;
+    virtual void RemoveActionLock() = 0;
+    virtual void LockControllers() = 0;
+    virtual void UnlockControllers() = 0;
+    // Runs a dispatch command on the document's frame, as the user's command would.
+    virtual void Dispatch(const std::string& command, const TPropertyValues& props) = 0;
+
+    // ---- sheet ----
+    virtual std::string GetName() = 0;
+    virtual TOfficeRef CellRangeByName(const std::string& name) = 0;
+
+    // ---- sheet, range ----
+    virtual TOfficeRef CellByPosition(int32_t column, int32_t row) = 0;
+
+    // ---- range ----
+    virtual int32_t ColumnCount() = 0;
+    virtual int32_t RowCount() = 0;
+    // Writes the block in one call; rows and columns must match the range.
+    virtual void SetDataArray(const TVarArray2D& rows) = 0;
+    virtual void SetPropertyValue(const std::string& name, const TOfficeValue& value) = 0;
+
+    // ---- cell ----
+    virtual std::string GetFormula() = 0;
+    virtual void SetFormula(const std::string& formula) = 0;
+    virtual void SetValue(double value) = 0;
+    virtual TCellAddress CellAddress() = 0;  // also of a one-cell selection
+};
+
+// The attached office: loads documents and converts file names.
+class IOfficeApp {
+public:
+    virtual ~IOfficeApp() = default;
+    virtual TOfficeRef LoadComponentFromURL(const std::string& url, const std::string& target,
+                                            int32_t flags, const TPropertyValues& props) = 0;
+    virtual TStarRecord CreateStruct(const std::string& typeName) = 0;
+    virtual bool Alive() = 0;  // false once the office has gone away
+};
+
+// How the office is reached. PipeName empty: the program's own pipe.
+// ProfileDir empty: the user's profile (tests give a private directory).
+struct TOfficeOptions {
+    std::string PipeName;
+    std::string ProfileDir;
+    std::string OfficeProgram;  // empty: the installed LibreOffice
+    std::string ModulePath;     // empty: "libqduno.so" beside the program
+    int StartTimeoutMs = 60000;
+};
+
+// The entry of the office module.
+class IOfficeBridge {
+public:
+    virtual ~IOfficeBridge() = default;
+    // Attaches to the office on the options' pipe or starts one. Returns null
+    // when there is no office to start (not installed); throws Exception when an
+    // office was started but did not answer within the time limit.
+    virtual std::shared_ptr<IOfficeApp> Connect(const TOfficeOptions& options) = 0;
+    // URL of an absolute file path by the office's own conversion ("#", "%"
+    // and blanks escaped); needs no running office.
+    virtual std::string FileUrl(const std::string& path) = 0;
+    // Terminates the office this process started, if it is still running.
+    virtual void TerminateStarted() = 0;
+    // Process id of the office this process started and still runs, else 0.
+    virtual int StartedPid() = 0;
+};
+
+// Name of the module's entry: extern "C" IOfficeBridge* QdOfficeBridge().
+inline constexpr const char* QdOfficeBridgeEntry = "QdOfficeBridge";
+
+// Options used by every later connection; tests set a private pipe and profile.
+QD_API void SetOfficeOptions(const TOfficeOptions& options);
+QD_API TOfficeOptions GetOfficeOptions();
+// The loaded module, or null when it (or LibreOffice beneath it) is missing.
+QD_API IOfficeBridge* OfficeBridge();

@@ -1,0 +1,197 @@
+// Cell, cursor and filling operations of TSpreadSheet: dispatches on the
+// document's window where a user would type a command, API calls on cells.
+#include "GeoObj.h"
+#include "misc.h"
+#include "sSheet.h"
+
+namespace {
+
+// Blue in the low byte for the office, red in the low byte as given.
+int32_t SwapRedBlue(int32_t color)
+{
+    uint32_t c = uint32_t(color);
+    return int32_t(((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu));
+}
+
+}  // namespace
+
+// Numbers and dates go in as values, everything else as typed input.
+void TSpreadSheet::PutCellValue(IOfficeObject& cell, const Variant& value)
+{
+    if (const auto* i = std::get_if<int32_t>(&value))
+        cell.SetValue(*i);
+    else if (const auto* d = std::get_if<double>(&value))
+        cell.SetValue(*d);
+    else if (const auto* t = std::get_if<TVarDate>(&value))
+        cell.SetValue(t->Days);
+    else
+        cell.SetFormula(VarToStr(value));
+}
+
+// ---- cells ----
+
+Variant TSpreadSheet::GetCellValue(int32_t row, int32_t col)
+{
+    return ActiveSheet()->CellByPosition(col - 1, row - 1)->GetFormula();
+}
+
+void TSpreadSheet::SetCellValue(int32_t row, int32_t col, const Variant& Value)
+{
+    PutCellValue(*ActiveSheet()->CellByPosition(col - 1, row - 1), Value);
+}
+
+Variant TSpreadSheet::GetCellValueByName(const std::string& CellName)
+{
+    size_t bang = CellName.find('!');
+    if (bang == std::string::npos)
+        return ActiveSheet()->CellRangeByName(CellName)->CellByPosition(0, 0)->GetFormula();
+    TOfficeRef remembered = ActiveSheet();
+    Variant result;
+    try {
+        if (ActivateSheetByName(CellName.substr(0, bang)))
+            result = GetCellValueByName(CellName.substr(bang + 1));
+    } catch (...) {
+        OoRestoreSheet(remembered);
+        throw;
+    }
+    OoRestoreSheet(remembered);
+    return result;
+}
+
+void TSpreadSheet::SetCellValueByName(const std::string& CellName, const Variant& Value)
+{
+    GoToCell(CellName);
+    SetActiveCellValue(Value);
+}
+
+TOfficeRef TSpreadSheet::GetSelection() { return Document().CurrentSelection(); }
+
+TOfficeRef TSpreadSheet::GetActiveCell()
+{
+    IOfficeObject& doc = Document();
+    TOfficeRef selection = doc.CurrentSelection();
+    if (!selection)
+        throw Exception("Нет выделенной ячейки");
+    TCellAddress a = selection->CellAddress();
+    return doc.SheetByIndex(a.Sheet)->CellByPosition(a.Column, a.Row);
+}
+
+Variant TSpreadSheet::GetActiveCellValue() { return GetActiveCell()->GetFormula(); }
+
+void TSpreadSheet::SetActiveCellValue(const Variant& value) { PutCellValue(*GetActiveCell(), value); }
+
+// ---- cursor ----
+
+void TSpreadSheet::Go(const std::string& RangeName) { GoToCell(RangeName); }
+
+void TSpreadSheet::GoToCell(const std::string& CellName)
+{
+    ooDispatch(".uno:GoToCell", {MakePropertyValue("ToPoint", CellName)});
+}
+
+void TSpreadSheet::Home() { ooDispatch(".uno:GoToStartOfRow", {MakePropertyValue("Sel", false)}); }
+
+void TSpreadSheet::Move(const char* command, int32_t steps)
+{
+    ooDispatch(command, {MakePropertyValue("By", steps), MakePropertyValue("Sel", false)});
+}
+
+void TSpreadSheet::StepDown(int32_t steps) { Move(".uno:GoDown", steps); }
+void TSpreadSheet::StepUp(int32_t steps) { Move(".uno:GoUp", steps); }
+void TSpreadSheet::StepLeft(int32_t steps) { Move(".uno:GoLeft", steps); }
+void TSpreadSheet::StepRight(int32_t steps) { Move(".uno:GoRight", steps); }
+
+// ---- rows, clipboard, format ----
+
+void TSpreadSheet::SelectRow()
+{
+    Home();
+    ooDispatch(".uno:GoToEndOfRow", {MakePropertyValue("Sel", true)});
+}
+
+void TSpreadSheet::DeleteRow() { ooDispatch(".uno:DeleteRows", {}); }
+
+void TSpreadSheet::CopyRow()
+{
+    SelectRow();
+    CopyToClipboard();
+    StepDown(1);
+    Home();
+    Paste();
+    Home();
+}
+
+void TSpreadSheet::CopyToClipboard() { ooDispatch(".uno:Copy", {}); }
+
+void TSpreadSheet::PasteFromClipboard() { ooDispatch(".uno:Paste", {}); }
+
+void TSpreadSheet::Paste()
+{
+    const uint8_t zero = 0;
+    ooDispatch(".uno:InsertContents",
+               {MakePropertyValue("Flags", std::string("A")), MakePropertyValue("FormulaCommand", zero),
+                MakePropertyValue("SkipEmptyCells", false), MakePropertyValue("Transpose", false),
+                MakePropertyValue("AsLink", false), MakePropertyValue("MoveMode", zero)});
+}
+
+void TSpreadSheet::PastePicture(const std::string& path)
+{
+    ooDispatch(".uno:InsertGraphic",
+               {MakePropertyValue("FileName", oo_filename(path)), MakePropertyValue("AsLink", false)});
+}
+
+void TSpreadSheet::AutoFit()
+{
+    ooDispatch(".uno:SetOptimalRowHeight", {MakePropertyValue("aExtraHeight", uint8_t(0))});
+}
+
+void TSpreadSheet::SetBold(bool IsBold)
+{
+    GetSelection()->SetPropertyValue("CharWeight", IsBold ? 150.0 : 0.0);
+}
+
+void TSpreadSheet::SetColor(int32_t AColor)
+{
+    GetSelection()->SetPropertyValue("CharColor", SwapRedBlue(AColor));
+}
+
+// ---- filling ----
+
+void TSpreadSheet::FillSelection(TGeoObject* AObj)
+{
+    TOfficeRef selection = GetSelection();
+    if (!selection)
+        return;
+    const int32_t columns = selection->ColumnCount();
+    const int32_t rows = selection->RowCount();
+    for (int32_t c = 0; c < columns; ++c) {
+        for (int32_t r = 0; r < rows; ++r) {
+            TOfficeRef cell = selection->CellByPosition(c, r);
+            std::string text = cell->GetFormula();
+            if (text.find("%%") == std::string::npos)
+                continue;
+            Variant value;
+            if (AObj->ParceReportString(text, value))
+                PutCellValue(*cell, value);
+        }
+    }
+}
+
+void TSpreadSheet::FillParams(const std::string& RangeName, TGeoObject* AObj)
+{
+    Go(RangeName);
+    FillSelection(AObj);
+}
+
+void TSpreadSheet::SetDataArray(const std::string& RangeName, const TVarArray2D& AData)
+{
+    TOfficeRef range = ActiveSheet()->CellRangeByName(RangeName);
+    const size_t columns = size_t(range->ColumnCount());
+    const size_t rows = size_t(range->RowCount());
+    if (AData.size() != rows)
+        throw Exception("Несовпадение числа строчек");
+    for (const auto& row : AData)
+        if (row.size() != columns)
+            throw Exception("Несовпадение числа столбцов");
+    range->SetDataArray(AData);
+}

@@ -1,0 +1,58 @@
+// Loads the LibreOffice module on first use. The core itself holds no office
+// dependency: without the module, or without LibreOffice beneath it, Calc
+// simply cannot be started.
+#include "FileIO.h"
+#include "OfficeBridge.h"
+
+#include <dlfcn.h>
+
+#include <map>
+#include <mutex>
+
+namespace {
+
+std::mutex& OfficeMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+TOfficeOptions& Options()
+{
+    static TOfficeOptions options;
+    return options;
+}
+
+}  // namespace
+
+void SetOfficeOptions(const TOfficeOptions& options)
+{
+    std::lock_guard lock(OfficeMutex());
+    Options() = options;
+}
+
+TOfficeOptions GetOfficeOptions()
+{
+    std::lock_guard lock(OfficeMutex());
+    return Options();
+}
+
+IOfficeBridge* OfficeBridge()
+{
+    std::lock_guard lock(OfficeMutex());
+    std::string path = Options().ModulePath;
+    if (path.empty())
+        path = ProgramDir() + "libqduno.so";
+    // A module once loaded stays loaded: the office's libraries do not unload.
+    static std::map<std::string, IOfficeBridge*> loaded;
+    if (auto it = loaded.find(path); it != loaded.end())
+        return it->second;
+    IOfficeBridge* bridge = nullptr;
+    if (void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+        using TEntry = IOfficeBridge* (*)();
+        if (auto entry = reinterpret_cast<TEntry>(dlsym(handle, QdOfficeBridgeEntry)))
+            bridge = entry();
+    }
+    loaded[path] = bridge;
+    return bridge;
+}

@@ -1,0 +1,223 @@
+// Reaching LibreOffice: attach to an office listening on the program's pipe,
+// else start a headless one and connect when it answers. An office this
+// process started is terminated when the process exits; one it found running
+// is never touched.
+#include "UnoOffice.h"
+
+#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <cppuhelper/bootstrap.hxx>
+#include <osl/file.hxx>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace css;
+
+namespace {
+
+// exit status by which the office asks to be started again (first start of a profile)
+constexpr int kOfficeRestart = 81;
+
+std::string DefaultPipeName() { return "quendel_office_" + std::to_string(getuid()); }
+
+bool IsExecutable(const std::string& path) { return !path.empty() && access(path.c_str(), X_OK) == 0; }
+
+class TUnoBridge final : public IOfficeBridge {
+public:
+    std::shared_ptr<IOfficeApp> Connect(const TOfficeOptions& options) override
+    {
+        std::lock_guard lock(FMutex);
+        if (FConn && FConn->Probe() && FPipe == PipeOf(options))
+            return FApp;
+        Drop();
+        std::string program = options.OfficeProgram.empty() ? QD_OFFICE_PROGRAM : options.OfficeProgram;
+        if (!IsExecutable(program) || !Bootstrap())
+            return nullptr;
+        FPipe = PipeOf(options);
+        Reference<uno::XComponentContext> ctx = TryResolve();
+        if (!ctx.is()) {
+            if (!Spawn(program, options))
+                return nullptr;
+            ctx = WaitForOffice(options.StartTimeoutMs, program, options);
+        }
+        FConn = std::make_shared<TUnoConnection>();
+        FConn->Context = ctx;
+        FApp = MakeUnoApp(FConn);
+        return FApp;
+    }
+
+    std::string FileUrl(const std::string& path) override
+    {
+        rtl::OUString url;
+        if (osl::FileBase::getFileURLFromSystemPath(OU(path), url) != osl::FileBase::E_None)
+            throw Exception("Недопустимое имя файла: " + path);
+        return U8(url);
+    }
+
+    void TerminateStarted() override
+    {
+        std::lock_guard lock(FMutex);
+        Drop();
+        if (FPid <= 0)
+            return;
+        kill(FPid, SIGTERM);
+        if (!WaitExit(10000)) {
+            kill(FPid, SIGKILL);
+            waitpid(FPid, nullptr, 0);
+        }
+        FPid = 0;
+    }
+
+    int StartedPid() override
+    {
+        std::lock_guard lock(FMutex);
+        Reap();
+        return FPid;
+    }
+
+private:
+    static std::string PipeOf(const TOfficeOptions& o) { return o.PipeName.empty() ? DefaultPipeName() : o.PipeName; }
+
+    // The local side of the connection, made once per process.
+    bool Bootstrap()
+    {
+        if (FLocal.is())
+            return true;
+        // Without it the first office call crashes.
+        setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:" QD_OFFICE_DIR "/fundamentalrc", 0);
+        try {
+            FLocal = cppu::defaultBootstrap_InitialComponentContext();
+            FResolver = bridge::UnoUrlResolver::create(FLocal);
+        } catch (const uno::Exception&) {
+            FLocal.clear();
+            return false;
+        }
+        return true;
+    }
+
+    Reference<uno::XComponentContext> TryResolve()
+    {
+        try {
+            auto x = FResolver->resolve(OU("uno:pipe,name=" + FPipe + ";urp;StarOffice.ComponentContext"));
+            return Reference<uno::XComponentContext>(x, uno::UNO_QUERY);
+        } catch (const connection::NoConnectException&) {
+            return {};
+        } catch (const uno::Exception&) {
+            return {};
+        }
+    }
+
+    bool Spawn(const std::string& program, const TOfficeOptions& options)
+    {
+        std::vector<std::string> args = {program,       "--headless",    "--invisible",
+                                         "--norestore", "--nologo",      "--nodefault",
+                                         "--nolockcheck", "--accept=pipe,name=" + FPipe + ";urp;"};
+        if (!options.ProfileDir.empty())
+            args.push_back("-env:UserInstallation=" + FileUrl(options.ProfileDir));
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        // The office finds its own bootstrap; ours must not leak into it.
+        std::vector<char*> envp;
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "URE_BOOTSTRAP=", 14) != 0)
+                envp.push_back(*e);
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        for (int fd : {0, 1, 2})
+            posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+        pid_t pid = 0;
+        int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0)
+            return false;
+        FPid = pid;
+        static std::once_flag once;
+        std::call_once(once, [] { std::atexit([] { Instance().TerminateStarted(); }); });
+        return true;
+    }
+
+    Reference<uno::XComponentContext> WaitForOffice(int timeoutMs, const std::string& program,
+                                                    const TOfficeOptions& options)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (auto ctx = TryResolve(); ctx.is())
+                return ctx;
+            int status = 0;
+            if (waitpid(FPid, &status, WNOHANG) == FPid) {
+                FPid = 0;
+                if (WIFEXITED(status) && WEXITSTATUS(status) == kOfficeRestart && Spawn(program, options))
+                    continue;
+                throw Exception("LibreOffice завершился при запуске");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        kill(FPid, SIGKILL);
+        waitpid(FPid, nullptr, 0);
+        FPid = 0;
+        throw Exception("LibreOffice не ответил вовремя: " + std::to_string(timeoutMs / 1000) + " s");
+    }
+
+    // Waits for the started office to exit; true when it did.
+    bool WaitExit(int timeoutMs)
+    {
+        for (int waited = 0; waited < timeoutMs; waited += 20) {
+            if (waitpid(FPid, nullptr, WNOHANG) != 0)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    // Collects a started office that has exited (killed, crashed).
+    void Reap()
+    {
+        if (FPid > 0 && waitpid(FPid, nullptr, WNOHANG) != 0)
+            FPid = 0;
+    }
+
+    void Drop()
+    {
+        FApp.reset();
+        if (FConn)
+            FConn->Lost = true;
+        FConn.reset();
+        Reap();
+    }
+
+public:
+    static TUnoBridge& Instance()
+    {
+        static TUnoBridge* bridge = new TUnoBridge;  // lives until exit, after the handler
+        return *bridge;
+    }
+
+private:
+    std::recursive_mutex FMutex;
+    Reference<uno::XComponentContext> FLocal;
+    Reference<bridge::XUnoUrlResolver> FResolver;
+    TUnoConnectionRef FConn;
+    std::shared_ptr<IOfficeApp> FApp;
+    std::string FPipe;
+    pid_t FPid = 0;
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) IOfficeBridge* QdOfficeBridge() { return &TUnoBridge::Instance(); }

@@ -1,0 +1,65 @@
+// Shared pieces of the LibreOffice module: string conversion, the connection
+// state and the wrapper that turns every office failure into an Exception.
+#pragma once
+
+#include "OfficeBridge.h"
+#include "misc.h"
+
+#include <com/sun/star/frame/XDispatchHelper.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/uno/Exception.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+#include <cppuhelper/exc_hlp.hxx>
+#include <rtl/ustring.hxx>
+
+#include <memory>
+#include <string>
+
+namespace css = com::sun::star;
+using css::uno::Reference;
+
+inline rtl::OUString OU(const std::string& s)
+{
+    return rtl::OUString(s.data(), sal_Int32(s.size()), RTL_TEXTENCODING_UTF8);
+}
+inline std::string U8(const rtl::OUString& s)
+{
+    rtl::OString o = rtl::OUStringToOString(s, RTL_TEXTENCODING_UTF8);
+    return std::string(o.getStr(), size_t(o.getLength()));
+}
+
+// One connection to a running office.
+struct TUnoConnection {
+    Reference<css::uno::XComponentContext> Context;  // the office's context
+    Reference<css::frame::XDispatchHelper> Dispatcher;  // made on first dispatch
+    bool Lost = false;  // the office went away under this connection
+    bool Probe();  // one round trip; false (and Lost) when the office is gone
+};
+using TUnoConnectionRef = std::shared_ptr<TUnoConnection>;
+
+// Message of an office failure: "LibreOffice: <type>: <text>".
+std::string UnoFailure(const css::uno::Any& caught);
+extern const char* const kOfficeLost;
+
+// Runs an office call; a dead office or any office error becomes Exception.
+template <class F>
+auto UnoCall(TUnoConnection& conn, F&& f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const css::lang::DisposedException&) {
+        conn.Lost = true;
+        throw Exception(kOfficeLost);
+    } catch (const css::uno::RuntimeException&) {
+        css::uno::Any caught = cppu::getCaughtException();
+        if (!conn.Probe())
+            throw Exception(kOfficeLost);
+        throw Exception(UnoFailure(caught));
+    } catch (const css::uno::Exception&) {
+        throw Exception(UnoFailure(cppu::getCaughtException()));
+    }
+}
+
+std::shared_ptr<IOfficeApp> MakeUnoApp(TUnoConnectionRef conn);
+css::uno::Any VariantToAny(const Variant& v);
+css::uno::Any OfficeValueToAny(const TOfficeValue& v);
