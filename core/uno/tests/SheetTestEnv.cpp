@@ -172,3 +172,10 @@ std::unique_ptr<TSpreadSheet> SheetTest::Open(const std::string& name, const std
     EXPECT_TRUE(sheet->AppLoaded() && sheet->DocLoaded()) << "office did not open " << path;
     return sheet;
 }
+
+// The office's runtime keeps its type registry and bootstrap data for the
+// life of the process: not leaks of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libuno_sal.so\nleak:libuno_cppu.so\n";
+}
