@@ -157,9 +157,7 @@ void TSpreadSheet::SetColor(int32_t AColor)
 
 // ---- filling ----
 
-// Not checked by the vptr sanitizer: that check needs the object tree's type
-// information, which qdcore may not define yet when this unit is built alone.
-__attribute__((no_sanitize("vptr"))) void TSpreadSheet::FillSelection(TGeoObject* AObj)
+void TSpreadSheet::FillSelection(TGeoObject* AObj)
 {
     TOfficeRef selection = GetSelection();
     if (!selection)
