@@ -1,5 +1,7 @@
 // qdtool as a user runs it: a real process on real directories.
 #include "FileIO.h"
+#include "Ops.h"
+#include "StationFixtures.h"
 #include "TestDir.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +72,46 @@ TEST(Qdtool, ErrorsAndUsage) {
     EXPECT_EQ(Qdtool({"tree"}).Status, 2);
     EXPECT_EQ(Qdtool({"frobnicate"}).Status, 2);
     EXPECT_EQ(Qdtool({"--help"}).Status, 0);
+}
+
+TEST(Qdtool, JournalOfHoleAndRun) {
+    TTestDir dir;
+    constexpr uint32_t t0 = 1600000000;
+    dir.WriteAnsi("h/inpgti.ini", "[скважина]\nномер=1\nплощадь=А\n");
+    dir.WriteBytes("h/1.realtim", fixtures::NewRunFile({}, {{"давление_на_входе"}},
+                                                       {{t0, 0, 2, {1}}, {t0 + 60, 0, 2, {1}},
+                                                        {t0 + 120, 0, 1, {1}}, {t0 + 180, 0, 1, {1}}}));
+    // The hole has no journal yet: it is built from the run's records and written.
+    TResult r = Qdtool({"journal", "--json", dir.Path("h")});
+    ASSERT_EQ(r.Status, 0);
+    auto j = nlohmann::json::parse(r.Out);
+    ASSERT_EQ(j["operations"].size(), 2u);
+    EXPECT_EQ(j["operations"][0]["kind"], 2);
+    EXPECT_EQ(j["operations"][0]["name"], "Бурение");
+    EXPECT_EQ(j["operations"][0]["startDays"].get<double>(), UnixTimeToDateTime(t0));
+    EXPECT_EQ(j["operations"][0]["start"], DateTimeToIso(UnixTimeToDateTime(t0)));
+    EXPECT_EQ(j["operations"][1]["stopDays"].get<double>(), UnixTimeToDateTime(t0 + 180));
+    ASSERT_EQ(j["totals"].size(), 2u);
+    EXPECT_EQ(j["totals"][0]["kind"], 1);
+    EXPECT_NEAR(j["totals"][1]["days"].get<double>() * 86400, 120, 1e-3);
+    EXPECT_TRUE(FileExists(dir.Path("h/opers.bin")));
+
+    // A run shows its slice of the hole's journal.
+    TOperations ops;
+    ops.AddOperation(UnixTimeToDateTime(t0 + 60), UnixTimeToDateTime(t0 + 1000), 7)->SetText("Насос");
+    ops.SetFileName(dir.Path("h/opers.bin"));
+    ops.Save();
+    auto run = nlohmann::json::parse(Qdtool({"journal", "--json", dir.Path("h/1.realtim")}).Out);
+    ASSERT_EQ(run["operations"].size(), 1u);
+    EXPECT_EQ(run["operations"][0]["stopDays"].get<double>(), UnixTimeToDateTime(t0 + 180));
+    EXPECT_EQ(run["operations"][0]["note"], "Насос");
+    TResult text = Qdtool({"--lang", "en", "journal", dir.Path("h/1.realtim")});
+    EXPECT_NE(text.Out.find(" - " + DateTimeToIso(UnixTimeToDateTime(t0 + 180)) + "  7 Repair  Насос\n"),
+              std::string::npos)
+        << text.Out;
+    EXPECT_NE(text.Out.find("  7 Repair: 00:02\n"), std::string::npos) << text.Out;
+
+    EXPECT_EQ(Qdtool({"journal", dir.Path("h/inpgti.ini")}).Status, 1);
 }
 
 }  // namespace

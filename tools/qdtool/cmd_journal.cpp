@@ -1,0 +1,81 @@
+// qdtool journal OBJECT [--json]: a hole's operations journal (read from
+// "opers.bin", or rebuilt from the runs and written, as the hole does) or a
+// run's slice of it, with the time per operation kind.
+#include "Command.h"
+
+#include "GeoObj.h"
+#include "Ops.h"
+#include "Translate.h"
+#include "misc.h"
+
+#include <cmath>
+#include <iostream>
+#include <set>
+
+namespace {
+
+struct TJournalOptions {
+    std::string Object;
+    bool Json = false;
+};
+
+TOperations* JournalOf(TGeoObject* obj) {
+    if (auto* hole = dynamic_cast<THole*>(obj)) return hole->GetOperations();
+    return static_cast<TRace*>(obj)->GetOperations();
+}
+
+std::string KindName(int32_t kind) { return _(OperationName(kind)); }
+
+nlohmann::json JournalJson(const TOperations& ops) {
+    nlohmann::json list = nlohmann::json::array();
+    std::set<int32_t> kinds;
+    for (const TOperation& op : ops.Items()) {
+        nlohmann::json j;
+        PutDateTime(j, "start", op.Start());
+        PutDateTime(j, "stop", op.Stop());
+        j["kind"] = op.Kind();
+        j["name"] = KindName(op.Kind());
+        j["note"] = op.Text();
+        list.push_back(std::move(j));
+        kinds.insert(op.Kind());
+    }
+    nlohmann::json totals = nlohmann::json::array();
+    for (int32_t kind : kinds)
+        totals.push_back({{"kind", kind}, {"name", KindName(kind)}, {"days", ops.TimeOf(kind, 0, 0)}});
+    return {{"operations", list}, {"totals", totals}};
+}
+
+std::string HoursMinutes(double days) { return Int2HhNn(int(std::lround(days * 1440))); }
+
+void PrintJournal(TGeoObject* obj, const nlohmann::json& j) {
+    std::cout << obj->Caption() << " (" << obj->Path() << ")\n";
+    for (const auto& op : j["operations"]) {
+        std::cout << op["start"].get<std::string>() << " - " << op["stop"].get<std::string>() << "  "
+                  << op["kind"].get<int32_t>() << " " << op["name"].get<std::string>();
+        if (!op["note"].get<std::string>().empty()) std::cout << "  " << op["note"].get<std::string>();
+        std::cout << "\n";
+    }
+    std::cout << "Totals:\n";
+    for (const auto& t : j["totals"])
+        std::cout << "  " << t["kind"].get<int32_t>() << " " << t["name"].get<std::string>() << ": "
+                  << HoursMinutes(t["days"].get<double>()) << "\n";
+}
+
+int Run(const TJournalOptions& o) {
+    TObjectArg arg = ResolveObject(o.Object);
+    nlohmann::json j = JournalJson(*JournalOf(arg.Object));
+    if (o.Json)
+        PrintJson(j);
+    else
+        PrintJournal(arg.Object, j);
+    return 0;
+}
+
+TRegisterCommand reg({"journal", "Show the operations journal of a hole or a run", [](CLI::App& app) {
+                          auto o = std::make_shared<TJournalOptions>();
+                          app.add_option("OBJECT", o->Object, "Hole directory or run file")->required();
+                          app.add_flag("--json", o->Json, "Print one JSON document");
+                          return [o] { return Run(*o); };
+                      }});
+
+}  // namespace
