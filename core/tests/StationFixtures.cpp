@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "FileIO.h"
 #include "RParcer.h"
+#include "StationWriter.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -12,11 +13,8 @@ namespace fixtures {
 
 namespace {
 
-void WriteDescriptorStrings(TByteWriter& w, const Column& c) {
-    w.CString(Utf8ToAnsi(c.Name.empty() ? c.VarName : c.Name))
-        .CString(Utf8ToAnsi(c.Units))
-        .CString(Utf8ToAnsi(c.ShortName))
-        .CString(Utf8ToAnsi(c.VarName));
+TStationColumn Descriptor(const Column& c) {
+    return {c.Name.empty() ? c.VarName : c.Name, c.Units, c.ShortName, c.VarName, c.Min, c.Max};
 }
 
 }  // namespace
@@ -34,20 +32,18 @@ std::vector<Column> KnownColumns(int n) {
 
 std::string OldColumnList(const std::vector<Column>& columns) {
     std::string out;
-    TByteWriter w(out);
-    for (const auto& c : columns) {
-        WriteDescriptorStrings(w, c);
-        w.Bytes(std::string(12, '\0')).F32(c.Min).F32(c.Max).Bytes(std::string(5, '\0'));
-    }
+    for (const auto& c : columns) WriteColumnDescriptor(out, Descriptor(c), true);
     return out;
 }
 
 std::string OldRecord(const Record& r) {
+    TOldMeasureRec rec{};
+    rec.operation = r.Operation;
+    rec.time = r.Time;
+    rec.height = rec.height2 = r.Height;
+    for (size_t k = 0; k < size_t(kOldSlotCount) && k < r.Values.size(); ++k) rec.measures[k] = r.Values[k];
     std::string out;
-    TByteWriter w(out);
-    w.U8(r.Operation).U32(r.Time).F32(r.Height).F32(r.Height);
-    for (int k = 0; k < kOldSlotCount; ++k) w.F32(size_t(k) < r.Values.size() ? r.Values[size_t(k)] : 0.0f);
-    w.F32(0);
+    WriteOldRecord(out, rec);
     return out;
 }
 
@@ -58,13 +54,8 @@ std::string OldRecords(const std::vector<Record>& records) {
 }
 
 std::string NewColumnList(const std::vector<Column>& columns) {
-    std::string out;
-    TByteWriter w(out);
-    w.U8(uint8_t(columns.size()));
-    for (const auto& c : columns) {
-        WriteDescriptorStrings(w, c);
-        w.F32(c.Min).F32(c.Max);
-    }
+    std::string out(1, char(uint8_t(columns.size())));
+    for (const auto& c : columns) WriteColumnDescriptor(out, Descriptor(c), false);
     return out;
 }
 

@@ -23,6 +23,14 @@ double TRandom::Normal() {
     return (sum - 2.0) * 1.7320508075688772;  // variance of the sum is 4/12
 }
 
+std::string FixedText(double x, int decimals, char separator) {
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
+    std::string s(buf, ec == std::errc() ? end : buf);
+    std::replace(s.begin(), s.end(), '.', separator);
+    return s;
+}
+
 // ---------------------------------------------------------------- columns
 
 const std::array<TSimColumn, kSimColumnCount>& SimColumns() {
@@ -175,14 +183,7 @@ constexpr double kTankArea = 16, kTripTankArea = 2;  // m2
 constexpr double kBlockLow = 2;  // block height at the bottom of a stand's travel, m
 constexpr int32_t kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x008000;
 
-// x with `decimals` decimals and a comma, as the crew writes numbers.
-std::string Number(double x, int decimals) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
-    std::string s(buf, ec == std::errc() ? end : buf);
-    std::replace(s.begin(), s.end(), '.', ',');
-    return s;
-}
+std::string Number(double x, int decimals) { return FixedText(x, decimals, ','); }
 
 // Moves x toward target by the fraction dt / tau of the difference.
 void Relax(double& x, double target, double dt, double tau) { x += (target - x) * std::min(1.0, dt / tau); }

@@ -34,6 +34,9 @@ private:
     std::mt19937_64 FEngine;
 };
 
+// x with `decimals` decimals and the given separator, whatever the locale.
+std::string FixedText(double x, int decimals, char separator = '.');
+
 // One column of the station: the run parser's identifier, the display name,
 // short name and units the station shows, and its display range.
 struct TSimColumn {

@@ -1,6 +1,8 @@
 // The drilling simulation: reproducible numbers and physically plausible runs.
 #include "DrillSim.h"
 
+#include "RParcer.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,6 +46,16 @@ TEST(SampleRandom, Distributions) {
     EXPECT_LT(lo, -3);  // tails reach past three deviations
     EXPECT_GT(hi, 3);
     EXPECT_EQ(ints.size(), 6u);
+}
+
+TEST(SampleColumns, EveryParserParameterInItsSlot) {
+    ASSERT_EQ(RaceParcer.Count(), kSimColumnCount);
+    for (int i = 0; i < kSimColumnCount; ++i) {
+        const TSimColumn& c = SimColumns()[size_t(i)];
+        EXPECT_EQ(RaceParcer.IndexOfParam(c.VarName), i) << c.VarName;
+        EXPECT_NE(*c.Name, 0);
+        EXPECT_LT(c.Min, c.Max);
+    }
 }
 
 TEST(SampleColumns, OldStationCarriesThirtyTwoDistinctColumns) {
