@@ -19,6 +19,6 @@ std::string OldColumnList(const std::vector<TStationColumn>& columns) {
 void WriteOldRecord(std::string& out, const TOldMeasureRec& rec) {
     TByteWriter w(out);
     w.U8(rec.operation).U32(rec.time).F32(rec.height).F32(rec.height2);
-    for (float v : rec.measures) w.F32(v);
+    for (int k = 0; k < kOldSlotCount; ++k) w.F32(rec.measures[k]);  // packed: read by value
     w.F32(rec.time2);
 }

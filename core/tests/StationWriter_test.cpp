@@ -45,12 +45,12 @@ TEST(StationWriter, OldRecordReadsBack) {
     WriteOldRecord(bytes, rec);
     ASSERT_EQ(bytes.size(), 1 + kOldRecordSize);
     TOldMeasureRec back = ReadOldMeasureRec(std::string_view(bytes).substr(1));
-    EXPECT_EQ(back.operation, 8);
-    EXPECT_EQ(back.time, 1700000123u);
-    EXPECT_EQ(back.height, 1534.25f);
-    EXPECT_EQ(back.height2, 1534.5f);
-    for (int k = 0; k < kOldSlotCount; ++k) EXPECT_EQ(back.measures[k], float(k) * 1.5f - 3) << k;
-    EXPECT_EQ(back.time2, 7.0f);
+    EXPECT_EQ(int(back.operation), 8);  // packed fields are read by value
+    EXPECT_EQ(uint32_t(back.time), 1700000123u);
+    EXPECT_EQ(float(back.height), 1534.25f);
+    EXPECT_EQ(float(back.height2), 1534.5f);
+    for (int k = 0; k < kOldSlotCount; ++k) EXPECT_EQ(float(back.measures[k]), float(k) * 1.5f - 3) << k;
+    EXPECT_EQ(float(back.time2), 7.0f);
 }
 
 }  // namespace
