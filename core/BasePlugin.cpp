@@ -2,15 +2,34 @@
 
 #include "FileIO.h"
 #include "Translate.h"
+#include "misc.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <thread>
 
 extern char** environ;
 
-TBasePlugin::~TBasePlugin() { FHost = nullptr; }
+namespace {
+
+// Copies a report template over the report file. A failure is an error: the
+// report would otherwise be filled into whatever file had that name before.
+void CopyTemplate(const std::string& source, const std::string& report) {
+    std::error_code ec;
+    std::filesystem::copy_file(source, report, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec)
+        throw Exception(_("Не удалось скопировать шаблон отчёта") + ": " + source + " → " + report + " (" +
+                        ec.message() + ")");
+}
+
+}  // namespace
+
+TBasePlugin::~TBasePlugin() {
+    KillExcel();
+    FHost = nullptr;
+}
 
 void TBasePlugin::Init(TPluginHost* AHost) {
     FHost = AHost;
@@ -33,6 +52,16 @@ std::string TBasePlugin::GetVerbName(int32_t) { return {}; }
 int32_t TBasePlugin::GetVerbCount() { return 0; }
 void TBasePlugin::DoExecute(int32_t, TGeoObject*) {}
 void TBasePlugin::DoSetLang(const std::string& Lang) { UseLanguage(Lang); }
+
+bool TBasePlugin::LoadSpreadSheet(const std::string& templ, const std::string& AFName) {
+    std::string report = ReportFileName(FHost->SavePath(), AFName);
+    CopyTemplate(PathJoin(FHost->TemplatesPath(), templ), report);
+    if (!FSpreadSheet) FSpreadSheet = std::make_unique<TSpreadSheet>(report);
+    FSpreadSheet->Load(PreferExcel());
+    return FSpreadSheet->AppLoaded();
+}
+
+void TBasePlugin::KillExcel() { FSpreadSheet.reset(); }
 
 bool TBasePlugin::PreferExcel() {
     Variant excel = FHost->GetParam("EXCEL");

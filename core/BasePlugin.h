@@ -4,8 +4,10 @@
 
 #include "Variant.h"
 #include "qdexport.h"
+#include "sSheet.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class TGeoObject;
@@ -61,11 +63,21 @@ public:
     // Keeps the language code, then DoSetLang.
     void SetLang(const std::string& Lang);
 
+    // Copies the template `templ` (a name in the host's templates directory) to
+    // the report AFName in the reports directory and opens the copy in the
+    // preferred spreadsheet application. True when an application is attached.
+    // A spreadsheet still held from an earlier call is reopened unchanged, so
+    // a plug-in calls KillExcel after each report. Throws Exception when the
+    // template cannot be copied, and passes on failures to open the copy.
+    bool LoadSpreadSheet(const std::string& templ, const std::string& AFName);
+    // Closes and drops the spreadsheet; nothing when there is none.
+    void KillExcel();
     // Has the desktop open a finished report document. Started as a separate
     // program without a shell; nothing is reported when that fails.
     void Launch(const std::string& ADoc);
 
     TPluginHost* Host() const { return FHost; }
+    TSpreadSheet* SpreadSheet() const { return FSpreadSheet.get(); }
     const std::string& Lang() const { return FLang; }
 
 protected:
@@ -83,6 +95,7 @@ protected:
 
 private:
     TPluginHost* FHost = nullptr;
+    std::unique_ptr<TSpreadSheet> FSpreadSheet;
     std::string FLang;
 };
 
