@@ -12,9 +12,9 @@
 #include <variant>
 #include <vector>
 
-// A value of an office property: the office tells booleans, bytes, integers,
-// numbers and texts apart.
-using TOfficeValue = std::variant<std::monostate, bool, uint8_t, int32_t, double, std::string>;
+// A value of an office property: the office tells booleans, bytes, short and
+// long integers, numbers and texts apart.
+using TOfficeValue = std::variant<std::monostate, bool, uint8_t, int16_t, int32_t, double, std::string>;
 
 // One property record (name and value) of a property array.
 struct TPropertyValue {

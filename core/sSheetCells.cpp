@@ -4,6 +4,9 @@
 #include "misc.h"
 #include "sSheet.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 // Blue in the low byte for the office, red in the low byte as given.
@@ -91,9 +94,12 @@ void TSpreadSheet::GoToCell(const std::string& CellName)
 
 void TSpreadSheet::Home() { ooDispatch(".uno:GoToStartOfRow", {MakePropertyValue("Sel", false)}); }
 
+// The office reads "By" as a 16-bit count; a 32-bit one is ignored and the
+// cursor moves by one.
 void TSpreadSheet::Move(const char* command, int32_t steps)
 {
-    ooDispatch(command, {MakePropertyValue("By", steps), MakePropertyValue("Sel", false)});
+    const int16_t by = int16_t(std::clamp<int32_t>(steps, INT16_MIN, INT16_MAX));
+    ooDispatch(command, {MakePropertyValue("By", by), MakePropertyValue("Sel", false)});
 }
 
 void TSpreadSheet::StepDown(int32_t steps) { Move(".uno:GoDown", steps); }

@@ -43,13 +43,13 @@ public:
         if (FConn && FConn->Probe() && FPipe == PipeOf(options))
             return FApp;
         Drop();
-        std::string program = options.OfficeProgram.empty() ? QD_OFFICE_PROGRAM : options.OfficeProgram;
-        if (!IsExecutable(program) || !Bootstrap())
+        if (!Bootstrap())
             return nullptr;
         FPipe = PipeOf(options);
         Reference<uno::XComponentContext> ctx = TryResolve();
         if (!ctx.is()) {
-            if (!Spawn(program, options))
+            std::string program = options.OfficeProgram.empty() ? QD_OFFICE_PROGRAM : options.OfficeProgram;
+            if (!IsExecutable(program) || !Spawn(program, options))
                 return nullptr;
             ctx = WaitForOffice(options.StartTimeoutMs, program, options);
         }

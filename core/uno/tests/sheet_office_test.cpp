@@ -1,0 +1,140 @@
+// Reaching the office: none installed, one already running, one that dies.
+#include "SheetTestEnv.h"
+#include "misc.h"
+
+#include <chrono>
+#include <thread>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// Options changed for one test, restored afterwards.
+class ScopedOptions {
+public:
+    explicit ScopedOptions(const TOfficeOptions& o) : FSaved(GetOfficeOptions()) { SetOfficeOptions(o); }
+    ~ScopedOptions() { SetOfficeOptions(FSaved); }
+
+private:
+    TOfficeOptions FSaved;
+};
+
+void WaitGone(int pid)
+{
+    for (int i = 0; i < 500 && ProcessRunning(pid); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+}  // namespace
+
+TEST_F(SheetTest, WithoutAnOfficeCalcCannotBeStartedAndNothingBreaks)
+{
+    WriteFods(Path("a.fods"), {{"Лист1", {{"a"}}}});
+    TOfficeOptions missingModule = GetOfficeOptions();
+    missingModule.ModulePath = Path("libmissing.so");
+    TOfficeOptions missingOffice = GetOfficeOptions();
+    missingOffice.PipeName += "_none";
+    missingOffice.OfficeProgram = Path("soffice.bin");
+    for (const auto& options : {missingModule, missingOffice}) {
+        ScopedOptions scoped(options);
+        for (bool preferExcel : {true, false}) {
+            TSpreadSheet s(Path("a.fods"));
+            EXPECT_NO_THROW(s.Load(preferExcel));
+            EXPECT_FALSE(s.AppLoaded());
+            EXPECT_FALSE(s.DocLoaded());
+            EXPECT_FALSE(s.IsExcel());
+            EXPECT_THROW(s.Save(), Exception);
+            EXPECT_THROW(s.GoToCell("A1"), Exception);
+        }
+    }
+    TSpreadSheet neverLoaded(Path("a.fods"));  // its destructor does nothing
+}
+
+TEST_F(SheetTest, FileUrlsEscapeWhatTheOfficeWouldMisread)
+{
+    TSpreadSheet s(Path("x.xls"));
+    const struct {
+        const char* Path;
+        const char* Url;
+    } cases[] = {
+        {"/tmp/a b/c.xls", "file:///tmp/a%20b/c.xls"},
+        {"/tmp/Скв #1 100%.xls", "file:///tmp/%D0%A1%D0%BA%D0%B2%20%231%20100%25.xls"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(s.oo_filename(c.Path), c.Url);
+}
+
+TEST_F(SheetTest, AKilledOfficeGivesAClearErrorAndTheNextLoadStartsAnother)
+{
+    WriteFods(Path("a.fods"), {{"Лист1", {{"a"}}}});
+    TSpreadSheet first(Path("a.fods"));
+    first.Load(false);
+    ASSERT_TRUE(first.DocLoaded());
+    const int pid = OfficeBridge()->StartedPid();
+    ASSERT_GT(pid, 0);
+    kill(pid, SIGKILL);
+    WaitGone(pid);
+    try {
+        first.SetCellValue(1, 1, std::string("b"));
+        ADD_FAILURE() << "a dead office took a value";
+    } catch (const Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("потеряна"), std::string::npos) << e.what();
+    }
+    TSpreadSheet second(Path("a.fods"));
+    second.Load(false);
+    ASSERT_TRUE(second.DocLoaded());
+    EXPECT_EQ(second.GetCellValue(1, 1), Variant(std::string("a")));
+    const int next = OfficeBridge()->StartedPid();
+    EXPECT_NE(next, pid);
+    EXPECT_TRUE(ProcessRunning(next));
+    first.Unload();  // closing on the dead office is quiet
+    EXPECT_FALSE(first.AppLoaded());
+}
+
+TEST_F(SheetTest, AnOfficeFoundRunningIsUsedAndLeftRunning)
+{
+    const std::string pipe = GetOfficeOptions().PipeName + "_user";
+    std::string profile = "-env:UserInstallation=file://" + Path("user-profile");
+    std::vector<std::string> args = {QD_OFFICE_PROGRAM, "--headless", "--norestore", "--nologo",
+                                     "--nolockcheck", "--accept=pipe,name=" + pipe + ";urp;", profile};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    // The user's office, started outside the program (a fresh profile makes
+    // it restart once, so it is started again until it stays).
+    pid_t user = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ASSERT_EQ(posix_spawn(&user, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        if (waitpid(user, nullptr, WNOHANG) == 0)
+            break;
+    }
+    WriteFods(Path("a.fods"), {{"Лист1", {{"a"}}}});
+    {
+        // No office program of our own: only the running one can answer.
+        TOfficeOptions options = GetOfficeOptions();
+        options.PipeName = pipe;
+        options.OfficeProgram = Path("soffice.bin");
+        ScopedOptions scoped(options);
+        OfficeBridge()->TerminateStarted();
+        TSpreadSheet s(Path("a.fods"));
+        for (int i = 0; i < 600 && !s.DocLoaded(); ++i) {
+            s.Load(false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_TRUE(s.DocLoaded());
+        EXPECT_EQ(s.GetCellValue(1, 1), Variant(std::string("a")));
+        EXPECT_EQ(OfficeBridge()->StartedPid(), 0);
+        s.Unload();
+        OfficeBridge()->TerminateStarted();
+    }
+    EXPECT_TRUE(ProcessRunning(user));
+    kill(user, SIGTERM);
+    waitpid(user, nullptr, 0);
+}
