@@ -6,6 +6,7 @@
 
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <osl/file.hxx>
 
@@ -67,12 +68,32 @@ public:
         return U8(url);
     }
 
+    // Asks the office to close (it then removes its pipe), then signals it.
     void TerminateStarted() override
+    {
+        std::lock_guard lock(FMutex);
+        if (FPid > 0 && FConn && FConn->Probe()) {
+            try {
+                frame::Desktop::create(FConn->Context)->terminate();
+            } catch (const uno::Exception&) {
+                // the office may drop the connection while it answers
+            }
+        }
+        Kill(5000);
+    }
+
+    // Waits graceMs for the office to end by itself, then signals it. At exit
+    // only signals are used: the office runtime may be half gone by then.
+    void Kill(int graceMs)
     {
         std::lock_guard lock(FMutex);
         Drop();
         if (FPid <= 0)
             return;
+        if (graceMs > 0 && WaitExit(graceMs)) {
+            FPid = 0;
+            return;
+        }
         kill(FPid, SIGTERM);
         if (!WaitExit(10000)) {
             kill(FPid, SIGKILL);
@@ -148,7 +169,7 @@ private:
             return false;
         FPid = pid;
         static std::once_flag once;
-        std::call_once(once, [] { std::atexit([] { Instance().TerminateStarted(); }); });
+        std::call_once(once, [] { std::atexit([] { Instance().Kill(0); }); });
         return true;
     }
 

@@ -106,15 +106,21 @@ TEST_F(SheetTest, AnOfficeFoundRunningIsUsedAndLeftRunning)
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    // The user's office, started outside the program (a fresh profile makes
-    // it restart once, so it is started again until it stays).
-    pid_t user = 0;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        ASSERT_EQ(posix_spawn(&user, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        if (waitpid(user, nullptr, WNOHANG) == 0)
-            break;
-    }
+    // The user's office, started outside the program. A fresh profile makes
+    // it exit once asking for a restart: it is started again whenever it ends.
+    struct UserOffice {
+        pid_t Pid = 0;
+        ~UserOffice()
+        {
+            if (Pid > 0 && kill(Pid, SIGTERM) == 0)
+                waitpid(Pid, nullptr, 0);
+        }
+    } user;
+    auto startIfGone = [&] {
+        if (user.Pid > 0 && waitpid(user.Pid, nullptr, WNOHANG) == 0)
+            return;
+        ASSERT_EQ(posix_spawn(&user.Pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    };
     WriteFods(Path("a.fods"), {{"Лист1", {{"a"}}}});
     {
         // No office program of our own: only the running one can answer.
@@ -124,7 +130,8 @@ TEST_F(SheetTest, AnOfficeFoundRunningIsUsedAndLeftRunning)
         ScopedOptions scoped(options);
         OfficeBridge()->TerminateStarted();
         TSpreadSheet s(Path("a.fods"));
-        for (int i = 0; i < 600 && !s.DocLoaded(); ++i) {
+        for (int i = 0; i < 1200 && !s.DocLoaded(); ++i) {
+            startIfGone();
             s.Load(false);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
@@ -134,7 +141,5 @@ TEST_F(SheetTest, AnOfficeFoundRunningIsUsedAndLeftRunning)
         s.Unload();
         OfficeBridge()->TerminateStarted();
     }
-    EXPECT_TRUE(ProcessRunning(user));
-    kill(user, SIGTERM);
-    waitpid(user, nullptr, 0);
+    EXPECT_TRUE(ProcessRunning(user.Pid));
 }
