@@ -117,6 +117,11 @@ private:
     {
         if (FLocal.is())
             return true;
+        // A write to the pipe of an office that died must fail, not end the
+        // program: SIGPIPE is ignored unless the program handles it itself.
+        struct sigaction current {};
+        if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            signal(SIGPIPE, SIG_IGN);
         // Without it the first office call crashes.
         setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:" QD_OFFICE_DIR "/fundamentalrc", 0);
         try {
