@@ -1,6 +1,245 @@
-// Placeholder until report parameters land: runs answer their stored parameters.
+// Report parameters of runs, report strings of every object, and saving a run's
+// defined parameters back into its run file.
 #include "GeoObj.h"
 
-std::string TRace::GetParam(const std::string& name) { return TGeoObject::GetParam(name); }
-bool TGeoObject::ParceReportString(const std::string&, Variant&) { return false; }
-void TRace::SaveReportParams() {}
+#include "CodePage.h"
+#include "FileIO.h"
+#include "IniFiles.h"
+#include "Ops.h"
+#include "RParcer.h"
+#include "Translate.h"
+
+#include <array>
+
+namespace {
+
+// Calculated run parameters; a name's position selects its rule, and from
+// position 9 on the operation kind code is the position minus 9. The T after
+// "отч_время_" is the Latin capital T.
+const std::array<const char*, 24> kCalculatedNames = {
+    "номер",          "время_начала",    "время_окончания", "нач_глубина",     "кон_глубина",
+    "скорость_бурения", "скорость_СПО",  "износ_тальблока", "время_работы_насосов",
+    "отч_время_Проч", "отч_время_TСПО",  "отч_время_Tбур",  "отч_время_Tпрор", "отч_время_Tпром",
+    "отч_время_Tпрос", "отч_время_TГИС", "отч_время_Tрем",  "отч_время_Tнар",  "отч_время_Tрасш",
+    "отч_время_Tкреп", "отч_время_Tозц", "отч_время_Tсп_ок", "отч_время_Tпзр", "отч_время_Tинкл",
+};
+constexpr int kFirstKindName = 9;
+
+enum TStatFunction { sfAvg, sfMax, sfMin, sfSum, sfCount };
+const std::array<const char*, 5> kStatFunctions = {"СРЕДНЕЕ", "МАКС", "МИН", "СУММА", "КОЛИЧЕСТВО"};
+
+const float kNotANumber = -9999993.0f;
+
+// The text a report cell shows for a figure: two decimals.
+std::string TwoDecimals(double x) { return FormatFixed(x, 2); }
+
+// ---- header parameters of a new-format run file ----
+
+struct THeaderParam {
+    std::string VarName;
+    std::string Value;
+};
+
+// Replaces the value of the parameter of that name (ignoring letter case) or
+// appends one, as the measurements-file model's SetParam does.
+void SetHeaderParam(std::vector<THeaderParam>& params, const std::string& name, const std::string& value) {
+    for (auto& p : params)
+        if (SameText(p.VarName, name)) {
+            p.Value = value;
+            return;
+        }
+    params.push_back({name, value});
+}
+
+// Reads a header parameter block: lines cut at their first "=", one pair of
+// quotes removed from the value, non-empty values kept.
+void ReadHeaderParams(std::string_view data, std::vector<THeaderParam>& params) {
+    data = data.substr(0, data.find('\0'));
+    std::vector<std::string> lines;
+    SplitLines(AnsiToUtf8(data), lines);
+    for (const auto& line : lines) {
+        auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        std::string value = StripQuote(line.substr(eq + 1));
+        if (!value.empty()) SetHeaderParam(params, line.substr(0, eq), value);
+    }
+}
+
+std::string HeaderBlockData(const std::vector<THeaderParam>& params, const std::string& path) {
+    std::string text;
+    for (const auto& p : params)
+        if (!p.VarName.empty()) text += p.VarName + "=\"" + p.Value + "\"\r\n";
+    std::string data = Utf8ToAnsi(text);
+    data += '\0';
+    if (data.size() > 0xFFFF)
+        throw Exception("\"" + path + "\": " + _("параметры рейса не помещаются в заголовок файла"));
+    return data;
+}
+
+// One block of a run file as it lies in the bytes: [Begin, End) with its type;
+// a block cut off by the end of the file has Complete false.
+struct TRawBlock {
+    size_t Begin = 0;
+    size_t End = 0;
+    uint8_t Type = 0;
+    bool Complete = false;
+    std::string_view Data(std::string_view bytes) const { return bytes.substr(Begin + 3, End - Begin - 3); }
+};
+
+std::vector<TRawBlock> SplitBlocks(std::string_view bytes) {
+    std::vector<TRawBlock> blocks;
+    TByteReader r(bytes);
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        TRawBlock b;
+        b.Begin = pos;
+        b.Type = r.U8At(pos);
+        size_t length = r.U16At(pos + 1);
+        b.Complete = pos + 3 <= bytes.size() && length <= bytes.size() - pos - 3;
+        b.End = b.Complete ? pos + 3 + length : bytes.size();
+        blocks.push_back(b);
+        pos = b.End;
+    }
+    return blocks;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TRace
+
+std::string TRace::GetParam(const std::string& name) {
+    ParamsNeeded();
+    if (name == "measures") return std::to_string(GetMeasuresCount());
+    std::string value = GetCalculatedParam(name);
+    if (value.empty()) value = GetStatisticalParam(name);
+    if (value.empty()) value = LookupParam(name);
+    return value;
+}
+
+std::string TRace::GetCalculatedParam(const std::string& name) {
+    int index = -1;
+    for (size_t i = 0; i < kCalculatedNames.size() && index < 0; ++i)
+        if (SameText(name, kCalculatedNames[i])) index = int(i);
+    if (index < 0) return {};
+    if (index == 0) return std::to_string(FRaceNumber);
+
+    TRaceStats* stats = GetStats();
+    auto timeOf = [this](int32_t kind) { return GetOperations()->TimeOf(kind, 0, 0); };
+    switch (index) {
+    case 1: return FormatDateTime("dd.mm.yy hh:nn", stats->StartTime());
+    case 2: return FormatDateTime("dd.mm.yy hh:nn", stats->StopTime());
+    case 3: return TwoDecimals(stats->StartHeight());
+    case 4: return TwoDecimals(stats->StopHeight());
+    case 5: {
+        double d = timeOf(2);  // drilling: depth per hour
+        return d > 0 ? TwoDecimals((stats->StopHeight() - stats->StartHeight()) / (d * 24)) : "0";
+    }
+    case 6: {
+        double d = timeOf(1);  // tripping: depth per second, in and out
+        return d > 0 ? TwoDecimals((stats->StopHeight() + stats->StartHeight()) / (d * 86400)) : "0";
+    }
+    case 7: return TwoDecimals(FBlockWear);
+    case 8: return TwoDecimals(FTimePumping * 60 * 24);
+    default: {
+        double d = timeOf(index - kFirstKindName);
+        return d > 0 ? TwoDecimals(d * 60 * 24) : "0";
+    }
+    }
+}
+
+std::string TRace::GetStatisticalParam(const std::string& name) {
+    auto open = name.find('['), close = name.find(']');
+    if (open == std::string::npos || close == std::string::npos) return {};
+    std::string function = name.substr(0, open);
+    std::string param = close > open ? name.substr(open + 1, close - open - 1) : std::string();
+    int f = -1;
+    for (size_t i = 0; i < kStatFunctions.size() && f < 0; ++i)
+        if (SameText(function, kStatFunctions[i])) f = int(i);
+    if (f < 0) return _("Неизвестная функция : ") + function;
+
+    TStatCounter* counter = GetStats()->CounterByName(param);
+    switch (TStatFunction(f)) {
+    case sfAvg: return TwoDecimals(counter->Avg());
+    case sfMax: return TwoDecimals(counter->Max());
+    case sfMin: return TwoDecimals(counter->Min());
+    case sfSum: return TwoDecimals(counter->Sum());
+    default: return TwoDecimals(counter->Count());
+    }
+}
+
+void TRace::SaveReportParams() {
+    TGPList* defs = GetParamsDefinitions();
+    if (!defs || defs->Count() == 0) return;
+    // The values first: calculated ones load the records before the file changes.
+    std::vector<std::pair<const TGParamInfo*, std::string>> values;
+    for (int g = 0; g < defs->Count(); ++g)
+        for (int i = 0; i < defs->GetVarList(g)->Count(); ++i) {
+            const TGParamInfo* info = defs->GetVarList(g)->GetInfos(i);
+            values.emplace_back(info, GetParam(info->VarName()));
+        }
+
+    if (FOldFormat) {
+        TMemIniFile ini(FPath);
+        for (const auto& [info, value] : values) ini.WriteString(info->IniSection(), info->VarName(), value);
+        ini.UpdateFile();
+        return;
+    }
+
+    // New format: only the header parameter block changes; every other block,
+    // and whatever the station wrote that is not understood here, is copied as
+    // it lies.
+    const std::string bytes = ReadFileBytes(FPath);
+    std::vector<TRawBlock> blocks = SplitBlocks(bytes);
+    std::vector<THeaderParam> params;
+    const TRawBlock* firstHeader = nullptr;
+    for (const auto& b : blocks)
+        if (b.Complete && b.Type == btParams && b.End - b.Begin > 3) {
+            ReadHeaderParams(b.Data(bytes), params);
+            if (!firstHeader) firstHeader = &b;
+        }
+    for (const auto& [info, value] : values) SetHeaderParam(params, info->VarName(), value);
+
+    std::string header;
+    WriteBlock(header, btParams, HeaderBlockData(params, FPath));
+    std::string out;
+    out.reserve(bytes.size() + header.size());
+    if (!firstHeader) out += header;
+    for (const auto& b : blocks) {
+        bool isHeader = b.Complete && b.Type == btParams && b.End - b.Begin > 3;
+        if (!isHeader)
+            out.append(bytes, b.Begin, b.End - b.Begin);
+        else if (&b == firstHeader)
+            out += header;
+    }
+    WriteFileAtomic(FPath, out);
+}
+
+// ---------------------------------------------------------------- report strings
+
+bool TGeoObject::ParceReportString(const std::string& s, Variant& v) {
+    TGPList* defs = GetParamsDefinitions();
+    if (!defs) return false;
+    const std::string marker = "%%" + GetObjClassName() + ".";
+    auto at = s.find(marker);
+    if (at == std::string::npos) return false;
+    size_t start = at + marker.size();
+    size_t end = s.find_first_of(" (),;", start);
+    std::string id = s.substr(start, end == std::string::npos ? std::string::npos : end - start);
+
+    if (TGParamInfo* info = defs->FindInfo(id)) {
+        v = info->GetVar(GetParam(info->VarName()));
+        return true;
+    }
+    std::string t = GetParam(id);
+    if (t.empty()) {
+        v = std::string();
+        return true;
+    }
+    // Numbers carry single precision, as the station stores them.
+    float f = float(StrToFloatDef(t, kNotANumber));
+    if (f != kNotANumber)
+        v = double(f);
+    else
+        v = t;
+    return true;
+}
