@@ -119,6 +119,7 @@ TEST(SaveRunParams, NewFormatRewritesOnlyTheHeaderBlock) {
 
     TRoot root(dir.Path());
     TRace* run = static_cast<THole*>(root.Items(0)->Items(0))->Race(0);
+    run->ParamsNeeded();
     run->SetParam("долото", "new bit");
     run->Save();
 
@@ -143,11 +144,12 @@ TEST(SaveRunParams, OldFormatGoesThroughTheIniEditor) {
     std::string path = dir.WriteText("4.rac", "[настройки_рейса]\nдолото=old\nсвой=1\n[окончание_рейса]\nизнос_долота=B2\n");
     TRoot root(dir.Path());
     TRace* run = static_cast<THole*>(root.Items(0)->Items(0))->Race(0);
+    run->ParamsNeeded();  // as the inspector does before an edit
     run->SetParam("долото", "новое");
     run->Save();
     std::string text = AnsiToUtf8(ReadFileBytes(path));
     EXPECT_EQ(text.rfind("[настройки_рейса]\r\nдолото=новое\r\nсвой=1\r\n", 0), 0u) << text;
-    EXPECT_NE(text.find("[окончание_рейса]\r\nизнос_долота=B2\r\n"), std::string::npos);
+    EXPECT_NE(text.find("[окончание_рейса]\r\nизнос_долота=B2\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("номер=4\r\n"), std::string::npos);
 }
 

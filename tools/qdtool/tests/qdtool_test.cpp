@@ -115,3 +115,26 @@ TEST(Qdtool, JournalOfHoleAndRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Qdtool, SetAndEvalOnARun) {
+    TTestDir dir;
+    dir.WriteAnsi("h/inpgti.ini", "[скважина]\nномер=1\n");
+    dir.WriteAnsi("h/4.rac", "[настройки_рейса]\nдолото=old\n[окончание_рейса]\nизнос_долота=B2\n");
+    ASSERT_EQ(Qdtool({"set", dir.Path("h/4.rac"), "долото=PDC 215,9"}).Status, 0);
+    auto j = nlohmann::json::parse(
+        Qdtool({"eval", "--json", dir.Path("h/4.rac"), "%%Рейс.долото", "%%Рейс.износ_долота", "%%Рейс.номер",
+                "%%Скважина.номер", "%%Рейс.неизвестно"})
+            .Out);
+    const auto& r = j["results"];
+    EXPECT_EQ(r[0]["value"], "PDC 215,9");
+    EXPECT_EQ(r[1]["value"], "B2");
+    EXPECT_EQ(r[2]["type"], "integer");
+    EXPECT_EQ(r[2]["value"], 4);
+    EXPECT_FALSE(r[3]["answered"]);
+    EXPECT_EQ(r[4]["type"], "empty");
+    EXPECT_EQ(Qdtool({"set", dir.Path("h/4.rac"), "скорость_бурения=5"}).Status, 1);  // read-only
+}
+
+}  // namespace
