@@ -212,6 +212,8 @@ TEST_F(SheetTest, SaveReportsItsOwnMessageAndVisibilityIsKept)
         s.Load(false);
         s.SaveAs(Path("sub"), "doc");
     }
+    TSpreadSheet missing(Path("нет такого.xls"));
+    EXPECT_THROW(missing.Load(false), Exception);  // the office's failure passes out
     TSpreadSheet s(file);
     s.Load(true);  // Excel preferred: Calc opens it
     ASSERT_TRUE(s.DocLoaded());
