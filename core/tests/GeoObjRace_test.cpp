@@ -1,6 +1,7 @@
 #include "GeoObj.h"
 
 #include "StationFixtures.h"
+#include "TestDir.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,9 @@ constexpr uint32_t T0 = 1600000000;
 constexpr double kSecond = 1.0 / 86400;
 
 // A hole directory "h/" with the given extra "inpgti.ini" lines.
-std::unique_ptr<THole> MakeHole(const TempDir& dir, const std::string& extraIni = {}) {
-    dir.WriteText("h/inpgti.ini", "[скважина]\r\nномер=1\r\nплощадь=Тест\r\n" + extraIni);
-    return std::make_unique<THole>(nullptr, dir.Path() + "h/");
+std::unique_ptr<THole> MakeHole(const TTestDir& dir, const std::string& extraIni = {}) {
+    dir.WriteAnsi("h/inpgti.ini", "[скважина]\nномер=1\nплощадь=Тест\n" + extraIni);
+    return std::make_unique<THole>(nullptr, dir.Dir("h"));
 }
 
 TRace* OnlyRace(THole& hole) {
@@ -30,9 +31,9 @@ std::vector<Column> Columns() {
 enum { kPressure = 4, kBlock = 19, kWeight = 0, kDExp = 26 };
 
 // A new-format run "1.realtim" in hole h/ holding these records.
-TRace* NewRun(const TempDir& dir, std::unique_ptr<THole>& hole, const std::vector<Record>& recs,
-              const std::string& extraIni = "нулевое_давление=1.5\r\n") {
-    dir.Write("h/1.realtim", NewRunFile({}, Columns(), recs));
+TRace* NewRun(const TTestDir& dir, std::unique_ptr<THole>& hole, const std::vector<Record>& recs,
+              const std::string& extraIni = "нулевое_давление=1.5\n") {
+    dir.WriteBytes("h/1.realtim", NewRunFile({}, Columns(), recs));
     hole = MakeHole(dir, extraIni);
     return OnlyRace(*hole);
 }
@@ -40,8 +41,8 @@ TRace* NewRun(const TempDir& dir, std::unique_ptr<THole>& hole, const std::vecto
 }  // namespace
 
 TEST(RaceParams, NewFormatHeaderAndDefaults) {
-    TempDir dir;
-    dir.Write("h/5.realtim", NewRunFile({{"долото", "Б-1"}, {"плотность", "1.2"}, {"код_износа_долота", "И2"}},
+    TTestDir dir;
+    dir.WriteBytes("h/5.realtim", NewRunFile({{"долото", "Б-1"}, {"плотность", "1.2"}, {"код_износа_долота", "И2"}},
                                         Columns(), {}));
     auto hole = MakeHole(dir);
     TRace* race = OnlyRace(*hole);
@@ -52,7 +53,7 @@ TEST(RaceParams, NewFormatHeaderAndDefaults) {
     EXPECT_EQ(race->GetParam("износ_долота"), "И2");
 
     // Stored values win over the defaults.
-    dir.Write("h/6.realtim", NewRunFile({{"плотность", "1.2"}, {"средняя_плотность", "1.3"},
+    dir.WriteBytes("h/6.realtim", NewRunFile({{"плотность", "1.2"}, {"средняя_плотность", "1.3"},
                                          {"износ_долота", "И1"}, {"код_износа_долота", "И2"}},
                                         Columns(), {}));
     hole = MakeHole(dir);
@@ -62,10 +63,10 @@ TEST(RaceParams, NewFormatHeaderAndDefaults) {
 }
 
 TEST(RaceParams, EmptyRunsGetOneLine) {
-    TempDir dir;
-    dir.Write("h/1.rac", "");
-    dir.Write("h/2.realtim", Block(btColumns, NewColumnList(Columns())));
-    dir.Write("h/3.realtim", std::string("\x03\xFF\x00", 3));  // a header block cut short
+    TTestDir dir;
+    dir.WriteBytes("h/1.rac", "");
+    dir.WriteBytes("h/2.realtim", Block(btColumns, NewColumnList(Columns())));
+    dir.WriteBytes("h/3.realtim", std::string("\x03\xFF\x00", 3));  // a header block cut short
     auto hole = MakeHole(dir);
     ASSERT_EQ(hole->GetItemCount(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -76,17 +77,17 @@ TEST(RaceParams, EmptyRunsGetOneLine) {
         EXPECT_EQ(race->ParamLines().size(), 1u);
     }
     // A missing run file gives the same.
-    TRace gone(hole.get(), dir.Path() + "h/9.realtim");
+    TRace gone(hole.get(), dir.Path("h/9.realtim"));
     EXPECT_EQ(gone.GetParamCount(), 1);
 }
 
 TEST(RaceParams, OldFormatSections) {
-    TempDir dir;
-    dir.WriteText("h/1.rac",
-                  "[настройки_рейса]\r\nдолото='Б-1'\r\nизнос_долота=И1\r\n"
-                  "[архивные_данные]\r\nдолото=\"Б-2\"\r\nглубина=100\r\n"
-                  "[данные_отчета]\r\nглубина=\r\nпримечание=текст\r\n");
-    dir.WriteText("h/2.rac", "[данные_отчета]\r\nпримечание=x\r\n[окончание_рейса]\r\nизнос_долота=\"И3\"\r\n");
+    TTestDir dir;
+    dir.WriteAnsi("h/1.rac",
+                  "[настройки_рейса]\nдолото='Б-1'\nизнос_долота=И1\n"
+                  "[архивные_данные]\nдолото=\"Б-2\"\nглубина=100\n"
+                  "[данные_отчета]\nглубина=\nпримечание=текст\n");
+    dir.WriteAnsi("h/2.rac", "[данные_отчета]\nпримечание=x\n[окончание_рейса]\nизнос_долота=\"И3\"\n");
     auto hole = MakeHole(dir);
     TRace* one = hole->Race(0);
     // The file's lines first, then the three sections applied in order.
@@ -101,7 +102,7 @@ TEST(RaceParams, OldFormatSections) {
 }
 
 TEST(RaceMeasures, NewFormatRecords) {
-    TempDir dir;
+    TTestDir dir;
     std::unique_ptr<THole> hole;
     TRace* race = NewRun(dir, hole, {{T0, 10, 2, {1, 2, 3, 4}}, {T0 + 1, 11, 3, {5, 6, 7, 8}}});
     ASSERT_EQ(race->GetMeasuresCount(), 2);
@@ -139,30 +140,30 @@ TEST(RaceMeasures, NewFormatBadInputKeepsWhatWasRead) {
         {"empty file", "", 0},
     };
     for (const auto& c : cases) {
-        TempDir dir;
-        dir.Write("h/1.realtim", c.file);
+        TTestDir dir;
+        dir.WriteBytes("h/1.realtim", c.file);
         auto hole = MakeHole(dir);
         EXPECT_EQ(OnlyRace(*hole)->GetMeasuresCount(), c.records) << c.what;
     }
     // Records before the column list carry zeros; the list applies from there on.
-    TempDir dir;
-    dir.Write("h/1.realtim", rec(0) + cols + rec(1));
+    TTestDir dir;
+    dir.WriteBytes("h/1.realtim", rec(0) + cols + rec(1));
     auto hole = MakeHole(dir);
     EXPECT_EQ(OnlyRace(*hole)->GetMeasure(0).measures[kPressure], 0.0f);
     EXPECT_EQ(OnlyRace(*hole)->GetMeasure(1).measures[kPressure], 1.0f);
     // A missing file gives no records and no error.
-    TRace gone(hole.get(), dir.Path() + "h/2.realtim");
+    TRace gone(hole.get(), dir.Path("h/2.realtim"));
     EXPECT_EQ(gone.GetMeasuresCount(), 0);
 }
 
 TEST(RaceMeasures, OldFormatRecords) {
-    TempDir dir;
+    TTestDir dir;
     std::vector<Column> cols = {{"x"}, {"вес_на_крюке"}, {"давление_на_входе"}};
-    dir.Write("h/inpgti.nbl", OldColumnList(cols));
-    dir.WriteText("h/7.rac", "[настройки_рейса]\r\nдолото=Б\r\n");
-    dir.WriteText("h/8.rac", "");
+    dir.WriteBytes("h/inpgti.nbl", OldColumnList(cols));
+    dir.WriteAnsi("h/7.rac", "[настройки_рейса]\nдолото=Б\n");
+    dir.WriteAnsi("h/8.rac", "");
     std::string tim = OldRecords({{T0, 5, 1, {9, 20, 3}}, {T0 + 30, 6, 2, {9, 30, 4}}});
-    dir.Write("h/7.TIM", tim + tim.substr(0, 100));  // name case differs; a partial record trails
+    dir.WriteBytes("h/7.TIM", tim + tim.substr(0, 100));  // name case differs; a partial record trails
     auto hole = MakeHole(dir);
     ASSERT_EQ(hole->GetItemCount(), 2);
     TRace* race = hole->Race(0);
@@ -176,9 +177,9 @@ TEST(RaceMeasures, OldFormatRecords) {
 }
 
 TEST(RaceMeasures, DropAndAppend) {
-    TempDir dir;
-    dir.Write("h/1.realtim", NewRunFile({}, Columns(), {{T0, 1, 0, {1}}, {T0 + 1, 2, 0, {2}}}));
-    dir.Write("h/2.realtim", NewRunFile({}, Columns(), {{T0 + 2, 3, 0, {3}}}));
+    TTestDir dir;
+    dir.WriteBytes("h/1.realtim", NewRunFile({}, Columns(), {{T0, 1, 0, {1}}, {T0 + 1, 2, 0, {2}}}));
+    dir.WriteBytes("h/2.realtim", NewRunFile({}, Columns(), {{T0 + 2, 3, 0, {3}}}));
     auto hole = MakeHole(dir);
     TRace* a = hole->Race(0);
     TRace* b = hole->Race(1);
@@ -222,7 +223,7 @@ TEST(RaceDerived, PumpingTimeAndBlockWear) {
         {"59 minutes between", {{T0, 0, 20, {0, 5, 20}}, {T0 + 3540, 0, 20, {0, 15, 30}}}, 0, 0.25},
     };
     for (const auto& c : cases) {
-        TempDir dir;
+        TTestDir dir;
         std::unique_ptr<THole> hole;
         TRace* race = NewRun(dir, hole, c.recs);
         race->MeasuresNeeded();
@@ -230,7 +231,7 @@ TEST(RaceDerived, PumpingTimeAndBlockWear) {
         EXPECT_NEAR(race->BlockWear(), c.wear, 1e-12) << c.what;
     }
     // Without a zero pressure in the hole any positive pressure counts.
-    TempDir dir;
+    TTestDir dir;
     std::unique_ptr<THole> hole;
     TRace* race = NewRun(dir, hole, {{T0, 0, 2, {0, 0, 0}}, {T0 + 30, 0, 2, {0.5f, 0, 0}}}, "");
     race->MeasuresNeeded();
@@ -238,7 +239,7 @@ TEST(RaceDerived, PumpingTimeAndBlockWear) {
 }
 
 TEST(RaceStats, ThresholdsAndFigures) {
-    TempDir dir;
+    TTestDir dir;
     std::unique_ptr<THole> hole;
     // Block position has threshold 0, the d-exponent -2000, pressure the hole's 1.5.
     TRace* race = NewRun(dir, hole,
@@ -302,7 +303,7 @@ TEST(RaceStats, ThresholdsAndFigures) {
 }
 
 TEST(RaceStats, FewRecords) {
-    TempDir dir;
+    TTestDir dir;
     std::unique_ptr<THole> hole;
     TRace* one = NewRun(dir, hole, {{T0, 7, 2, {1, 5, 0, -5}}});
     TRaceStats* stats = one->GetStats();
@@ -323,7 +324,7 @@ TEST(RaceStats, FewRecords) {
 TEST(RaceStats, FiguresAreTakenWhenFirstRead) {
     // Counters worked out together still give the figures of the records at the
     // moment each is first read; one read stays until the counters go stale.
-    TempDir dir;
+    TTestDir dir;
     std::unique_ptr<THole> hole;
     TRace* race = NewRun(dir, hole, {{T0, 0, 2, {0, 1, 1, 0}}, {T0 + 1, 0, 2, {0, 2, 2, 0}}});
     TRaceStats* stats = race->GetStats();
@@ -344,9 +345,9 @@ TEST(RaceStats, FiguresAreTakenWhenFirstRead) {
 }
 
 TEST(PoreInfo, Load) {
-    TempDir dir;
-    auto hole = MakeHole(dir, "size=4\r\nitem1=Кондуктор, 0, 350.5, 324, 1, \"в норме\"\r\n"
-                              "item2=\r\nitem3=Хвостовик,1200\r\nitem4='Колонна,0,abc,245,0'\r\n");
+    TTestDir dir;
+    auto hole = MakeHole(dir, "size=4\nitem1=Кондуктор, 0, 350.5, 324, 1, \"в норме\"\n"
+                              "item2=\nitem3=Хвостовик,1200\nitem4='Колонна,0,abc,245,0'\n");
     TPoreInfo pores;
     pores.Add();
     pores.Load(hole.get());

@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "FileIO.h"
 #include "StationFixtures.h"
+#include "TestDir.h"
 
 #include <gtest/gtest.h>
 
@@ -285,9 +286,9 @@ TEST(Parser, HeaderParamsFromBlocks) {
     TRaceParser::LoadParamsFromStream(part, params);
     EXPECT_EQ(params, (std::vector<std::string>{"a=\"1\""}));
 
-    TempDir dir;
-    EXPECT_THROW(TRaceParser::LoadParamsFromFile(dir.Path() + "нет.realtim", params), Exception);
-    TRaceParser::LoadParamsFromFile(dir.Write("1.realtim", stream), params);
+    TTestDir dir;
+    EXPECT_THROW(TRaceParser::LoadParamsFromFile(dir.Path("нет.realtim"), params), Exception);
+    TRaceParser::LoadParamsFromFile(dir.WriteBytes("1.realtim", stream), params);
     EXPECT_EQ(params.back(), "долото=Б-1");
 }
 
@@ -299,12 +300,12 @@ TEST(Blocks, FileAndBufferGiveTheSameBlocks) {
         if (i % 7 == 0) stream += Block(uint8_t(i % 9), "");  // empty: passed over
     }
     stream += Block(btMeasure, std::string(65535, 'x'));
-    TempDir dir;
-    std::string path = dir.Write("1.realtim", stream);
+    TTestDir dir;
+    std::string path = dir.WriteBytes("1.realtim", stream);
     std::string cut = stream.substr(0, stream.size() - 100);
     for (bool truncated : {false, true}) {
         TByteSource mem = TByteSource::FromBytes(truncated ? cut : stream);
-        TByteSource file = TByteSource::FromFile(truncated ? dir.Write("2.realtim", cut) : path, 1);
+        TByteSource file = TByteSource::FromFile(truncated ? dir.WriteBytes("2.realtim", cut) : path, 1);
         TBlockReader a(mem), b(file);
         TStationBlock x, y;
         int count = 0;

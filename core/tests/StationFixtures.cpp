@@ -1,13 +1,9 @@
 #include "StationFixtures.h"
 
 #include "CodePage.h"
-#include "FileIO.h"
 #include "RParcer.h"
 #include "StationWriter.h"
 
-#include <filesystem>
-#include <stdexcept>
-#include <stdlib.h>
 
 namespace fixtures {
 
@@ -88,33 +84,6 @@ std::string NewRunFile(const Params& params, const std::vector<Column>& columns,
     out += Block(btColumns, NewColumnList(columns));
     for (const auto& r : records) out += Block(btMeasure, NewRecord(r));
     return out;
-}
-
-TempDir::TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qdtest.XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot create a temporary directory");
-    FPath = tmpl + "/";
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(FPath, ec);
-}
-
-std::string TempDir::Dir(const std::string& name) const {
-    std::filesystem::create_directories(FPath + name);
-    return IncludeTrailingSlash(FPath + name);
-}
-
-std::string TempDir::Write(const std::string& name, std::string_view bytes) const {
-    std::string path = FPath + name;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    WriteFileAtomic(path, bytes);
-    return path;
-}
-
-std::string TempDir::WriteText(const std::string& name, std::string_view utf8) const {
-    return Write(name, Utf8ToAnsi(utf8));
 }
 
 }  // namespace fixtures

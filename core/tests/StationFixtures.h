@@ -1,7 +1,6 @@
 // Builders of station files for tests and benchmarks: column lists, records and
-// whole runs in the old and new layouts, written byte by byte, and a temporary
-// directory to write them into. Texts are given in UTF-8 and written in
-// Windows-1251, as the station writes them.
+// whole runs in the old and new layouts, written byte by byte. Texts are given
+// in UTF-8 and written in Windows-1251, as the station writes them.
 #pragma once
 
 #include <cstdint>
@@ -50,27 +49,5 @@ std::string Block(uint8_t type, std::string_view data);
 // A whole ".realtim" file: header parameters (if any), column list, records.
 std::string NewRunFile(const Params& params, const std::vector<Column>& columns,
                        const std::vector<Record>& records);
-
-// A fresh directory under the system's temporary directory, removed with
-// everything in it when the object goes.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    // Directory path with a trailing "/".
-    const std::string& Path() const { return FPath; }
-    // Writes bytes to a file (subdirectories are created); returns its path.
-    std::string Write(const std::string& name, std::string_view bytes) const;
-    // Writes UTF-8 text as Windows-1251 (INI files, ".rac" files); returns its path.
-    std::string WriteText(const std::string& name, std::string_view utf8) const;
-    // Makes a subdirectory (and its parents); returns its path with a trailing "/".
-    std::string Dir(const std::string& name) const;
-
-private:
-    std::string FPath;
-};
 
 }  // namespace fixtures
