@@ -20,9 +20,10 @@ TByteSource TByteSource::FromFile(const std::string& path, size_t chunk) {
     if (s.FFd < 0) throw Exception("Cannot open file \"" + path + "\": " + std::strerror(errno));
     struct stat st {};
     if (fstat(s.FFd, &st) == 0 && st.st_size > 0) s.FSize = uint64_t(st.st_size);
-    // Never less than the largest block (3 + 65535 bytes) so that one always fits.
-    s.FBuf.resize(std::max<size_t>(chunk, 1 << 17));
-    s.FView = std::string_view(s.FBuf.data(), 0);
+    // A small file is read in one go; a big one a chunk at a time.
+    s.FCap = std::max<size_t>(std::min<uint64_t>(chunk, s.FSize + 1), 4096);
+    s.FBuf.reset(new char[s.FCap]);
+    s.FView = std::string_view(s.FBuf.get(), 0);
     return s;
 }
 
@@ -35,12 +36,8 @@ TByteSource TByteSource::FromBytes(std::string_view bytes) {
 }
 
 TByteSource::TByteSource(TByteSource&& o) noexcept
-    : FFd(o.FFd), FPath(std::move(o.FPath)), FPos(o.FPos), FConsumed(o.FConsumed), FSize(o.FSize), FEof(o.FEof) {
-    bool owned = !o.FBuf.empty() && o.FView.data() >= o.FBuf.data() &&
-                 o.FView.data() <= o.FBuf.data() + o.FBuf.size();
-    size_t off = owned ? size_t(o.FView.data() - o.FBuf.data()) : 0;
-    FBuf = std::move(o.FBuf);
-    FView = owned ? std::string_view(FBuf.data() + off, o.FView.size()) : o.FView;
+    : FFd(o.FFd), FPath(std::move(o.FPath)), FBuf(std::move(o.FBuf)), FCap(o.FCap), FView(o.FView), FPos(o.FPos),
+      FConsumed(o.FConsumed), FSize(o.FSize), FEof(o.FEof) {
     o.FFd = -1;
 }
 
@@ -55,19 +52,26 @@ bool TByteSource::Ensure(size_t n) {
 
 bool TByteSource::Refill(size_t n) {
     if (FFd < 0 || FEof) return false;
-    // Keep the unread rest at the front of the buffer, then fill up behind it.
+    // Keep the unread rest at the front of the buffer (a bigger one if n needs
+    // it), then fill up behind it.
     size_t rest = FView.size() - FPos;
-    if (n > FBuf.size()) FBuf.resize(n);
-    std::memmove(FBuf.data(), FView.data() + FPos, rest);
+    if (n > FCap) {
+        std::unique_ptr<char[]> bigger(new char[n]);
+        std::memcpy(bigger.get(), FView.data() + FPos, rest);
+        FBuf = std::move(bigger);
+        FCap = n;
+    } else {
+        std::memmove(FBuf.get(), FView.data() + FPos, rest);
+    }
     FConsumed += FPos;
     FPos = 0;
     size_t have = rest;
-    while (have < FBuf.size()) {
-        ssize_t got = read(FFd, FBuf.data() + have, FBuf.size() - have);
+    while (have < FCap) {
+        ssize_t got = read(FFd, FBuf.get() + have, FCap - have);
         if (got < 0) {
             if (errno == EINTR) continue;
             int err = errno;
-            FView = std::string_view(FBuf.data(), have);
+            FView = std::string_view(FBuf.get(), have);
             throw Exception("Cannot read file \"" + FPath + "\": " + std::strerror(err));
         }
         if (got == 0) {
@@ -76,7 +80,7 @@ bool TByteSource::Refill(size_t n) {
         }
         have += size_t(got);
     }
-    FView = std::string_view(FBuf.data(), have);
+    FView = std::string_view(FBuf.get(), have);
     if (FConsumed + have > FSize) FSize = FConsumed + have;  // the file grew meanwhile
     return have >= n;
 }
@@ -303,6 +307,9 @@ void TRaceParser::MappingChanged() {
 }
 
 int TRaceParser::IndexOfParam(std::string_view pname) const {
+    // Files and callers mostly write identifiers as the table does.
+    for (size_t i = 0; i < FParams.size(); ++i)
+        if (FParams[i].VarName == pname) return int(i);
     std::string key = LowerCase(pname);
     for (size_t i = 0; i < FKeys.size(); ++i)
         if (FKeys[i] == key) return int(i);

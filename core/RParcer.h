@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -140,7 +141,8 @@ private:
 
     int FFd = -1;
     std::string FPath;
-    std::string FBuf;
+    std::unique_ptr<char[]> FBuf;  // left uninitialised: filled by reads only
+    size_t FCap = 0;
     std::string_view FView;  // the current window of the data
     size_t FPos = 0;         // position in FView
     uint64_t FConsumed = 0;  // bytes before FView

@@ -1,0 +1,135 @@
+// Loading runs of 1,000,000 records (new format with 57 columns, old format
+// with 32) through MeasuresNeeded, against reading the same files' bytes in the
+// same run (warm cache); memory per record; statistics of all 57 parameters.
+#include "FileIO.h"
+#include "GeoObj.h"
+#include "StationFixtures.h"
+#include "TestDir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kRecords = 1000000;
+
+struct TData {
+    TTestDir dir;
+    std::string newRun, oldTim;
+    std::unique_ptr<THole> hole;
+    TRace* newRace = nullptr;
+    TRace* oldRace = nullptr;
+
+    TData() {
+        using namespace fixtures;
+        std::vector<Column> cols57 = KnownColumns(57), cols32 = KnownColumns(32);
+        std::string run = Block(btParams, HeaderParams({{"номер", "1"}})) + Block(btColumns, NewColumnList(cols57));
+        run.reserve(size_t(kRecords) * (3 + 18 + 4 * 57) + run.size());
+        std::string tim;
+        tim.reserve(size_t(kRecords) * kOldRecordSize);
+        Record r;
+        r.Values.resize(57);
+        for (int i = 0; i < kRecords; ++i) {
+            r.Time = 1600000000u + uint32_t(i) * 5;
+            r.Height = float(i) * 0.01f;
+            r.Operation = uint8_t(i % 12);
+            for (size_t k = 0; k < r.Values.size(); ++k) r.Values[k] = float((i + int(k) * 7) % 1000) - 100;
+            run += Block(btMeasure, NewRecord(r));
+            tim += OldRecord(r);
+        }
+        dir.WriteAnsi("h/inpgti.ini", "[скважина]\nномер=1\nнулевое_давление=1.5\n");
+        dir.WriteBytes("h/inpgti.nbl", OldColumnList(cols32));
+        dir.WriteAnsi("h/2.rac", "[настройки_рейса]\nномер=2\n");
+        newRun = dir.WriteBytes("h/1.realtim", run);
+        oldTim = dir.WriteBytes("h/2.tim", tim);
+        hole = std::make_unique<THole>(nullptr, dir.Dir("h"));
+        newRace = hole->Race(0);
+        oldRace = hole->Race(1);
+    }
+};
+
+TData& Data() {
+    static TData data;
+    return data;
+}
+
+// Reading the bytes: the project's whole-file read, and one plain read() into
+// a buffer allocated for it (the least any loader has to do).
+void ReadBytes(benchmark::State& state, const std::string& path) {
+    for (auto _ : state) benchmark::DoNotOptimize(ReadFileBytes(path).size());
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(ReadFileBytes(path).size()));
+}
+
+void ReadBytesPlain(benchmark::State& state, const std::string& path) {
+    size_t size = ReadFileBytes(path).size();
+    for (auto _ : state) {
+        std::unique_ptr<char[]> buf(new char[size]);
+        int fd = open(path.c_str(), O_RDONLY);
+        size_t got = 0;
+        for (ssize_t n; got < size && (n = read(fd, buf.get() + got, size - got)) > 0;) got += size_t(n);
+        close(fd);
+        benchmark::DoNotOptimize(buf.get());
+        if (got != size) state.SkipWithError("short read");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
+}
+
+void Load(benchmark::State& state, TRace* race) {
+    size_t before = 0, after = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        race->DropMeasures();
+        before = mallinfo2().uordblks;
+        state.ResumeTiming();
+        race->MeasuresNeeded();
+        state.PauseTiming();
+        after = mallinfo2().uordblks;
+        state.ResumeTiming();
+    }
+    if (race->MeasuresList()->size() != size_t(kRecords)) state.SkipWithError("wrong number of records");
+    state.counters["records"] = double(race->MeasuresList()->size());
+    state.counters["heap_bytes_per_record"] = double(after - before) / kRecords;
+    state.counters["sizeof_record"] = double(sizeof(TMeasureRecord));
+}
+
+void BM_NewReadBytes(benchmark::State& state) { ReadBytes(state, Data().newRun); }
+void BM_NewReadBytesPlain(benchmark::State& state) { ReadBytesPlain(state, Data().newRun); }
+void BM_NewLoad(benchmark::State& state) { Load(state, Data().newRace); }
+void BM_OldReadBytes(benchmark::State& state) { ReadBytes(state, Data().oldTim); }
+void BM_OldReadBytesPlain(benchmark::State& state) { ReadBytesPlain(state, Data().oldTim); }
+void BM_OldLoad(benchmark::State& state) { Load(state, Data().oldRace); }
+
+// Count, sum, minimum, maximum and mean of all 57 parameters over the whole
+// new-format run, worked out afresh each time.
+void BM_NewStats57(benchmark::State& state) {
+    TRace* race = Data().newRace;
+    race->MeasuresNeeded();
+    TRaceStats* stats = race->GetStats();
+    double total = 0;
+    for (auto _ : state) {
+        stats->CountersChanged();
+        for (int i = 0; i < RaceParcer.Count(); ++i) {
+            TStatCounter* c = stats->AddCounter(RaceParcer.Params(i).VarName);
+            total += c->Count() + c->Sum() + c->Min() + c->Max() + c->Mean();
+        }
+    }
+    benchmark::DoNotOptimize(total);
+    if (stats->Count() != kKnownParamCount || stats->Counters(0)->Count() == 0)
+        state.SkipWithError("statistics not computed");
+}
+
+}  // namespace
+
+BENCHMARK(BM_NewReadBytes)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_NewReadBytesPlain)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_NewLoad)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_OldReadBytes)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_OldReadBytesPlain)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_OldLoad)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_NewStats57)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,57 @@
+// A whole old-format run: the input holds a two-byte length, that many bytes of
+// "inpgti.nbl", then the ".tim" file. Loading never crashes, keeps one record
+// per whole 145 bytes and reads no slot past 31.
+#include "CodePage.h"
+#include "GeoObj.h"
+#include "RParcer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+char gScratch[4096];  // plain storage: still valid when the exit handler runs
+
+std::string Scratch() {
+    static std::string dir = [] {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "qdfuzz.XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) std::abort();
+        std::snprintf(gScratch, sizeof gScratch, "%s", tmpl.c_str());
+        std::atexit([] { std::filesystem::remove_all(gScratch); });
+        std::string d = tmpl + "/";
+        std::ofstream(d + "inpgti.ini", std::ios::binary) << Utf8ToAnsi("[скважина]\nнулевое_давление=0.5\n");
+        std::ofstream(d + "1.rac", std::ios::binary) << Utf8ToAnsi("[настройки_рейса]\nдолото=Б\n");
+        return d;
+    }();
+    return dir;
+}
+
+void Write(const std::string& path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string_view s(reinterpret_cast<const char*>(data), size);
+    TByteReader r(s);
+    size_t nblSize = std::min<size_t>(r.U16At(0), s.size() < 2 ? 0 : s.size() - 2);
+    std::string_view nbl = s.substr(std::min<size_t>(2, s.size()), nblSize);
+    std::string_view tim = s.substr(std::min(s.size(), 2 + nblSize));
+    std::string dir = Scratch();
+    Write(dir + "inpgti.nbl", nbl);
+    Write(dir + "1.tim", tim);
+    THole hole(nullptr, dir);
+    if (hole.GetItemCount() != 1) std::abort();
+    TRace* race = hole.Race(0);
+    if (race->GetParam("долото") != "Б") std::abort();
+    if (size_t(race->GetMeasuresCount()) != tim.size() / kOldRecordSize) std::abort();
+    for (int i = 0; i < RaceParcer.Count(); ++i)
+        if (RaceParcer.Params(i).pos >= kOldSlotCount && race->GetMeasuresCount() > 0 &&
+            race->GetMeasure(0).measures[size_t(i)] != 0)
+            std::abort();
+    race->GetStats()->AddCounter("вес_на_крюке")->Mean();
+    return 0;
+}
