@@ -3,6 +3,8 @@
 // in UTF-8 and written in Windows-1251, as the station writes them.
 #pragma once
 
+#include "TestDir.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -49,5 +51,15 @@ std::string Block(uint8_t type, std::string_view data);
 // A whole ".realtim" file: header parameters (if any), column list, records.
 std::string NewRunFile(const Params& params, const std::vector<Column>& columns,
                        const std::vector<Record>& records);
+
+// The shared test directory with the names these builders' users write with.
+class TempDir : public TTestDir {
+public:
+    std::string Write(std::string_view rel, std::string_view bytes) const { return WriteBytes(rel, bytes); }
+    // UTF-8 text written as Windows-1251, line ends as given.
+    std::string WriteText(std::string_view rel, std::string_view utf8) const {
+        return WriteBytes(rel, Utf8ToAnsi(utf8));
+    }
+};
 
 }  // namespace fixtures
