@@ -1,4 +1,5 @@
-// qdtool tree DATA_DIR [--json]: the object tree as the main window shows it.
+// qdtool tree DATA_DIR [--spans] [--json]: the object tree as the main window shows it;
+// with --spans each run also gives its time and depth span (this loads its records).
 #include "Command.h"
 
 #include "GeoObj.h"
@@ -9,17 +10,26 @@ namespace {
 
 struct TTreeOptions {
     std::string Dir;
+    bool Spans = false;
     bool Json = false;
 };
 
-nlohmann::json RunJson(TRace* race) {
-    return {{"caption", race->Caption()},
-            {"number", race->RaceNumber()},
-            {"path", race->Path()},
-            {"format", race->OldFormat() ? "old" : "new"}};
+nlohmann::json RunJson(TRace* race, bool spans) {
+    nlohmann::json j = {{"caption", race->Caption()},
+                        {"number", race->RaceNumber()},
+                        {"path", race->Path()},
+                        {"format", race->OldFormat() ? "old" : "new"}};
+    if (spans) {
+        TRaceStats* stats = race->GetStats();
+        PutDateTime(j, "start", stats->StartTime());
+        PutDateTime(j, "stop", stats->StopTime());
+        j["startDepth"] = stats->StartHeight();
+        j["stopDepth"] = stats->StopHeight();
+    }
+    return j;
 }
 
-nlohmann::json TreeJson(TRoot& root) {
+nlohmann::json TreeJson(TRoot& root, bool spans) {
     nlohmann::json areas = nlohmann::json::array();
     for (int a = 0; a < root.ItemCount(); ++a) {
         TGeoObject* area = root.Items(a);
@@ -27,7 +37,7 @@ nlohmann::json TreeJson(TRoot& root) {
         for (int h = 0; h < area->ItemCount(); ++h) {
             auto* hole = static_cast<THole*>(area->Items(h));
             nlohmann::json runs = nlohmann::json::array();
-            for (int r = 0; r < hole->ItemCount(); ++r) runs.push_back(RunJson(hole->Race(r)));
+            for (int r = 0; r < hole->ItemCount(); ++r) runs.push_back(RunJson(hole->Race(r), spans));
             holes.push_back({{"caption", hole->Caption()}, {"path", hole->Path()}, {"runs", runs}});
         }
         areas.push_back({{"caption", area->Caption()}, {"path", area->Path()}, {"holes", holes}});
@@ -35,21 +45,30 @@ nlohmann::json TreeJson(TRoot& root) {
     return {{"root", root.Path()}, {"areas", areas}};
 }
 
-void PrintTree(TGeoObject* node, int depth) {
+// "start - stop, startDepth - stopDepth" of a run.
+std::string SpanText(TRace* race) {
+    TRaceStats* stats = race->GetStats();
+    return DateTimeToIso(stats->StartTime()) + " - " + DateTimeToIso(stats->StopTime()) + ", " +
+           SmartFloatToStr(stats->StartHeight()) + " - " + SmartFloatToStr(stats->StopHeight());
+}
+
+void PrintTree(TGeoObject* node, int depth, bool spans) {
     for (int i = 0; i < node->ItemCount(); ++i) {
         TGeoObject* child = node->Items(i);
-        std::cout << std::string(size_t(depth) * 2, ' ') << child->Caption() << "\n";
-        PrintTree(child, depth + 1);
+        std::cout << std::string(size_t(depth) * 2, ' ') << child->Caption();
+        if (auto* race = dynamic_cast<TRace*>(child); race && spans) std::cout << "  " << SpanText(race);
+        std::cout << "\n";
+        PrintTree(child, depth + 1, spans);
     }
 }
 
 int Run(const TTreeOptions& o) {
     TRoot root(o.Dir);
     if (o.Json)
-        PrintJson(TreeJson(root));
+        PrintJson(TreeJson(root, o.Spans));
     else {
         std::cout << root.Path() << "\n";
-        PrintTree(&root, 1);
+        PrintTree(&root, 1, o.Spans);
     }
     return 0;
 }
@@ -57,6 +76,7 @@ int Run(const TTreeOptions& o) {
 TRegisterCommand reg({"tree", "Show the object tree of a data directory", [](CLI::App& app) {
                           auto o = std::make_shared<TTreeOptions>();
                           app.add_option("DATA_DIR", o->Dir, "Data directory")->required();
+                          app.add_flag("--spans", o->Spans, "Give each run's time and depth span");
                           app.add_flag("--json", o->Json, "Print one JSON document");
                           return [o] { return Run(*o); };
                       }});

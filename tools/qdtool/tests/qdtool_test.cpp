@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <sys/wait.h>
@@ -112,6 +113,40 @@ TEST(Qdtool, JournalOfHoleAndRun) {
     EXPECT_NE(text.Out.find("  7 Repair: 00:02\n"), std::string::npos) << text.Out;
 
     EXPECT_EQ(Qdtool({"journal", dir.Path("h/inpgti.ini")}).Status, 1);
+}
+
+TEST(Qdtool, RunSpansAndParameters) {
+    TTestDir dir;
+    constexpr uint32_t t0 = 1600000000;
+    dir.WriteAnsi("h/inpgti.ini", "[скважина]\nномер=1\nплощадь=А\n");
+    dir.WriteBytes("h/1.realtim", fixtures::NewRunFile({{"долото", "Б-1"}, {"плотность", "1.2"}}, {{"тальблок"}},
+                                                       {{t0, 100, 2, {1}}, {t0 + 60, 150.5f, 2, {1}}}));
+    dir.WriteAnsi("h/2.rac", "[настройки_рейса]\nдолото='Б-2'\n");  // no ".tim": no records
+    TResult r = Qdtool({"tree", "--spans", "--json", dir.Path()});
+    ASSERT_EQ(r.Status, 0);
+    auto runs = nlohmann::json::parse(r.Out)["areas"][0]["holes"][0]["runs"];
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0]["startDays"].get<double>(), UnixTimeToDateTime(t0));
+    EXPECT_EQ(runs[0]["stop"], DateTimeToIso(UnixTimeToDateTime(t0 + 60)));
+    EXPECT_EQ(runs[0]["startDepth"], 100);
+    EXPECT_EQ(runs[0]["stopDepth"], 150.5);
+    EXPECT_EQ(runs[1]["startDays"], 0);
+    EXPECT_EQ(runs[1]["stopDepth"], 0);
+    auto plain = nlohmann::json::parse(Qdtool({"tree", "--json", dir.Path()}).Out);
+    EXPECT_FALSE(plain["areas"][0]["holes"][0]["runs"][0].contains("start"));
+    TResult text = Qdtool({"tree", "--spans", dir.Path()});
+    EXPECT_NE(text.Out.find(DateTimeToIso(UnixTimeToDateTime(t0)) + " - " +
+                            DateTimeToIso(UnixTimeToDateTime(t0 + 60)) + ", 100.0 - 150.5\n"),
+              std::string::npos)
+        << text.Out;
+
+    auto params = nlohmann::json::parse(Qdtool({"params", "--json", dir.Path("h/1.realtim")}).Out);
+    EXPECT_EQ(params["class"], "Рейс");
+    EXPECT_EQ(params["lines"][0], "долото=\"Б-1\"");
+    EXPECT_NE(std::find(params["lines"].begin(), params["lines"].end(), "средняя_плотность=1.2"),
+              params["lines"].end());
+    auto old = nlohmann::json::parse(Qdtool({"params", "--json", dir.Path("h/2.rac")}).Out);
+    EXPECT_EQ(old["lines"].back(), "долото=Б-2");
 }
 
 }  // namespace
