@@ -78,16 +78,22 @@ void ReadBytesPlain(benchmark::State& state, const std::string& path) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }
 
+// Bytes the allocator hands out, big blocks (taken straight from the system) included.
+size_t HeapInUse() {
+    struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
 void Load(benchmark::State& state, TRace* race) {
     size_t before = 0, after = 0;
     for (auto _ : state) {
         state.PauseTiming();
         race->DropMeasures();
-        before = mallinfo2().uordblks;
+        before = HeapInUse();
         state.ResumeTiming();
         race->MeasuresNeeded();
         state.PauseTiming();
-        after = mallinfo2().uordblks;
+        after = HeapInUse();
         state.ResumeTiming();
     }
     if (race->MeasuresList()->size() != size_t(kRecords)) state.SkipWithError("wrong number of records");
