@@ -9,7 +9,7 @@ PACKAGES=(
   libicu-dev libboost-locale-dev nlohmann-json3-dev libcli11-dev gettext
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-translations-l10n fonts-dejavu-core xvfb xauth
-  libreoffice-calc libreoffice-dev python3-xlrd
+  libreoffice-calc libreoffice-dev python3 python3-xlrd
 )
 
 missing=()

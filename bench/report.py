@@ -1,0 +1,159 @@
+#!/usr/bin/python3
+"""Prints every speed and memory figure of the benchmark suite beside its target.
+
+Reads the JSON files that Google Benchmark wrote (one per program) from the
+directory given as the only argument. Ratios are taken between benchmarks of the
+same run, so they do not depend on how fast the machine is today.
+"""
+import json
+import os
+import sys
+
+# How each figure is measured: (title, program, kind, arguments, limit).
+#   ratio:   time of the first benchmark / time of the second, at most the limit
+#            (a limit of None shows the ratio without a target)
+#   counter: a counter of one benchmark, at most the limit
+#   atleast: a counter of one benchmark, at least the limit
+TARGETS = [
+    ("Run load, new format, 1,000,000 records x 57, vs reading the bytes",
+     "race_bench", "ratio", ("BM_NewLoad", "BM_NewReadBytes"), 2.0),
+    ("Run load, new format, heap bytes per record",
+     "race_bench", "counter", ("BM_NewLoad", "heap_bytes_per_record"), 260),
+    ("Run load, old format, 1,000,000 records, vs reading the bytes",
+     "race_bench", "ratio", ("BM_OldLoad", "BM_OldReadBytes"), 2.0),
+    ("Run load, old format, heap bytes per record",
+     "race_bench", "counter", ("BM_OldLoad", "heap_bytes_per_record"), 260),
+    ("Statistics of all 57 parameters, vs the load itself",
+     "race_bench", "ratio", ("BM_NewStats57", "BM_NewLoad"), 1.0),
+    ("Tree discovery, 2,000 holes x 20 run files, vs find -type f",
+     "tree_bench", "ratio", ("BM_TreeDiscovery", "BM_FindListing"), 3.0),
+    ("Measurements file load, 1,000,000 records x 57, vs reading the bytes",
+     "mfiles_bench", "ratio", ("BM_LoadModel", "BM_ReadFileBytes"), 2.0),
+    ("Measurements file memory, vs the values' own size",
+     "mfiles_bench", "counter", ("BM_LoadModel", "memory/values"), 1.3),
+    ("Measurements file save, vs writing the same bytes",
+     "mfiles_bench", "ratio", ("BM_SaveModel", "BM_WriteFileAtomic"), 2.0),
+    ("opers.bin load, 100,000 operations, vs reading the bytes",
+     "ops_bench", "ratio", ("BM_JournalLoad", "BM_RawRead"), 3.0),
+    ("opers.bin save, 100,000 operations, vs writing the bytes",
+     "ops_bench", "ratio", ("BM_JournalSave", "BM_RawWrite"), 3.0),
+] + [
+    (f"{rule}, 100,000 vs 10,000 operations",
+     "ops_bench", "ratio", (f"BM_{rule}/100000", f"BM_{rule}/10000"), 12.0)
+    for rule in ("MakeContinuous", "Pack", "RemoveOp", "Slice")
+] + [
+    # Rows per second, code-page conversion included (Google Benchmark's items_per_second).
+    ("LAS read, 100,000 rows x 20 curves, rows per second",
+     "las_bench", "atleast", ("BM_LasRead", "items_per_second"), 1.7e6),
+    ("LAS write, 100,000 rows x 20 curves, rows per second",
+     "las_bench", "atleast", ("BM_LasWrite", "items_per_second"), 1.1e6),
+    ("Hole journal rebuilt from 20 runs, vs loading their records",
+     "journal_bench", "ratio", ("BM_HoleJournalRebuild", "BM_HoleRunsLoad"), None),
+]
+
+
+def plain_name(name):
+    """The name without the run options Google Benchmark appends
+    ("BM_Load/iterations:5" gives "BM_Load"; "BM_Pack/10000" stays)."""
+    options = ("real_time", "process_time", "manual_time")
+    return "/".join(p for p in name.split("/") if ":" not in p and p not in options)
+
+
+def load(directory):
+    runs = {}
+    for name in sorted(os.listdir(directory)):
+        if not name.endswith(".json"):
+            continue
+        program = name[:-len(".json")]
+        try:
+            with open(os.path.join(directory, name), encoding="utf-8") as f:
+                data = json.load(f)
+        except (OSError, ValueError) as e:
+            print(f"{name}: cannot read: {e}", file=sys.stderr)
+            continue
+        entries = {}
+        for b in data.get("benchmarks", []):
+            if b.get("run_type", "iteration") != "iteration" or b.get("error_occurred"):
+                continue
+            entries[plain_name(b["name"])] = b
+        runs[program] = entries
+    return runs
+
+
+UNITS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+
+
+# Times compared: the process's CPU time (user and system), which a busy machine
+# shared with others leaves fair; real time where a child process does the work.
+REAL_TIME_PROGRAMS = {"tree_bench"}
+
+
+def seconds(b, clock="cpu_time"):
+    return b[clock] * UNITS[b.get("time_unit", "ns")]
+
+
+def fmt_time(s):
+    for unit, scale in (("s", 1), ("ms", 1e-3), ("us", 1e-6)):
+        if s >= scale:
+            return f"{s / scale:.3g} {unit}"
+    return f"{s / 1e-9:.3g} ns"
+
+
+def measure(runs, program, kind, args):
+    """Returns (measured text, value compared with the limit) or raises KeyError."""
+    entries = runs[program]
+    if kind == "ratio":
+        clock = "real_time" if program in REAL_TIME_PROGRAMS else "cpu_time"
+        a, b = (seconds(entries[n], clock) for n in args)
+        return f"{a / b:.2f}x ({fmt_time(a)} / {fmt_time(b)})", a / b
+    if kind in ("counter", "atleast"):
+        name, counter = args
+        v = entries[name][counter]
+        return f"{v:,.3g}", v
+    raise ValueError(kind)
+
+
+def report(runs, targets=TARGETS, out=sys.stdout):
+    """Prints the table; returns the number of targets missed or not measured."""
+    rows = []
+    failures = 0
+    for title, program, kind, args, limit in targets:
+        try:
+            text, value = measure(runs, program, kind, args)
+        except KeyError as e:
+            why = f"{e.args[0]} missing" if program in runs else "did not run"
+            rows.append((title, f"not measured ({program}: {why})", "", "MISSING"))
+            failures += 1
+            continue
+        if limit is None:
+            rows.append((title, text, "no target", "info"))
+            continue
+        met = value >= limit if kind == "atleast" else value <= limit
+        target = (">= " if kind == "atleast" else "<= ") + (f"{limit:,.3g}" + ("x" if kind == "ratio" else ""))
+        rows.append((title, text, target, "met" if met else "MISSED"))
+        failures += not met
+    widths = [max(len(r[i]) for r in rows + [("Figure", "Measured", "Target", "")]) for i in range(3)]
+    line = f"{{:<{widths[0]}}}  {{:<{widths[1]}}}  {{:<{widths[2]}}}  {{}}"
+    print(line.format("Figure", "Measured", "Target", "Status"), file=out)
+    for r in rows:
+        print(line.format(*r), file=out)
+    return failures
+
+
+def main():
+    args = sys.argv[1:]
+    present_only = "--present-only" in args  # only the programs that ran
+    args = [a for a in args if a != "--present-only"]
+    if len(args) != 1:
+        print("usage: report.py [--present-only] RESULTS_DIR", file=sys.stderr)
+        return 2
+    runs = load(args[0])
+    targets = [t for t in TARGETS if t[1] in runs] if present_only else TARGETS
+    failures = report(runs, targets)
+    measured = sum(1 for t in targets if t[4] is not None)
+    print(f"\n{measured - failures} of {measured} targets met (a missing benchmark counts as missed)")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
