@@ -235,8 +235,8 @@ public:
     [[noreturn]] static void BadPilot();
 
 private:
-    // Appends the records of a journal file's bytes; tells whether the list is
-    // still sorted when it started so.
+    // Appends the records of a journal file's bytes; true when the list was
+    // empty and the records came in ascending order of start.
     bool DecodeRecords(std::string_view bytes);
 
     std::string FFileName;

@@ -259,18 +259,28 @@ void TOperations::Sort() {
     std::stable_sort(FOperations.begin(), FOperations.end(), StartsBefore);
 }
 
-// Merges each run of neighbours of one kind into its first operation, which
-// takes the run's last stop; one sweep that compacts the list in place.
-void TOperations::Pack() {
-    if (FOperations.size() < 2) return;
-    size_t w = 0;
-    for (size_t i = 1; i < FOperations.size(); ++i) {
-        if (FOperations[i].Kind() == FOperations[w].Kind())
-            FOperations[w].SetStop(FOperations[i].Stop());
-        else if (++w != i)
-            FOperations[w] = std::move(FOperations[i]);
+namespace {
+
+// Compacts the list in one sweep: `visit` may change each operation (and says
+// whether it stays); each run of neighbours of one kind among those that stay is
+// merged into its first operation, which takes the run's last stop and keeps its
+// own start and note.
+template <class Visit> void CompactInOneSweep(std::vector<TOperation>& ops, Visit visit) {
+    size_t w = 0;  // operations kept so far
+    for (size_t i = 0; i < ops.size(); ++i) {
+        if (!visit(i, ops[i])) continue;
+        if (w > 0 && ops[w - 1].Kind() == ops[i].Kind())
+            ops[w - 1].SetStop(ops[i].Stop());
+        else if (w++ != i)
+            ops[w - 1] = std::move(ops[i]);
     }
-    FOperations.resize(w + 1);
+    ops.resize(w);
+}
+
+}  // namespace
+
+void TOperations::Pack() {
+    CompactInOneSweep(FOperations, [](size_t, TOperation&) { return true; });
 }
 
 // Merging backwards ends with the same operations as merging forwards.
@@ -280,20 +290,24 @@ void TOperations::RemoveEmptyOperations() {
     std::erase_if(FOperations, [](const TOperation& op) { return !(op.Start() < op.Stop()); });
 }
 
+// After sorting: each stop is set to the next start (gaps closed, overlaps cut
+// back), operations left empty go, and neighbours of one kind merge; all in one
+// sweep. The starts read ahead are never changed by the sweep.
 void TOperations::MakeContinuous() {
     if (FOperations.size() < 2) return;
     Sort();
-    for (size_t i = 1; i < FOperations.size(); ++i)
-        if (FOperations[i - 1].Stop() != FOperations[i].Start())
-            FOperations[i - 1].SetStop(FOperations[i].Start());
-    RemoveEmptyOperations();
-    RemoveDuplicates();
+    const size_t last = FOperations.size() - 1;
+    CompactInOneSweep(FOperations, [this, last](size_t i, TOperation& op) {
+        if (i < last && op.Stop() != FOperations[i + 1].Start()) op.SetStop(FOperations[i + 1].Start());
+        return op.Start() < op.Stop();
+    });
 }
 
 void TOperations::ReplaceOp(int32_t AFrom, int32_t ATo) {
-    for (TOperation& op : FOperations)
+    CompactInOneSweep(FOperations, [=](size_t, TOperation& op) {
         if (op.Kind() == AFrom) op.SetKind(ATo);
-    Pack();
+        return true;
+    });
 }
 
 // Each stretch of kind AOp takes the kind before it; a leading stretch takes the
@@ -303,13 +317,13 @@ void TOperations::RemoveOp(int32_t AOp) {
                               [AOp](const TOperation& op) { return op.Kind() != AOp; });
     if (first == FOperations.end()) return;
     int32_t carried = first->Kind();
-    for (TOperation& op : FOperations) {
+    CompactInOneSweep(FOperations, [AOp, &carried](size_t, TOperation& op) {
         if (op.Kind() == AOp)
             op.SetKind(carried);
         else
             carried = op.Kind();
-    }
-    Pack();
+        return true;
+    });
 }
 
 // ---- files ----
@@ -324,7 +338,10 @@ bool TOperations::DecodeRecords(std::string_view bytes) {
     // The count is only a hint for the list's size: a record takes at least 21 bytes.
     size_t hint = size_t(std::max(Get<int32_t>(p + 14), 0));
     FOperations.reserve(FOperations.size() + std::min(hint, (bytes.size() - kPilotSize) / 21 + 1));
-    bool sorted = true;
+    // Sorted while every start is at least the one before (a start that is not a
+    // number counts as out of order and leaves the work to Sort).
+    bool sorted = FOperations.empty();
+    TDateTime previous = sorted ? -HUGE_VAL : FOperations.back().Start();
     for (p += kPilotSize; p < end;) {
         TOperation& op = FOperations.emplace_back();
         try {
@@ -333,7 +350,8 @@ bool TOperations::DecodeRecords(std::string_view bytes) {
             FOperations.pop_back();  // the record being read is discarded
             throw;
         }
-        if (FOperations.size() > 1 && StartsBefore(op, FOperations[FOperations.size() - 2])) sorted = false;
+        sorted &= op.Start() >= previous;
+        previous = op.Start();
     }
     return sorted;
 }
