@@ -300,6 +300,8 @@ public:
     TPoreItem* Add();
     void Clear() { FItems.clear(); }
     void Load(TGeoObject* Obj);
+    // From "name=value" lines (a hole parameter file); defined with the station formats.
+    void Load(const std::vector<std::string>& SL);
     int GetCount() const { return int(FItems.size()); }
     int Count() const { return GetCount(); }
     TPoreItem* GetPoreItem(int index) const { return FItems[size_t(index)].get(); }

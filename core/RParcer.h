@@ -181,6 +181,9 @@ struct TMeasureRecHdr {
     uint8_t count;  // values that follow
 };
 
+// The whole stored record. Qualified by the unit's name: the measurements-file
+// model has a record class of the same name (MFiles.h).
+namespace RParcer {
 struct TMeasureRec {
     uint32_t time;
     float height;
@@ -195,10 +198,11 @@ struct TMeasureRec {
     uint8_t count;
     float values[255];
 };
+}  // namespace RParcer
 #pragma pack(pop)
 static_assert(sizeof(TOldMeasureRec) == kOldRecordSize);
 static_assert(sizeof(TMeasureRecHdr) == kMeasureRecHdrSize);
-static_assert(sizeof(TMeasureRec) == kMeasureRecHdrSize + 4 * 255);
+static_assert(sizeof(RParcer::TMeasureRec) == kMeasureRecHdrSize + 4 * 255);
 
 // Decoders of the plain records; bytes missing at the end read as 0.
 QD_API TOldMeasureRec ReadOldMeasureRec(std::string_view bytes);

@@ -2,6 +2,7 @@
 #include "FileIO.h"
 #include "Ops.h"
 #include "StationFixtures.h"
+#include "misc.h"
 #include "TestDir.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,49 @@ TEST(Qdtool, RunSpansAndParameters) {
               params["lines"].end());
     auto old = nlohmann::json::parse(Qdtool({"params", "--json", dir.Path("h/2.rac")}).Out);
     EXPECT_EQ(old["lines"].back(), "долото=Б-2");
+}
+
+TEST(Qdtool, FileAndConvertOfAnOldRun) {
+    TTestDir dir;
+    std::string nbl = fixtures::OldColumnList({{"вес", "Вес", "т", "в"}, {"давление_на_входе", "Давление"}});
+    dir.WriteBytes("h/inpgti.nbl", nbl);
+    dir.WriteAnsi("h/inpgti.ini", "[скважина]\nномер=3\nнулевое_давление=1\n");
+    dir.WriteAnsi("h/2.rac", "[архивные_данные]\nскважина=\"3\"\n");
+    dir.WriteAnsi("h/Примечания.rem", "1 2 1700000005 0 \"долив\" 0 0 9\n");
+    dir.WriteBytes("h/2.tim", fixtures::OldRecords({{1700000000, 1.5f, 2, {10, 5}},
+                                                   {1700000000, 100, 2, {10, 5}},
+                                                   {1700000010, 101, 2, {20, 0}}}));
+    auto j = nlohmann::json::parse(Qdtool({"file", "--json", dir.Path("h/2.tim")}).Out);
+    EXPECT_EQ(j["fileType"], "old");
+    EXPECT_EQ(j["measureKind"], "time");
+    EXPECT_EQ(j["raceNumber"], 2);
+    EXPECT_EQ(j["records"], 3);
+    EXPECT_EQ(j["times"][2], 10);
+    EXPECT_EQ(j["timePumping"], 0);
+    EXPECT_EQ(j["columns"][0]["varName"], "вес");
+    EXPECT_EQ(j["columns"][0]["maxValue"], 20);
+    EXPECT_EQ(j["columns"][1]["pos"], 1);
+    EXPECT_EQ(j["notes"][0]["text"], "долив");
+    EXPECT_EQ(j["startDays"], UnixTimeToDateTime(1700000000));
+
+    std::string nblBefore = ReadFileBytes(dir.Path("h/inpgti.nbl"));
+    std::string notesBefore = ReadFileBytes(dir.Path("h/Примечания.rem"));
+    ASSERT_EQ(Qdtool({"convert", "--autocorrect", dir.Path("h/2.tim"), dir.Path("h/2.realtim")}).Status, 0);
+    auto c = nlohmann::json::parse(Qdtool({"file", "--json", dir.Path("h/2.realtim")}).Out);
+    EXPECT_EQ(c["fileType"], "new");
+    EXPECT_EQ(c["records"], 2);  // the record at 1.5 m was dropped
+    for (size_t k = 0; k < 2; ++k)
+        for (const char* field : {"varName", "name", "shortName", "units", "min", "max"})
+            EXPECT_EQ(c["columns"][k][field], j["columns"][k][field]) << field;
+    EXPECT_EQ(c["columns"][0]["average"], 15);
+    EXPECT_EQ(c["notes"], j["notes"]);
+    EXPECT_EQ(ReadFileBytes(dir.Path("h/inpgti.nbl")), nblBefore);
+    EXPECT_EQ(ReadFileBytes(dir.Path("h/Примечания.rem")), notesBefore);
+
+    // The old format is never written; a failed conversion leaves nothing behind.
+    EXPECT_EQ(Qdtool({"convert", dir.Path("h/2.realtim"), dir.Path("h/9.tim")}).Status, 1);
+    EXPECT_FALSE(FileExists(dir.Path("h/9.tim")));
+    EXPECT_EQ(Qdtool({"file", dir.Path("h/nothing.realtim")}).Status, 1);
 }
 
 }  // namespace

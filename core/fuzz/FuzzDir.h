@@ -1,0 +1,30 @@
+// A private temporary directory for fuzz targets that read companion files;
+// removed when the process ends.
+#pragma once
+
+#include "FileIO.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+struct TFuzzDir {
+    std::string Path;
+    TFuzzDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "qd_fuzz_XXXXXX").string();
+        std::vector<char> name(tmpl.begin(), tmpl.end());
+        name.push_back('\0');
+        Path = mkdtemp(name.data());
+    }
+    ~TFuzzDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(Path, ec);
+    }
+};
+
+inline const std::string& FuzzDir() {
+    static const TFuzzDir dir;
+    return dir.Path;
+}
