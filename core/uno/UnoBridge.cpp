@@ -4,9 +4,12 @@
 // is never touched.
 #include "UnoOffice.h"
 
-#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/bridge/BridgeFactory.hpp>
+#include <com/sun/star/bridge/XBridge.hpp>
+#include <com/sun/star/connection/Connector.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <osl/file.hxx>
 
@@ -82,8 +85,9 @@ public:
         Kill(5000);
     }
 
-    // Waits graceMs for the office to end by itself, then signals it. At exit
-    // only signals are used: the office runtime may be half gone by then.
+    // Closes the bridge, waits graceMs for the office to end by itself, then
+    // signals it. At exit only signals reach the office: it may be half gone
+    // by then.
     void Kill(int graceMs)
     {
         std::lock_guard lock(FMutex);
@@ -126,19 +130,30 @@ private:
         setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:" QD_OFFICE_DIR "/fundamentalrc", 0);
         try {
             FLocal = cppu::defaultBootstrap_InitialComponentContext();
-            FResolver = bridge::UnoUrlResolver::create(FLocal);
         } catch (const uno::Exception&) {
             FLocal.clear();
             return false;
         }
+        // Registered after the runtime came up, so it runs before the
+        // runtime's own teardown.
+        std::atexit([] { Instance().Kill(0); });
         return true;
     }
 
+    // Connects through a bridge of our own, so that it can be disposed: that
+    // ends its threads before the process goes on (or exits).
     Reference<uno::XComponentContext> TryResolve()
     {
         try {
-            auto x = FResolver->resolve(OU("uno:pipe,name=" + FPipe + ";urp;StarOffice.ComponentContext"));
-            return Reference<uno::XComponentContext>(x, uno::UNO_QUERY);
+            auto link = connection::Connector::create(FLocal)->connect(OU("pipe,name=" + FPipe));
+            auto remote = bridge::BridgeFactory::create(FLocal)->createBridge({}, "urp", link, nullptr);
+            Reference<uno::XComponentContext> ctx(remote->getInstance("StarOffice.ComponentContext"),
+                                                  uno::UNO_QUERY);
+            if (ctx.is())
+                FRemote.set(remote, uno::UNO_QUERY);
+            else
+                Reference<lang::XComponent>(remote, uno::UNO_QUERY)->dispose();
+            return ctx;
         } catch (const connection::NoConnectException&) {
             return {};
         } catch (const uno::Exception&) {
@@ -173,8 +188,6 @@ private:
         if (rc != 0)
             return false;
         FPid = pid;
-        static std::once_flag once;
-        std::call_once(once, [] { std::atexit([] { Instance().Kill(0); }); });
         return true;
     }
 
@@ -224,6 +237,14 @@ private:
         if (FConn)
             FConn->Lost = true;
         FConn.reset();
+        if (FRemote.is()) {
+            try {
+                FRemote->dispose();
+            } catch (const uno::Exception&) {
+                // a bridge already torn down by a dead office
+            }
+            FRemote.clear();
+        }
         Reap();
     }
 
@@ -237,7 +258,7 @@ public:
 private:
     std::recursive_mutex FMutex;
     Reference<uno::XComponentContext> FLocal;
-    Reference<bridge::XUnoUrlResolver> FResolver;
+    Reference<lang::XComponent> FRemote;  // the bridge of the current connection
     TUnoConnectionRef FConn;
     std::shared_ptr<IOfficeApp> FApp;
     std::string FPipe;
