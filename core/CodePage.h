@@ -18,6 +18,8 @@ QD_API std::string EncodeCodePage(std::string_view utf8, TCodePage cp);
 // Decodes a text file's bytes: a UTF-8 or UTF-16 byte-order mark makes it
 // Unicode (the mark is dropped), otherwise it is 8-bit text in `cp`.
 QD_API std::string DecodeText(std::string_view bytes, TCodePage cp = TCodePage::Ansi1251);
+// Whether the bytes begin with a UTF-8 or UTF-16 byte-order mark.
+QD_API bool HasByteOrderMark(std::string_view bytes);
 
 inline std::string AnsiToUtf8(std::string_view b) { return DecodeCodePage(b, TCodePage::Ansi1251); }
 inline std::string Utf8ToAnsi(std::string_view s) { return EncodeCodePage(s, TCodePage::Ansi1251); }

@@ -1,4 +1,5 @@
 // qdtool as a user runs it: a real process on real directories.
+#include "CodePage.h"
 #include "FileIO.h"
 #include "Ops.h"
 #include "StationFixtures.h"
@@ -214,6 +215,48 @@ TEST(Qdtool, SetAndEvalOnARun) {
     EXPECT_FALSE(r[3]["answered"]);
     EXPECT_EQ(r[4]["type"], "empty");
     EXPECT_EQ(Qdtool({"set", dir.Path("h/4.rac"), "скорость_бурения=5"}).Status, 1);  // read-only
+}
+
+TEST(Qdtool, LasFilesStepsAndGaps) {
+    TTestDir dir;
+    dir.WriteBytes("h/3.las", Utf8ToOem("~Curve\r\nGR.GAPI : Гамма\r\n~A\r\n10 1\r\n10.5 2\r\n12 3\r\n12.5 4\r\n"));
+    auto j = nlohmann::json::parse(Qdtool({"file", "--json", dir.Path("h/3.las")}).Out);
+    EXPECT_EQ(j["fileType"], "las");
+    EXPECT_EQ(j["measureKind"], "depth");
+    EXPECT_EQ(j["records"], 4);
+    EXPECT_EQ(j["measureStep"], 0.5);
+    EXPECT_EQ(j["columns"][0]["name"], "Гамма");
+    EXPECT_EQ(j["columns"][0]["average"], 2.5);
+
+    ASSERT_EQ(Qdtool({"convert", "--fill-gaps", dir.Path("h/3.las"), dir.Path("h/4.las")}).Status, 0);
+    auto filled = nlohmann::json::parse(Qdtool({"file", "--json", dir.Path("h/4.las")}).Out);
+    EXPECT_EQ(filled["records"], 6);
+    ASSERT_EQ(filled["notes"].size(), 1u);
+    EXPECT_EQ(filled["notes"][0]["name"], "примечание");
+    EXPECT_EQ(filled["notes"][0]["height1"], 11.5);
+
+    ASSERT_EQ(Qdtool({"convert", "--step-depth", "1", dir.Path("h/3.las"), dir.Path("h/5.las")}).Status, 0);
+    EXPECT_EQ(nlohmann::json::parse(Qdtool({"file", "--json", dir.Path("h/5.las")}).Out)["records"], 3);
+
+    // an option of the other axis, or a step that is no step, is wrong usage and writes nothing
+    EXPECT_EQ(Qdtool({"convert", "--step-time", "10", dir.Path("h/3.las"), dir.Path("h/6.las")}).Status, 2);
+    EXPECT_EQ(Qdtool({"convert", "--step-depth", "0", dir.Path("h/3.las"), dir.Path("h/6.las")}).Status, 2);
+    EXPECT_EQ(Qdtool({"convert", "--fill-gaps", dir.Path("h/3.txt"), dir.Path("h/6.las")}).Status, 2);
+    EXPECT_FALSE(FileExists(dir.Path("h/6.las")));
+
+    // a station run to LAS, resampled by time
+    dir.WriteBytes("h/inpgti.nbl", fixtures::OldColumnList({{"вес", "Вес", "т", "в"}}));
+    dir.WriteAnsi("h/inpgti.ini", "[скважина]\nномер=3\n");
+    dir.WriteAnsi("h/2.rac", "[архивные_данные]\nскважина=\"3\"\n");
+    dir.WriteBytes("h/2.tim", fixtures::OldRecords({{1700000000, 100, 2, {10}},
+                                                   {1700000005, 101, 2, {20}},
+                                                   {1700000020, 102, 2, {40}}}));
+    ASSERT_EQ(Qdtool({"convert", "--step-time", "10", dir.Path("h/2.tim"), dir.Path("h/2.las")}).Status, 0);
+    auto las = nlohmann::json::parse(Qdtool({"file", "--json", dir.Path("h/2.las")}).Out);
+    EXPECT_EQ(las["records"], 2);
+    EXPECT_EQ(las["columns"][0]["varName"], "вес");
+    EXPECT_EQ(las["columns"][0]["maxValue"], 40);
+    EXPECT_EQ(las["columns"][0]["minValue"], 15);
 }
 
 }  // namespace

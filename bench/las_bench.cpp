@@ -1,0 +1,102 @@
+// A LAS file of 100,000 rows and 20 curves (about 24 MB): reading it into the
+// measurements file model and writing it, code-page conversion included.
+// Rows per second are the "rows_per_second" counter.
+#include "FileIO.h"
+#include "MFiles.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kCurves = 20;
+
+struct TBenchDir {
+    std::string Path = (std::filesystem::temp_directory_path() / "qd_las_bench").string();
+    TBenchDir() {
+        std::filesystem::remove_all(Path);
+        std::filesystem::create_directories(Path);
+    }
+    ~TBenchDir() { std::filesystem::remove_all(Path); }
+};
+
+const std::string& Dir() {
+    static const TBenchDir dir;
+    return dir.Path;
+}
+
+// Values with five significant decimals and a sign now and then, as logs have.
+void Fill(TMeasuresFile& f) {
+    f.SetParam("скважина", "1501");
+    f.SetParam("площадь", "Южная");
+    f.SetFileType(ftLas);
+    for (int k = 0; k < kCurves; ++k) {
+        std::string id = "кривая_" + std::to_string(k);
+        f.AddColumn(std::make_unique<TColumnRec>("Кривая " + std::to_string(k), "ед", id, id));
+    }
+    f.Store().Reserve(kRows, kCurves);
+    TMeasureRec r;
+    r.Measures.resize(kCurves);
+    for (int i = 0; i < kRows; ++i) {
+        r.Height = 1000.0f + float(i) * 0.1f;
+        for (int k = 0; k < kCurves; ++k)
+            r.Measures[size_t(k)] = float((i * 7919 + k * 104729) % 2000003) / 1000.0f - 500.0f;
+        f.AddMeasure(r);
+    }
+}
+
+const std::string& LasFile() {
+    static const std::string path = [] {
+        std::string p = PathJoin(Dir(), "1.las");
+        TMeasuresFile f(p);
+        Fill(f);
+        f.SaveToFile();
+        return p;
+    }();
+    return path;
+}
+
+void Rows(benchmark::State& state) {
+    state.counters["rows_per_second"] =
+        benchmark::Counter(double(kRows), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_LasRead(benchmark::State& state) {
+    const std::string& path = LasFile();
+    for (auto _ : state) {
+        TMeasuresFile f(path);
+        f.LoadFromFile();
+        if (f.MeasuresCount() != kRows) state.SkipWithError("rows lost");
+    }
+    Rows(state);
+    state.counters["MB"] = double(std::filesystem::file_size(path)) / 1e6;
+}
+
+// The text made and converted in memory.
+void BM_LasWriteStream(benchmark::State& state) {
+    TMeasuresFile f(PathJoin(Dir(), "2.las"));
+    Fill(f);
+    for (auto _ : state) {
+        std::string bytes;
+        f.SaveToStream(bytes);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    Rows(state);
+}
+
+// The same, saved to disk the safe way (temporary file, flush, rename).
+void BM_LasWriteFile(benchmark::State& state) {
+    TMeasuresFile f(PathJoin(Dir(), "3.las"));
+    Fill(f);
+    for (auto _ : state) f.SaveToFile();
+    Rows(state);
+}
+
+}  // namespace
+
+BENCHMARK(BM_LasRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LasWriteStream)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LasWriteFile)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
