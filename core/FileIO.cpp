@@ -122,38 +122,78 @@ std::string ReadFileBytes(const std::string& path) {
     return data;
 }
 
-void WriteFileAtomic(const std::string& path, std::string_view bytes) {
-    std::string dir = ExtractFileDir(path);
-    std::string tmpl = PathJoin(dir.empty() ? "." : dir, "." + ExtractFileName(path) + ".XXXXXX");
+TAtomicFileWriter::TAtomicFileWriter(std::string path) : FPath(std::move(path)) {
+    std::string dir = ExtractFileDir(FPath);
+    std::string tmpl = PathJoin(dir.empty() ? "." : dir, "." + ExtractFileName(FPath) + ".XXXXXX");
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0) throw Exception("Cannot write file \"" + path + "\": " + std::strerror(errno));
-    auto fail = [&](int err) {
-        close(fd);
-        unlink(name.data());
-        throw Exception("Cannot write file \"" + path + "\": " + std::strerror(err));
-    };
+    FFd = mkstemp(name.data());
+    if (FFd < 0) Fail(errno);
+    FTempName = name.data();
     struct stat st {};
-    fchmod(fd, stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    fchmod(FFd, stat(FPath.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+}
+
+TAtomicFileWriter::~TAtomicFileWriter() {
+    Discard();
+}
+
+void TAtomicFileWriter::Discard() {
+    if (FFd >= 0) close(FFd);
+    FFd = -1;
+    if (!FTempName.empty()) unlink(FTempName.c_str());
+    FTempName.clear();
+}
+
+void TAtomicFileWriter::Fail(int err) {
+    Discard();
+    throw Exception("Cannot write file \"" + FPath + "\": " + std::strerror(err));
+}
+
+void TAtomicFileWriter::Write(std::string_view bytes) {
+    if (FFd < 0) Fail(EBADF);  // already failed or committed
+    if (FBuffer.size() + bytes.size() <= kChunkSize) {
+        FBuffer.append(bytes);
+        return;
+    }
+    Flush();
+    if (bytes.size() >= kChunkSize)
+        WriteAll(bytes);  // a big piece goes straight to the file
+    else
+        FBuffer.append(bytes);
+}
+
+void TAtomicFileWriter::Flush() {
+    WriteAll(FBuffer);
+    FBuffer.clear();
+}
+
+void TAtomicFileWriter::WriteAll(std::string_view bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        ssize_t n = write(FFd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            fail(errno);
+            Fail(errno);
         }
         done += size_t(n);
     }
-    if (fsync(fd) != 0) fail(errno);
-    if (close(fd) != 0) {
-        int err = errno;
-        unlink(name.data());
-        throw Exception("Cannot write file \"" + path + "\": " + std::strerror(err));
-    }
-    if (rename(name.data(), path.c_str()) != 0) {
-        int err = errno;
-        unlink(name.data());
-        throw Exception("Cannot write file \"" + path + "\": " + std::strerror(err));
-    }
+}
+
+void TAtomicFileWriter::Commit() {
+    if (FFd < 0) Fail(EBADF);
+    Flush();
+    if (fsync(FFd) != 0) Fail(errno);
+    int fd = FFd;
+    FFd = -1;
+    if (close(fd) != 0) Fail(errno);
+    if (rename(FTempName.c_str(), FPath.c_str()) != 0) Fail(errno);
+    FTempName.clear();  // it is the target now
+    std::string().swap(FBuffer);
+}
+
+void WriteFileAtomic(const std::string& path, std::string_view bytes) {
+    TAtomicFileWriter w(path);
+    w.Write(bytes);
+    w.Commit();
 }

@@ -41,7 +41,54 @@ QD_API std::string FindFileNoCase(const std::string& dir, std::string_view name)
 // Whole content of a file; throws Exception naming the file on failure.
 QD_API std::string ReadFileBytes(const std::string& path);
 
-// Replaces a file without ever leaving it half written: the bytes go to a
-// temporary file in the same directory, which is flushed and renamed over the
-// target. On failure the target is unchanged and Exception is thrown.
+// Where serialised bytes go: a file being written or a string in memory.
+class QD_API TByteSink {
+public:
+    virtual ~TByteSink() = default;
+    virtual void Write(std::string_view bytes) = 0;
+};
+
+// Appends to a caller's string.
+class QD_API TStringSink : public TByteSink {
+public:
+    explicit TStringSink(std::string& out) : FOut(out) {}
+    void Write(std::string_view bytes) override { FOut.append(bytes); }
+
+private:
+    std::string& FOut;
+};
+
+// Replaces a file without ever leaving it half written, with the bytes given in
+// pieces: they go through a buffer of about 4 MB to a temporary file in the same
+// directory (with the mode of the file it replaces), and Commit flushes, syncs
+// and renames it over the target. Until Commit succeeds the target is unchanged;
+// the temporary file is removed on failure and when the writer is destroyed
+// without a Commit. Failures throw Exception naming the target.
+class QD_API TAtomicFileWriter : public TByteSink {
+public:
+    static constexpr size_t kChunkSize = size_t(4) << 20;
+
+    explicit TAtomicFileWriter(std::string path);
+    ~TAtomicFileWriter() override;
+    TAtomicFileWriter(const TAtomicFileWriter&) = delete;
+    TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
+
+    void Write(std::string_view bytes) override;
+    void Commit();
+    const std::string& Path() const { return FPath; }
+
+private:
+    void Flush();
+    void WriteAll(std::string_view bytes);
+    void Discard();
+    [[noreturn]] void Fail(int err);
+
+    std::string FPath;
+    std::string FTempName;
+    int FFd = -1;
+    std::string FBuffer;
+};
+
+// Replaces a file at once through TAtomicFileWriter: on failure the target is
+// unchanged and Exception is thrown.
 QD_API void WriteFileAtomic(const std::string& path, std::string_view bytes);

@@ -193,9 +193,7 @@ void TMeasuresFile::LoadFromFile() {
 
 void TMeasuresFile::SaveToFile() {
     if (FFileName.empty()) Error(kErrNoFileName);
-    std::string bytes;
-    SaveToStream(bytes);
-    WriteFileAtomic(FFileName, bytes);
+    CreateReaderWriter()->SaveToFile(FFileName);
 }
 
 void TMeasuresFile::LoadFromStream(TByteSource& Stream) {
@@ -205,6 +203,12 @@ void TMeasuresFile::LoadFromStream(TByteSource& Stream) {
 
 void TMeasuresFile::SaveToStream(std::string& Stream) {
     CreateReaderWriter()->SaveToStream(Stream);
+}
+
+void TMeasuresReaderWriter::SaveToFile(const std::string& FileName) {
+    std::string bytes;
+    SaveToStream(bytes);
+    WriteFileAtomic(FileName, bytes);
 }
 
 std::unique_ptr<TMeasuresReaderWriter> TMeasuresFile::CreateReaderWriter() {

@@ -13,6 +13,7 @@
 
 class TPoreInfo;
 class TByteSource;
+class TByteSink;
 
 enum TMeasureFileType : uint8_t { ftLas, ftOld, ftNew, ftUnknown };
 enum TMeasureKind : uint8_t { mkTime, mkDepth };
@@ -167,6 +168,8 @@ public:
     virtual ~TMeasuresReaderWriter() = default;
     virtual void LoadFromStream(TByteSource& Stream) = 0;
     virtual void SaveToStream(std::string& Stream) = 0;
+    // Replaces the file FileName; the default writes the bytes of SaveToStream at once.
+    virtual void SaveToFile(const std::string& FileName);
 
 protected:
     TMeasuresFile* FMeasuresFile;  // not owned
@@ -182,7 +185,7 @@ public:
 
     // ---- files ----
     void LoadFromFile();
-    // Writes the whole file at once; on failure the file on disk stays as it was.
+    // Replaces the file on disk; on failure it stays as it was.
     void SaveToFile();
     void LoadFromStream(TByteSource& Stream);
     void SaveToStream(std::string& Stream);
@@ -358,6 +361,8 @@ public:
     using TMeasuresReaderWriter_rac::TMeasuresReaderWriter_rac;
     void LoadFromStream(TByteSource& Stream) override;
     void SaveToStream(std::string& Stream) override;
+    // Streams the records to the file instead of building it in memory.
+    void SaveToFile(const std::string& FileName) override;
     void ParseMeasures(std::string_view s);
     void ParceColumns(std::string_view s);
     void AddParamRec(std::string_view s);
@@ -365,10 +370,11 @@ public:
     void SaveParams(std::string& Stream);
     void SaveColumns(std::string& Stream);
     void SaveNotes();
-    void SaveMeasures(std::string& Stream);
+    void SaveMeasures(TByteSink& Stream);
     std::string GetNoteString(const TNoteRec& N) const;
 
 private:
+    std::string SaveHead();
     void ReserveFor(size_t rest);  // room for the records a stream's rest can hold
     void RewriteNoteFile(const std::string& path, const std::vector<std::string>& written);
     void UpdatePositions();

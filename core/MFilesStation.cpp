@@ -360,21 +360,40 @@ void TMeasuresReaderWriter_New::AddParamRec(std::string_view s) {
 
 // ---- new format: writing ----
 
-void TMeasuresReaderWriter_New::SaveToStream(std::string& Stream) {
+// Checks everything that cannot fit the format, so that it fails before any file
+// is written, then writes the note files and answers the parameter and column
+// blocks the file starts with.
+std::string TMeasuresReaderWriter_New::SaveHead() {
     TMeasuresFile& f = *FMeasuresFile;
-    // Everything that cannot fit the format fails before any file is written.
     if (f.ColumnCount() > 255) f.Error(kErrTooBig);
     for (int i = 0; i < f.MeasuresCount(); ++i)
         if (f.GetMeasureCount(i) > 255) f.Error(kErrTooBig);
     std::string head;
     SaveParams(head);
     SaveColumns(head);
+    if (f.NeedSaveNotes()) SaveNotes();
+    return head;
+}
+
+void TMeasuresReaderWriter_New::SaveToStream(std::string& Stream) {
+    const TMeasuresFile& f = *FMeasuresFile;
+    std::string head = SaveHead();
     size_t recordBytes = 0;
     for (int i = 0; i < f.MeasuresCount(); ++i) recordBytes += 21 + 4 * size_t(f.GetMeasureCount(i));
-    if (f.NeedSaveNotes()) SaveNotes();
     Stream.reserve(Stream.size() + head.size() + recordBytes);
     Stream += head;
-    SaveMeasures(Stream);
+    TStringSink sink(Stream);
+    SaveMeasures(sink);
+}
+
+// A run can hold millions of records: they go to the file through the writer's
+// buffer, never as a copy of the whole file in memory.
+void TMeasuresReaderWriter_New::SaveToFile(const std::string& FileName) {
+    std::string head = SaveHead();
+    TAtomicFileWriter file(FileName);
+    file.Write(head);
+    SaveMeasures(file);
+    file.Commit();
 }
 
 void TMeasuresReaderWriter_New::SaveParams(std::string& Stream) {
@@ -405,7 +424,7 @@ void TMeasuresReaderWriter_New::SaveColumns(std::string& Stream) {
     WriteBlock(Stream, btColumns, data);
 }
 
-void TMeasuresReaderWriter_New::SaveMeasures(std::string& Stream) {
+void TMeasuresReaderWriter_New::SaveMeasures(TByteSink& Stream) {
     const TMeasureStore& store = FMeasuresFile->Store();
     char head[21];
     for (size_t i = 0; i < store.Size(); ++i) {
@@ -420,8 +439,8 @@ void TMeasuresReaderWriter_New::SaveMeasures(std::string& Stream) {
         std::memcpy(head + 11, &height, 4);
         std::memset(head + 15, store.Operation(i), 5);
         head[20] = char(count);
-        Stream.append(head, sizeof head);
-        Stream.append(reinterpret_cast<const char*>(store.Values(i)), 4 * size_t(count));
+        Stream.Write(std::string_view(head, sizeof head));
+        Stream.Write(std::string_view(reinterpret_cast<const char*>(store.Values(i)), 4 * size_t(count)));
     }
 }
 
