@@ -152,15 +152,12 @@ void TAtomicFileWriter::Fail(int err) {
 
 void TAtomicFileWriter::Write(std::string_view bytes) {
     if (FFd < 0) Fail(EBADF);  // already failed or committed
-    if (FBuffer.size() + bytes.size() <= kChunkSize) {
-        FBuffer.append(bytes);
-        return;
+    if (FBuffer.size() + bytes.size() > kChunkSize) {
+        Flush();
+        if (bytes.size() >= kChunkSize) return WriteAll(bytes);  // a big piece goes straight to the file
     }
-    Flush();
-    if (bytes.size() >= kChunkSize)
-        WriteAll(bytes);  // a big piece goes straight to the file
-    else
-        FBuffer.append(bytes);
+    if (FBuffer.capacity() < kChunkSize) FBuffer.reserve(kChunkSize);  // one block, never regrown
+    FBuffer.append(bytes);
 }
 
 void TAtomicFileWriter::Flush() {

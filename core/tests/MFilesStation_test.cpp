@@ -279,6 +279,53 @@ TEST(NewFormat, WhatDoesNotFitIsRefusedBeforeWriting) {
     EXPECT_EQ(ErrorOf([&] { p.SaveToFile(); }), "Данные не помещаются в формат файла");
 }
 
+// A run bigger than the writer's buffer, so that saving it streams several chunks.
+void FillBigRun(TMeasuresFile& f) {
+    f.SetParam("скважина", "15");
+    for (int k = 0; k < 57; ++k) {
+        std::string id = "п" + std::to_string(k);
+        f.AddColumn(std::make_unique<TColumnRec>(id, "ед", id, id));
+    }
+    TMeasureRec r;
+    r.Measures.resize(57);
+    for (int i = 0; i < 20000; ++i) {  // about 5 MB
+        r.UnixTime = T0 + uint32_t(i);
+        r.Height = 100 + float(i) * 0.01f;
+        r.Operation = uint8_t(i % 5);
+        for (size_t k = 0; k < r.Measures.size(); ++k) r.Measures[k] = float(i) + float(k) / 64;
+        f.AddMeasure(r);
+    }
+}
+
+TEST(NewFormat, SavingStreamsTheBytesOfSaveToStream) {
+    TTestDir dir;
+    TMeasuresFile f(dir.Path("1.realtim"));
+    FillBigRun(f);
+    std::string inMemory;
+    f.SaveToStream(inMemory);
+    ASSERT_GT(inMemory.size(), TAtomicFileWriter::kChunkSize);
+    f.SaveToFile();
+    EXPECT_TRUE(ReadFileBytes(dir.Path("1.realtim")) == inMemory);
+    auto back = Load(dir.Path("1.realtim"));
+    ASSERT_EQ(back->MeasuresCount(), 20000);
+    EXPECT_EQ(back->GetMeasures(19999, 56), 19999 + 56.0f / 64);
+}
+
+TEST(NewFormat, WriteFailingMidwayLeavesTheRunFileIntact) {
+    TTestDir dir;
+    dir.WriteBytes("1.realtim", ColumnBlock(Columns({"вес"})) + RecordBlock(T0, 100, 2, {1.5f}));
+    std::string before = ReadFileBytes(dir.Path("1.realtim"));
+    TMeasuresFile f(dir.Path("1.realtim"));
+    FillBigRun(f);
+    {
+        TFileSizeLimit limit(1 << 20);  // the disk fills after the first megabyte
+        EXPECT_EQ(ErrorOf([&] { f.SaveToFile(); }),
+                  "Cannot write file \"" + dir.Path("1.realtim") + "\": File too large");
+    }
+    EXPECT_TRUE(ReadFileBytes(dir.Path("1.realtim")) == before);
+    EXPECT_EQ(ListDirectory(dir.Path()).size(), 1u);  // no temporary file left behind
+}
+
 // ---- notes ----
 
 TEST(Notes, TokenizerAndNoteLine) {

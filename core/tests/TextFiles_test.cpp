@@ -7,8 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -76,21 +75,83 @@ TEST(FileIO, FindsStationFilesWhateverTheirCase) {
 TEST(FileIO, FailedWriteLeavesTheOriginalIntact) {
     TTestDir dir;
     std::string path = dir.WriteBytes("inpgti.ini", "original");
-    // A file-size limit makes the write fail part-way, as a full disk would.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 16;
-    setrlimit(RLIMIT_FSIZE, &small);
-    EXPECT_THROW(WriteFileAtomic(path, std::string(1000, 'x')), Exception);
-    setrlimit(RLIMIT_FSIZE, &saved);
+    {
+        TFileSizeLimit limit(16);
+        EXPECT_THROW(WriteFileAtomic(path, std::string(1000, 'x')), Exception);
+    }
     EXPECT_EQ(ReadFileBytes(path), "original");
     EXPECT_EQ(ListDirectory(dir.Path()).size(), 1u);  // no temporary file left behind
     WriteFileAtomic(path, "new");
     EXPECT_EQ(ReadFileBytes(path), "new");
     EXPECT_THROW(WriteFileAtomic(dir.Path("missing/dir/file"), "x"), Exception);
     EXPECT_THROW(ReadFileBytes(dir.Path("missing")), Exception);
+}
+
+// Pieces of every size add up to exactly the bytes given, whether they stay in
+// the buffer, fill it to the byte, cross its end or are bigger than it.
+TEST(FileIO, WriterKeepsThePiecesInOrderAcrossChunks) {
+    const size_t chunk = TAtomicFileWriter::kChunkSize;
+    struct Case {
+        const char* What;
+        std::vector<size_t> Pieces;
+    } cases[] = {
+        {"nothing", {}},
+        {"empty pieces", {0, 0}},
+        {"small pieces", {1, 20, 300}},
+        {"a piece that fills the buffer", {chunk - 5, 5, 1}},
+        {"a piece that crosses its end", {chunk - 5, 6, 7}},
+        {"a piece bigger than it after a small one", {3, chunk + 1, 2}},
+        {"two pieces of exactly its size", {chunk, chunk}},
+    };
+    TTestDir dir;
+    std::string path = dir.WriteBytes("1.realtim", "original");
+    for (const auto& c : cases) {
+        std::string before = ReadFileBytes(path), expected;
+        TAtomicFileWriter w(path);
+        for (size_t n : c.Pieces) {
+            std::string piece(n, '\0');
+            for (size_t i = 0; i < n; ++i) piece[i] = char('a' + (expected.size() + i) % 23);
+            w.Write(piece);
+            expected += piece;
+        }
+        EXPECT_TRUE(ReadFileBytes(path) == before) << c.What;  // untouched until Commit
+        w.Commit();
+        EXPECT_TRUE(ReadFileBytes(path) == expected) << c.What;
+        EXPECT_EQ(ListDirectory(dir.Path()).size(), 1u) << c.What;
+    }
+}
+
+// A writer given up before Commit, by an exception or by the caller, leaves the
+// target as it was and no temporary file; a replaced file keeps its mode.
+TEST(FileIO, WriterWithoutCommitLeavesNoTrace) {
+    TTestDir dir;
+    std::string path = dir.WriteBytes("inpgti.ini", "original");
+    chmod(path.c_str(), 0640);
+    try {
+        TAtomicFileWriter w(path);
+        w.Write(std::string(TAtomicFileWriter::kChunkSize + 10, 'x'));  // some of it reaches the disk
+        throw Exception("stopped");
+    } catch (const Exception&) {
+    }
+    EXPECT_EQ(ReadFileBytes(path), "original");
+    EXPECT_EQ(ListDirectory(dir.Path()).size(), 1u);
+
+    {
+        TFileSizeLimit limit(100);
+        TAtomicFileWriter w(path);
+        w.Write(std::string(50, 'x'));
+        EXPECT_THROW(w.Write(std::string(TAtomicFileWriter::kChunkSize, 'y')), Exception);
+        EXPECT_EQ(ListDirectory(dir.Path()).size(), 1u);  // removed at the failure
+        EXPECT_THROW(w.Write("z"), Exception);            // a failed writer writes nothing more
+        EXPECT_THROW(w.Commit(), Exception);
+    }
+    EXPECT_EQ(ReadFileBytes(path), "original");
+
+    WriteFileAtomic(path, "new");
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadFileBytes(path), "new");
 }
 
 }  // namespace
