@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <map>
 #include <cstdio>
 #include <sys/wait.h>
 
@@ -43,6 +45,20 @@ TEST(Qdtool, TreeOfTheBundledSampleData) {
     ASSERT_GE(j["areas"].size(), 2u);
     EXPECT_EQ(j["areas"][1]["caption"], "Площадь \"Восточное\"");
     EXPECT_EQ(j["areas"][1]["holes"][1]["runs"][0]["format"], "old");
+    // The simulated areas that `qdtool sample` wrote: holes with runs of both stations.
+    std::map<std::string, int> formats;
+    int simulatedHoles = 0;
+    for (const auto& area : j["areas"]) {
+        if (area["caption"] != "Площадь \"Кедровое\"" && area["caption"] != "Площадь \"Ярсомовское\"") continue;
+        for (const auto& hole : area["holes"]) {
+            ++simulatedHoles;
+            EXPECT_EQ(hole["runs"].size(), 2u);
+            for (const auto& run : hole["runs"]) ++formats[run["format"]];
+        }
+    }
+    EXPECT_EQ(simulatedHoles, 4);
+    EXPECT_GT(formats["old"], 0);
+    EXPECT_GT(formats["new"], 0);
     TResult text = Qdtool({"--lang", "en", "tree", std::string(QD_SOURCE_DIR) + "/sample/data"});
     EXPECT_NE(text.Out.find("  Area \"Восточное\"\n    Hole 112Б\n"), std::string::npos) << text.Out;
 }
@@ -257,6 +273,59 @@ TEST(Qdtool, LasFilesStepsAndGaps) {
     EXPECT_EQ(las["columns"][0]["varName"], "вес");
     EXPECT_EQ(las["columns"][0]["maxValue"], 40);
     EXPECT_EQ(las["columns"][0]["minValue"], 15);
+}
+
+}  // namespace
+
+namespace {
+
+// Every file below dir with its bytes.
+std::map<std::string, std::string> FilesBelow(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) files[std::filesystem::relative(e.path(), dir).string()] = ReadFileBytes(e.path());
+    return files;
+}
+
+TEST(Qdtool, SampleWritesTheSameBytesForTheSameSeed) {
+    TTestDir dir;
+    const std::vector<std::string> options = {"--areas", "1", "--holes", "2", "--runs", "2", "--hours", "3",
+                                              "--interval", "30", "--format", "mixed", "--seed", "77"};
+    auto sample = [&](const std::string& out, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {"sample", "--json", dir.Path(out)};
+        args.insert(args.end(), options.begin(), options.end());
+        args.insert(args.end(), extra.begin(), extra.end());
+        return Qdtool(args);
+    };
+    TResult first = sample("a");
+    ASSERT_EQ(first.Status, 0);
+    auto summary = nlohmann::json::parse(first.Out);
+    EXPECT_EQ(summary["holes"], 2);
+    EXPECT_EQ(summary["runs"], 4);
+    EXPECT_EQ(summary["records"], 4 * 360);
+    ASSERT_EQ(sample("b").Status, 0);
+    EXPECT_EQ(FilesBelow(dir.Path("a")), FilesBelow(dir.Path("b")));
+
+    // Without "opers.bin" the journal is rebuilt from the runs, kind by kind the same.
+    ASSERT_EQ(sample("c", {"--no-journal"}).Status, 0);
+    auto files = FilesBelow(dir.Path("c"));
+    for (const auto& [name, bytes] : files) EXPECT_NE(ExtractFileName(name), "opers.bin") << name;
+    auto tree = nlohmann::json::parse(Qdtool({"tree", "--json", dir.Path("a")}).Out);
+    std::string hole = tree["areas"][0]["holes"][0]["path"];
+    std::string rebuiltHole = dir.Path("c") + hole.substr(dir.Path("a").size());
+    auto written = nlohmann::json::parse(Qdtool({"journal", "--json", hole}).Out);
+    auto rebuilt = nlohmann::json::parse(Qdtool({"journal", "--json", rebuiltHole}).Out);
+    std::map<int, double> writtenDays, rebuiltDays;
+    for (const auto& t : written["totals"]) writtenDays[t["kind"]] = t["days"];
+    for (const auto& t : rebuilt["totals"]) rebuiltDays[t["kind"]] = t["days"];
+    EXPECT_GT(writtenDays[2], 0);  // drilling
+    for (int kind : {1, 2, 3, 4, 5, 6, 7, 8}) EXPECT_NEAR(writtenDays[kind], rebuiltDays[kind], 1e-6) << kind;
+
+    // A directory with something in it is never written into.
+    EXPECT_EQ(sample("a").Status, 1);
+    EXPECT_EQ(FilesBelow(dir.Path("a")), FilesBelow(dir.Path("b")));
+    EXPECT_EQ(Qdtool({"sample", dir.Path("d"), "--format", "newest"}).Status, 2);
+    EXPECT_EQ(Qdtool({"sample", dir.Path("d"), "--interval", "0"}).Status, 2);
 }
 
 }  // namespace

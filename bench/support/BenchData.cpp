@@ -1,0 +1,43 @@
+#include "BenchData.h"
+
+#include "FileIO.h"
+
+#include <filesystem>
+#include <map>
+#include <unistd.h>
+
+namespace bench {
+
+namespace {
+
+// Removes every directory it made when the process ends.
+struct TMadeDirs {
+    std::map<std::string, std::string> Dirs;
+    ~TMadeDirs() {
+        std::error_code ec;
+        for (const auto& [name, dir] : Dirs) std::filesystem::remove_all(dir, ec);
+    }
+};
+
+}  // namespace
+
+const std::string& SampleDir(const std::string& name, const sample::TSampleOptions& options) {
+    static TMadeDirs made;
+    auto it = made.Dirs.find(name);
+    if (it != made.Dirs.end()) return it->second;
+    std::string dir = (std::filesystem::temp_directory_path() /
+                       ("qd_bench_" + std::to_string(getpid()) + "_" + name))
+                          .string();
+    std::filesystem::remove_all(dir);
+    sample::WriteSampleData(dir, options);
+    return made.Dirs.emplace(name, dir).first->second;
+}
+
+std::string FirstHole(const std::string& dataDir) {
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dataDir))
+        if (e.is_regular_file() && e.path().filename() == "inpgti.ini")
+            return IncludeTrailingSlash(e.path().parent_path().string());
+    return {};
+}
+
+}  // namespace bench

@@ -1,0 +1,17 @@
+// Inputs of the benchmarks: sample data directories written once per process
+// into the system's temporary directory and removed when the process ends.
+#pragma once
+
+#include "SampleData.h"
+
+#include <string>
+
+namespace bench {
+
+// A sample data directory written with these options under a name of its own;
+// the same name gives the same directory for the rest of the process.
+const std::string& SampleDir(const std::string& name, const sample::TSampleOptions& options);
+// The first hole directory (with a trailing "/") below a sample data directory.
+std::string FirstHole(const std::string& dataDir);
+
+}  // namespace bench
