@@ -2,14 +2,11 @@
 
 #include "CodePageTables.inc"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
 namespace {
-
-const char16_t* UpperHalf(TCodePage cp) {
-    return cp == TCodePage::Oem866 ? qd_codepage::kCP866 : qd_codepage::kWindows1251;
-}
 
 void AppendUtf8(std::string& out, uint32_t c) {
     if (c < 0x80) {
@@ -27,6 +24,26 @@ void AppendUtf8(std::string& out, uint32_t c) {
         out += char(0x80 | ((c >> 6) & 0x3F));
         out += char(0x80 | (c & 0x3F));
     }
+}
+
+// UTF-8 of each upper-half byte, so decoding is a table copy per byte.
+struct TUtf8Of {
+    std::array<uint8_t, 128> Length{};
+    std::array<std::array<char, 4>, 128> Bytes{};
+    explicit TUtf8Of(const char16_t* upper) {
+        for (int i = 0; i < 128; ++i) {
+            std::string s;
+            AppendUtf8(s, upper[i]);
+            Length[i] = uint8_t(s.size());
+            std::copy(s.begin(), s.end(), Bytes[i].begin());
+        }
+    }
+};
+
+const TUtf8Of& Utf8Of(TCodePage cp) {
+    static const TUtf8Of ansi(qd_codepage::kWindows1251);
+    static const TUtf8Of oem(qd_codepage::kCP866);
+    return cp == TCodePage::Oem866 ? oem : ansi;
 }
 
 // Reverse table: code point (below 0x2600, which covers both pages) -> byte, 0 = none.
@@ -92,16 +109,19 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
 }  // namespace
 
 std::string DecodeCodePage(std::string_view bytes, TCodePage cp) {
-    const char16_t* upper = UpperHalf(cp);
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 2);
-    size_t i = 0;
-    while (i < bytes.size()) {
-        size_t run = i;
-        while (run < bytes.size() && uint8_t(bytes[run]) < 0x80) ++run;
-        out.append(bytes.data() + i, run - i);
-        i = run;
-        if (i < bytes.size()) AppendUtf8(out, upper[uint8_t(bytes[i++]) - 0x80]);
+    const TUtf8Of& utf8 = Utf8Of(cp);
+    size_t size = bytes.size();
+    for (char b : bytes)
+        if (uint8_t(b) >= 0x80) size += utf8.Length[uint8_t(b) - 0x80] - 1;
+    std::string out(size, '\0');
+    char* o = out.data();
+    for (char b : bytes) {
+        if (uint8_t(b) < 0x80) {
+            *o++ = b;
+            continue;
+        }
+        const int k = uint8_t(b) - 0x80;
+        for (int j = 0; j < utf8.Length[k]; ++j) *o++ = utf8.Bytes[k][j];
     }
     return out;
 }
