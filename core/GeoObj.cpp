@@ -16,14 +16,6 @@ namespace {
 const char kHoleIni[] = "inpgti.ini";
 const char kHoleNbl[] = "inpgti.nbl";
 
-int FindLine(const std::vector<std::string>& lines, std::string_view name) {
-    for (size_t i = 0; i < lines.size(); ++i) {
-        auto eq = lines[i].find('=');
-        if (eq != std::string::npos && SameText(std::string_view(lines[i]).substr(0, eq), name)) return int(i);
-    }
-    return -1;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- TGeoObject
@@ -36,30 +28,14 @@ TGeoObject::~TGeoObject() {
     DropChildren();
 }
 
-std::string TGeoObject::LookupParam(const std::string& name) const {
-    int i = FindLine(FParams, name);
-    if (i < 0) return {};
-    const std::string& line = FParams[size_t(i)];
-    return StripQuote(line.substr(line.find('=') + 1));
-}
+std::string TGeoObject::LookupParam(const std::string& name) const { return StripQuote(ValueOfName(FParams, name)); }
 
 std::string TGeoObject::GetParam(const std::string& name) {
     ParamsNeeded();
     return LookupParam(name);
 }
 
-void TGeoObject::SetParam(const std::string& name, const std::string& value) {
-    int i = FindLine(FParams, name);
-    if (value.empty()) {
-        if (i >= 0) FParams.erase(FParams.begin() + i);
-        return;
-    }
-    std::string line = name + "=" + value;
-    if (i >= 0)
-        FParams[size_t(i)] = std::move(line);
-    else
-        FParams.push_back(std::move(line));
-}
+void TGeoObject::SetParam(const std::string& name, const std::string& value) { SetValueOfName(FParams, name, value); }
 
 void TGeoObject::ParamsNeeded() {}
 

@@ -362,22 +362,4 @@ TPoreItem* TPoreInfo::Add() {
     return FItems.back().get();
 }
 
-void TPoreInfo::Load(TGeoObject* Obj) {
-    Clear();
-    const auto& lines = Obj->ParamLines();
-    int n = StrToIntDef(StripQuote(ValueOfName(lines, "size")), 0);
-    for (int i = 1; i <= n; ++i) {
-        std::string item = StripQuote(ValueOfName(lines, "item" + std::to_string(i)));
-        if (item.empty()) continue;
-        std::vector<std::string> f = SplitCommaText(item);
-        auto field = [&](size_t k) { return k < f.size() ? StripQuote(f[k]) : std::string(); };
-        auto number = [&](size_t k) { return float(StrToFloatDef(field(k), 0)); };
-        TPoreItem* p = Add();
-        p->Caption = field(0);
-        p->Start = number(1);
-        p->Length = number(2);
-        p->Diameter = number(3);
-        p->Used = f.size() >= 5 && StrToFloatDef(field(4), 0) != 0;
-        p->Comment = field(5);
-    }
-}
+void TPoreInfo::Load(TGeoObject* Obj) { Load(Obj->ParamLines()); }
