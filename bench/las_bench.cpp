@@ -1,6 +1,7 @@
 // A LAS file of 100,000 rows and 20 curves (about 24 MB): reading it into the
 // measurements file model and writing it, code-page conversion included.
 // Rows per second are the "rows_per_second" counter.
+#include "BenchData.h"
 #include "FileIO.h"
 #include "MFiles.h"
 
@@ -13,19 +14,7 @@ namespace {
 constexpr int kRows = 100000;
 constexpr int kCurves = 20;
 
-struct TBenchDir {
-    std::string Path = (std::filesystem::temp_directory_path() / "qd_las_bench").string();
-    TBenchDir() {
-        std::filesystem::remove_all(Path);
-        std::filesystem::create_directories(Path);
-    }
-    ~TBenchDir() { std::filesystem::remove_all(Path); }
-};
-
-const std::string& Dir() {
-    static const TBenchDir dir;
-    return dir.Path;
-}
+const std::string& Dir() { return bench::ScratchDir("las"); }
 
 // Values with five significant decimals and a sign now and then, as logs have.
 void Fill(TMeasuresFile& f) {

@@ -1,6 +1,7 @@
 // A new-format run file of 1,000,000 records with 57 columns: loading it into the
 // measurements file model against reading its bytes, and saving it against
 // writing the same number of bytes, in the same run (warm cache).
+#include "BenchData.h"
 #include "FileIO.h"
 #include "MFiles.h"
 #include "RParcer.h"
@@ -15,20 +16,7 @@ constexpr int kRecords = 1000000;
 constexpr int kColumns = 57;
 constexpr double kValueBytes = double(kRecords) * kColumns * sizeof(float);
 
-// A directory of its own, removed when the program ends.
-struct TBenchDir {
-    std::string Path = (std::filesystem::temp_directory_path() / "qd_mfiles_bench").string();
-    TBenchDir() {
-        std::filesystem::remove_all(Path);
-        std::filesystem::create_directories(Path);
-    }
-    ~TBenchDir() { std::filesystem::remove_all(Path); }
-};
-
-const std::string& Dir() {
-    static const TBenchDir dir;
-    return dir.Path;
-}
+const std::string& Dir() { return bench::ScratchDir("mfiles"); }
 
 // Written once through the model: header parameters, 57 columns, the records.
 const std::string& RunFile() {

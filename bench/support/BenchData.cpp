@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <unistd.h>
 
 namespace bench {
@@ -21,7 +22,7 @@ struct TMadeDirs {
 
 }  // namespace
 
-const std::string& SampleDir(const std::string& name, const sample::TSampleOptions& options) {
+const std::string& ScratchDir(const std::string& name) {
     static TMadeDirs made;
     auto it = made.Dirs.find(name);
     if (it != made.Dirs.end()) return it->second;
@@ -29,8 +30,15 @@ const std::string& SampleDir(const std::string& name, const sample::TSampleOptio
                        ("qd_bench_" + std::to_string(getpid()) + "_" + name))
                           .string();
     std::filesystem::remove_all(dir);
-    sample::WriteSampleData(dir, options);
+    std::filesystem::create_directories(dir);
     return made.Dirs.emplace(name, dir).first->second;
+}
+
+const std::string& SampleDir(const std::string& name, const sample::TSampleOptions& options) {
+    static std::set<std::string> written;
+    const std::string& dir = ScratchDir("sample_" + name);
+    if (written.insert(name).second) sample::WriteSampleData(dir, options);
+    return dir;
 }
 
 std::string FirstHole(const std::string& dataDir) {

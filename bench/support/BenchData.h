@@ -8,6 +8,9 @@
 
 namespace bench {
 
+// An empty directory under a name of its own, made on first use; the same name
+// gives the same directory for the rest of the process.
+const std::string& ScratchDir(const std::string& name);
 // A sample data directory written with these options under a name of its own;
 // the same name gives the same directory for the rest of the process.
 const std::string& SampleDir(const std::string& name, const sample::TSampleOptions& options);
