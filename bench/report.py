@@ -44,9 +44,9 @@ TARGETS = [
 ] + [
     # Rows per second, code-page conversion included (Google Benchmark's items_per_second).
     ("LAS read, 100,000 rows x 20 curves, rows per second",
-     "las_bench", "atleast", ("BM_LasRead", "items_per_second"), 1.7e6),
+     "las_bench", "atleast", ("BM_LasRead", "rows_per_second"), 1.7e6),
     ("LAS write, 100,000 rows x 20 curves, rows per second",
-     "las_bench", "atleast", ("BM_LasWrite", "items_per_second"), 1.1e6),
+     "las_bench", "atleast", ("BM_LasWriteFile", "rows_per_second"), 1.1e6),
     ("Hole journal rebuilt from 20 runs, vs loading their records",
      "journal_bench", "ratio", ("BM_HoleJournalRebuild", "BM_HoleRunsLoad"), None),
 ]
