@@ -156,7 +156,8 @@ void TAtomicFileWriter::Write(std::string_view bytes) {
         Flush();
         if (bytes.size() >= kChunkSize) return WriteAll(bytes);  // a big piece goes straight to the file
     }
-    if (FBuffer.capacity() < kChunkSize) FBuffer.reserve(kChunkSize);  // one block, never regrown
+    // Grows to what the pieces need, at most one chunk, and is reused after
+    // each flush: a small file costs no 4 MB block.
     FBuffer.append(bytes);
 }
 

@@ -54,15 +54,10 @@ void SetHeaderParam(std::vector<THeaderParam>& params, const std::string& name, 
 // Reads a header parameter block: lines cut at their first "=", one pair of
 // quotes removed from the value, non-empty values kept.
 void ReadHeaderParams(std::string_view data, std::vector<THeaderParam>& params) {
-    data = data.substr(0, data.find('\0'));
-    std::vector<std::string> lines;
-    SplitLines(AnsiToUtf8(data), lines);
-    for (const auto& line : lines) {
-        auto eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        std::string value = StripQuote(line.substr(eq + 1));
-        if (!value.empty()) SetHeaderParam(params, line.substr(0, eq), value);
-    }
+    ForEachHeaderLine(data, [&](std::string_view name, std::string_view value) {
+        std::string v = StripQuote(std::string(value));
+        if (!v.empty()) SetHeaderParam(params, std::string(name), v);
+    });
 }
 
 std::string HeaderBlockData(const std::vector<THeaderParam>& params, const std::string& path) {

@@ -348,14 +348,10 @@ void TMeasuresReaderWriter_New::ParceColumns(std::string_view s) {
 }
 
 void TMeasuresReaderWriter_New::AddParamRec(std::string_view s) {
-    std::vector<std::string> lines;
-    SplitLines(AnsiToUtf8(s.substr(0, s.find('\0'))), lines);
-    for (const auto& line : lines) {
-        auto eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        std::string value = StripQuote(line.substr(eq + 1));
-        if (!value.empty()) FMeasuresFile->SetParam(line.substr(0, eq), value);
-    }
+    ForEachHeaderLine(s, [this](std::string_view name, std::string_view value) {
+        std::string v = StripQuote(std::string(value));
+        if (!v.empty()) FMeasuresFile->SetParam(std::string(name), v);
+    });
 }
 
 // ---- new format: writing ----

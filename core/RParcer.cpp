@@ -182,6 +182,16 @@ std::string ValueOfName(const std::vector<std::string>& lines, std::string_view 
     return line.substr(line.find('=') + 1);
 }
 
+void ForEachHeaderLine(std::string_view data,
+                       const std::function<void(std::string_view name, std::string_view value)>& take) {
+    std::vector<std::string> lines;
+    SplitLines(AnsiToUtf8(data.substr(0, data.find('\0'))), lines);
+    for (const auto& line : lines) {
+        auto eq = line.find('=');
+        if (eq != std::string::npos) take(std::string_view(line).substr(0, eq), std::string_view(line).substr(eq + 1));
+    }
+}
+
 void SetValueOfName(std::vector<std::string>& lines, std::string_view name, std::string_view value) {
     int i = IndexOfName(lines, name);
     if (value.empty()) {
@@ -386,15 +396,9 @@ void TRaceParser::LoadParamsFromStream(TByteSource& Stream, std::vector<std::str
     TStationBlock b;
     while (blocks.Next(b)) {
         if (b.Type != btParams) continue;
-        // The text ends at its terminating zero byte.
-        std::string_view text = b.Data.substr(0, b.Data.find('\0'));
-        std::vector<std::string> lines;
-        SplitLines(AnsiToUtf8(text), lines);
-        for (const auto& line : lines) {
-            auto eq = line.find('=');
-            if (eq == std::string::npos || eq == 0) continue;
-            SetValueOfName(Params, std::string_view(line).substr(0, eq), std::string_view(line).substr(eq + 1));
-        }
+        ForEachHeaderLine(b.Data, [&](std::string_view name, std::string_view value) {
+            if (!name.empty()) SetValueOfName(Params, name, value);
+        });
     }
 }
 

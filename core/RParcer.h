@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -254,6 +255,11 @@ QD_API std::string ValueOfName(const std::vector<std::string>& lines, std::strin
 // Replaces the first line of that name by name=value, or appends one; an empty
 // value removes the first line of that name.
 QD_API void SetValueOfName(std::vector<std::string>& lines, std::string_view name, std::string_view value);
+// Hands each "name=value" line of a header parameter block (type 3) to `take`,
+// cut at its first "=": the text is Windows-1251 and ends at its first zero
+// byte; lines without "=" are skipped. Quotes are kept.
+QD_API void ForEachHeaderLine(std::string_view data,
+                              const std::function<void(std::string_view name, std::string_view value)>& take);
 
 // ---------------------------------------------------------------- parser
 

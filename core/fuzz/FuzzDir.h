@@ -6,7 +6,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -27,4 +29,9 @@ struct TFuzzDir {
 inline const std::string& FuzzDir() {
     static const TFuzzDir dir;
     return dir.Path;
+}
+
+// A plain write, no sync: the files are scratch copies rewritten on every input.
+inline void WriteScratchFile(const std::string& path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
 }

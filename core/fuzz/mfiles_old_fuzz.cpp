@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view in(reinterpret_cast<const char*>(data) + 4, size - 4);
     size_t nblSize = std::min(in.size(), size_t(data[0] | data[1] << 8));
     size_t racSize = std::min(in.size() - nblSize, size_t(data[2] | data[3] << 8));
-    WriteFileAtomic(PathJoin(FuzzDir(), "inpgti.nbl"), in.substr(0, nblSize));
-    WriteFileAtomic(PathJoin(FuzzDir(), "1.rac"), in.substr(nblSize, racSize));
+    WriteScratchFile(PathJoin(FuzzDir(), "inpgti.nbl"), in.substr(0, nblSize));
+    WriteScratchFile(PathJoin(FuzzDir(), "1.rac"), in.substr(nblSize, racSize));
     TMeasuresFile f(PathJoin(FuzzDir(), "1.tim"));
     try {
         TByteSource source = TByteSource::FromBytes(in.substr(nblSize + racSize));

@@ -2,26 +2,20 @@
 // statistics from any content without crashing, and keeps no more records than
 // the file has record blocks.
 #include "CodePage.h"
+#include "FuzzDir.h"
 #include "GeoObj.h"
 #include "RParcer.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
-char gScratch[4096];  // plain storage: still valid when the exit handler runs
-
-std::string Scratch() {
-    static std::string dir = [] {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "qdfuzz.XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) std::abort();
-        std::snprintf(gScratch, sizeof gScratch, "%s", tmpl.c_str());
-        std::atexit([] { std::filesystem::remove_all(gScratch); });
-        std::ofstream(tmpl + "/inpgti.ini", std::ios::binary) << Utf8ToAnsi("[скважина]\nнулевое_давление=0.5\n");
-        return tmpl + "/";
+// The hole around the run: a parameter file the run's anchors come from.
+const std::string& Scratch() {
+    static const std::string dir = [] {
+        std::string d = IncludeTrailingSlash(FuzzDir());
+        WriteScratchFile(d + "inpgti.ini", Utf8ToAnsi("[скважина]\nнулевое_давление=0.5\n"));
+        return d;
     }();
     return dir;
 }
@@ -39,8 +33,8 @@ int RecordBlocks(std::string_view s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view s(reinterpret_cast<const char*>(data), size);
-    std::string dir = Scratch();
-    std::ofstream(dir + "1.realtim", std::ios::binary | std::ios::trunc).write(s.data(), std::streamsize(s.size()));
+    const std::string& dir = Scratch();
+    WriteScratchFile(dir + "1.realtim", s);
     THole hole(nullptr, dir);
     if (hole.GetItemCount() != 1) std::abort();
     TRace* race = hole.Race(0);

@@ -2,34 +2,23 @@
 // "inpgti.nbl", then the ".tim" file. Loading never crashes, keeps one record
 // per whole 145 bytes and reads no slot past 31.
 #include "CodePage.h"
+#include "FuzzDir.h"
 #include "GeoObj.h"
 #include "RParcer.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
-char gScratch[4096];  // plain storage: still valid when the exit handler runs
-
-std::string Scratch() {
-    static std::string dir = [] {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "qdfuzz.XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) std::abort();
-        std::snprintf(gScratch, sizeof gScratch, "%s", tmpl.c_str());
-        std::atexit([] { std::filesystem::remove_all(gScratch); });
-        std::string d = tmpl + "/";
-        std::ofstream(d + "inpgti.ini", std::ios::binary) << Utf8ToAnsi("[скважина]\nнулевое_давление=0.5\n");
-        std::ofstream(d + "1.rac", std::ios::binary) << Utf8ToAnsi("[настройки_рейса]\nдолото=Б\n");
+// The hole around the run: its parameter file and the run's ".rac".
+const std::string& Scratch() {
+    static const std::string dir = [] {
+        std::string d = IncludeTrailingSlash(FuzzDir());
+        WriteScratchFile(d + "inpgti.ini", Utf8ToAnsi("[скважина]\nнулевое_давление=0.5\n"));
+        WriteScratchFile(d + "1.rac", Utf8ToAnsi("[настройки_рейса]\nдолото=Б\n"));
         return d;
     }();
     return dir;
-}
-
-void Write(const std::string& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
 }  // namespace
@@ -40,9 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t nblSize = std::min<size_t>(r.U16At(0), s.size() < 2 ? 0 : s.size() - 2);
     std::string_view nbl = s.substr(std::min<size_t>(2, s.size()), nblSize);
     std::string_view tim = s.substr(std::min(s.size(), 2 + nblSize));
-    std::string dir = Scratch();
-    Write(dir + "inpgti.nbl", nbl);
-    Write(dir + "1.tim", tim);
+    const std::string& dir = Scratch();
+    WriteScratchFile(dir + "inpgti.nbl", nbl);
+    WriteScratchFile(dir + "1.tim", tim);
     THole hole(nullptr, dir);
     if (hole.GetItemCount() != 1) std::abort();
     TRace* race = hole.Race(0);
