@@ -1,12 +1,14 @@
 #include "FileIO.h"
 
-#include "misc.h"
+#include "Exception.h"
+#include "Text.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -194,4 +196,22 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes) {
     TAtomicFileWriter w(path);
     w.Write(bytes);
     w.Commit();
+}
+
+std::unique_ptr<std::vector<std::string>> FilesList(const std::string& mask) {
+    auto list = std::make_unique<std::vector<std::string>>();
+    std::string dir = ExtractFileDir(mask);
+    std::string pattern = ExtractFileName(mask);
+    if (pattern == "*.*") pattern = "*";
+    for (const auto& e : ListDirectory(dir.empty() ? "." : dir))
+        if (!e.IsDir && fnmatch(pattern.c_str(), e.Name.c_str(), FNM_CASEFOLD) == 0) list->push_back(e.Name);
+    return list;
+}
+
+std::string CurrentFileInfo(const std::string& /*fileName*/) {
+    std::string version = QD_VERSION ".0";  // every deliverable carries the project's version
+    auto first = version.find('.');
+    if (first == std::string::npos) return {};
+    auto second = version.find('.', first + 1);
+    return version.substr(0, second == std::string::npos ? first + 1 : second);
 }

@@ -3,6 +3,7 @@
 
 #include "qdexport.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,13 @@ QD_API std::string FindEntryNoCase(const std::vector<TDirEntry>& entries, std::s
 // exact match wins); empty if there is none. Station files come from a
 // case-insensitive file system.
 QD_API std::string FindFileNoCase(const std::string& dir, std::string_view name);
+
+// Names (without directory) of the files matching a mask such as "dir/*.rac";
+// the mask is matched ignoring letter case. Directories are left out.
+QD_API std::unique_ptr<std::vector<std::string>> FilesList(const std::string& mask);
+
+// "major.minor." of this build's version (the program's file version).
+QD_API std::string CurrentFileInfo(const std::string& fileName);
 
 // Whole content of a file; throws Exception naming the file on failure.
 QD_API std::string ReadFileBytes(const std::string& path);

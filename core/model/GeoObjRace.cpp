@@ -357,9 +357,4 @@ double TStatCounter::Mean() {
 
 // ---------------------------------------------------------------- TPoreInfo
 
-TPoreItem* TPoreInfo::Add() {
-    FItems.push_back(std::make_unique<TPoreItem>());
-    return FItems.back().get();
-}
-
 void TPoreInfo::Load(TGeoObject* Obj) { Load(Obj->ParamLines()); }

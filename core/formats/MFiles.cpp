@@ -2,7 +2,7 @@
 #include "MFiles.h"
 
 #include "FileIO.h"
-#include "GeoObj.h"
+#include "PoreList.h"
 #include "RParcer.h"
 
 #include <algorithm>

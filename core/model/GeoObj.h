@@ -2,6 +2,7 @@
 #pragma once
 
 #include "PInfo.h"
+#include "PoreList.h"
 #include "RParcer.h"
 #include "Variant.h"
 #include "misc.h"
@@ -285,28 +286,3 @@ private:
     TDateTime FStopTime = 0;
 };
 
-// One interval of the hole's pore (casing) list.
-struct TPoreItem {
-    std::string Caption;
-    float Start = 0;
-    float Length = 0;
-    float Diameter = 0;
-    bool Used = false;
-    std::string Comment;
-};
-
-class QD_API TPoreInfo {
-public:
-    TPoreItem* Add();
-    void Clear() { FItems.clear(); }
-    void Load(TGeoObject* Obj);
-    // From "name=value" lines (a hole parameter file); defined with the station formats.
-    void Load(const std::vector<std::string>& SL);
-    int GetCount() const { return int(FItems.size()); }
-    int Count() const { return GetCount(); }
-    TPoreItem* GetPoreItem(int index) const { return FItems[size_t(index)].get(); }
-    TPoreItem* Items(int index) const { return GetPoreItem(index); }
-
-private:
-    std::vector<std::unique_ptr<TPoreItem>> FItems;
-};

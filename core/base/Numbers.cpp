@@ -1,0 +1,96 @@
+#include "Numbers.h"
+
+#include "FormatSettings.h"
+#include "Text.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+// Checks the shape sign? digits [sep digits] [e sign? digits] with at least one
+// digit in the mantissa; returns the text with sep replaced by '.'.
+bool NormalizeNumber(std::string_view s, char sep, std::string& out) {
+    size_t i = 0, n = s.size();
+    out.clear();
+    if (i < n && (s[i] == '+' || s[i] == '-')) {
+        if (s[i] == '-') out += '-';
+        ++i;
+    }
+    size_t digits = 0;
+    while (i < n && s[i] >= '0' && s[i] <= '9') out += s[i++], ++digits;
+    if (i < n && s[i] == sep) {
+        out += '.';
+        ++i;
+        while (i < n && s[i] >= '0' && s[i] <= '9') out += s[i++], ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        out += 'e';
+        ++i;
+        if (i < n && (s[i] == '+' || s[i] == '-')) out += s[i++];
+        size_t expDigits = 0;
+        while (i < n && s[i] >= '0' && s[i] <= '9') out += s[i++], ++expDigits;
+        if (expDigits == 0) return false;
+    }
+    return i == n;
+}
+
+bool ParseNumber(std::string_view s, char sep, long double& v) {
+    std::string norm;
+    if (!NormalizeNumber(s, sep, norm)) return false;
+    const char* b = norm.data();
+    auto r = std::from_chars(b, b + norm.size(), v);
+    return r.ec == std::errc() && r.ptr == b + norm.size();
+}
+
+std::string ReplaceDecimalPoint(std::string s) {
+    const std::string& sep = FormatSettings().DecimalSeparator;
+    if (sep == ".") return s;
+    auto p = s.find('.');
+    if (p != std::string::npos) s.replace(p, 1, sep);
+    return s;
+}
+
+
+}  // namespace
+
+// ---- numbers ----
+
+long double StrToFloatDef(std::string_view s, long double def) {
+    std::string t = Trim(s);
+    long double v;
+    if (ParseNumber(t, '.', v) || ParseNumber(t, ',', v)) return v;
+    return def;
+}
+
+bool TryStrToInt(std::string_view s, int32_t& out) {
+    std::string t = Trim(s);
+    const char* b = t.data();
+    const char* e = b + t.size();
+    if (b != e && *b == '+') ++b;
+    if (b == e) return false;
+    auto r = std::from_chars(b, e, out);
+    return r.ec == std::errc() && r.ptr == e;
+}
+
+int32_t StrToIntDef(std::string_view s, int32_t def) {
+    int32_t v;
+    return TryStrToInt(s, v) ? v : def;
+}
+
+std::string FormatFixed(double x, int decimals) {
+    if (!std::isfinite(x)) return std::isnan(x) ? "NAN" : (x > 0 ? "INF" : "-INF");
+    char buf[400];
+    auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
+    std::string s(buf, r.ptr);
+    if (s.size() > 1 && s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+    return ReplaceDecimalPoint(s);
+}
+
+std::string SmartFloatToStr(double x) {
+    if (x == 0) return "0";
+    double a = std::fabs(x);
+    int decimals = a < 0.0001 ? 7 : a < 0.001 ? 6 : a < 0.01 ? 5 : a < 0.1 ? 4 : a < 1 ? 3 : a < 10 ? 2 : 1;
+    return FormatFixed(x, decimals);
+}
