@@ -7,9 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <random>
-#include <unistd.h>
 
 namespace {
 
@@ -41,7 +41,8 @@ TOperations MakeJournal(int n, bool sorted = true, int noteEvery = 50) {
 }
 
 std::string TempFile(const char* name) {
-    return (std::filesystem::temp_directory_path() / (std::string("qd_ops_bench_") + std::to_string(getpid()) + name))
+    return (std::filesystem::temp_directory_path() /
+            (std::string("qd_ops_bench_") + std::to_string(getpid()) + name))
         .string();
 }
 

@@ -10,8 +10,8 @@
 
 #include <fcntl.h>
 #include <malloc.h>
-#include <memory>
 #include <unistd.h>
+#include <memory>
 
 namespace {
 
@@ -27,7 +27,8 @@ struct TData {
     TData() {
         using namespace fixtures;
         std::vector<Column> cols57 = KnownColumns(57), cols32 = KnownColumns(32);
-        std::string run = Block(btParams, HeaderParams({{"номер", "1"}})) + Block(btColumns, NewColumnList(cols57));
+        std::string run =
+            Block(btParams, HeaderParams({{"номер", "1"}})) + Block(btColumns, NewColumnList(cols57));
         run.reserve(size_t(kRecords) * (3 + 18 + 4 * 57) + run.size());
         std::string tim;
         tim.reserve(size_t(kRecords) * kOldRecordSize);

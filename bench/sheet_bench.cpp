@@ -18,8 +18,7 @@ namespace {
 std::filesystem::path gDir;
 
 // A small sheet: a header row and one row to copy.
-std::string WriteDocument(const std::string& name)
-{
+std::string WriteDocument(const std::string& name) {
     std::string path = (gDir / name).string();
     std::ofstream f(path);
     f << R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -36,52 +35,42 @@ std::string WriteDocument(const std::string& name)
     return path;
 }
 
-std::unique_ptr<TSpreadSheet> OpenDocument(const std::string& name)
-{
+std::unique_ptr<TSpreadSheet> OpenDocument(const std::string& name) {
     auto s = std::make_unique<TSpreadSheet>(WriteDocument(name));
     s->Load(false);
-    if (!s->DocLoaded())
-        throw Exception("no office");
+    if (!s->DocLoaded()) throw Exception("no office");
     return s;
 }
 
-void BM_Dispatch(benchmark::State& state)
-{
+void BM_Dispatch(benchmark::State& state) {
     auto s = OpenDocument("dispatch.fods");
-    for (auto _ : state)
-        s->GoToCell("B2");
+    for (auto _ : state) s->GoToCell("B2");
 }
 BENCHMARK(BM_Dispatch)->Unit(benchmark::kMillisecond);
 
-void BM_WriteActiveCell(benchmark::State& state)
-{
+void BM_WriteActiveCell(benchmark::State& state) {
     auto s = OpenDocument("write.fods");
     s->GoToCell("C2");
-    for (auto _ : state)
-        s->SetActiveCellValue(std::string("08:00 - 10:00"));
+    for (auto _ : state) s->SetActiveCellValue(std::string("08:00 - 10:00"));
 }
 BENCHMARK(BM_WriteActiveCell)->Unit(benchmark::kMillisecond);
 
-void BM_CopyRow(benchmark::State& state)
-{
+void BM_CopyRow(benchmark::State& state) {
     auto s = OpenDocument("copyrow.fods");
     s->GoToCell("B2");
-    for (auto _ : state)
-        s->CopyRow();
+    for (auto _ : state) s->CopyRow();
 }
 BENCHMARK(BM_CopyRow)->Unit(benchmark::kMillisecond);
 
 // 1,000 journal-like rows: three writes with cursor steps, then CopyRow.
-void BM_Rows1000(benchmark::State& state)
-{
+void BM_Rows1000(benchmark::State& state) {
     const bool locked = state.range(0) != 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto s = OpenDocument("rows.fods");
         s->GoToCell("A2");
         state.ResumeTiming();
-        if (locked)
-            s->BeginUpdate();
+        if (locked) s->BeginUpdate();
         for (int row = 0; row < 1000; ++row) {
             s->StepRight(1);
             s->SetActiveCellValue(std::string("08:00 - 10:00"));
@@ -91,8 +80,7 @@ void BM_Rows1000(benchmark::State& state)
             s->SetActiveCellValue(std::string("забой 1500"));
             s->CopyRow();
         }
-        if (locked)
-            s->EndUpdate();
+        if (locked) s->EndUpdate();
         state.PauseTiming();
         s.reset();
         state.ResumeTiming();
@@ -102,8 +90,7 @@ BENCHMARK(BM_Rows1000)->ArgName("BeginUpdate")->Arg(0)->Arg(1)->Iterations(1)->U
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     gDir = std::filesystem::temp_directory_path() / ("qd_sheet_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(gDir);
@@ -114,8 +101,7 @@ int main(int argc, char** argv)
     OpenDocument("warmup.fods");  // the office starts here, outside the timings
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (IOfficeBridge* bridge = OfficeBridge())
-        bridge->TerminateStarted();
+    if (IOfficeBridge* bridge = OfficeBridge()) bridge->TerminateStarted();
     std::filesystem::remove_all(gDir);
     return 0;
 }

@@ -20,9 +20,10 @@ const std::string& DataDir() {
             std::string hole = d + "/area" + std::to_string(h % 20) + "/hole" + std::to_string(h) + "/";
             std::filesystem::create_directories(hole);
             std::ofstream(hole + "inpgti.ini", std::ios::binary)
-                << Utf8ToAnsi("[скважина]\r\nплощадь=Площадь " + std::to_string(h % 20) + "\r\nномер=" +
-                              std::to_string(h) + "\r\n");
-            for (int r = 1; r <= 20; ++r) std::ofstream(hole + std::to_string(r) + (r % 2 ? ".rac" : ".realtim"));
+                << Utf8ToAnsi("[скважина]\r\nплощадь=Площадь " + std::to_string(h % 20) +
+                              "\r\nномер=" + std::to_string(h) + "\r\n");
+            for (int r = 1; r <= 20; ++r)
+                std::ofstream(hole + std::to_string(r) + (r % 2 ? ".rac" : ".realtim"));
         }
         return d;
     }();

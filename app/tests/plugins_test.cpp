@@ -1,9 +1,9 @@
 // Loading of plug-in libraries from a directory laid out like an installation:
 // real shared libraries copied into a temporary program directory.
+#include "plugins.h"
 #include "ConsoleHost.h"
 #include "TestDir.h"
 #include "misc.h"
-#include "plugins.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 
 #include "FileIO.h"
 
+#include <unistd.h>
 #include <filesystem>
 #include <map>
 #include <set>
-#include <unistd.h>
 
 namespace bench {
 
@@ -26,9 +26,9 @@ const std::string& ScratchDir(const std::string& name) {
     static TMadeDirs made;
     auto it = made.Dirs.find(name);
     if (it != made.Dirs.end()) return it->second;
-    std::string dir = (std::filesystem::temp_directory_path() /
-                       ("qd_bench_" + std::to_string(getpid()) + "_" + name))
-                          .string();
+    std::string dir =
+        (std::filesystem::temp_directory_path() / ("qd_bench_" + std::to_string(getpid()) + "_" + name))
+            .string();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return made.Dirs.emplace(name, dir).first->second;

@@ -119,8 +119,10 @@ bool ScanDate(std::string_view s, size_t& pos, TDateTime& out) {
     if (yLen <= 2) {  // two-digit years fall within 50 years of this year
         int century = today[0] - today[0] % 100;
         y += century;
-        if (y > today[0] + 50) y -= 100;
-        else if (y <= today[0] - 50) y += 100;
+        if (y > today[0] + 50)
+            y -= 100;
+        else if (y <= today[0] - 50)
+            y += 100;
     }
     if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return false;
     out = EncodeDateTime(y, m, d);
@@ -242,16 +244,22 @@ std::string FormatDateTime(std::string_view pattern, TDateTime dt) {
         }
         switch (l) {
         case 'y':
-            if (run >= 3) num(y, 4);
-            else num(y % 100, 2);
+            if (run >= 3)
+                num(y, 4);
+            else
+                num(y % 100, 2);
             break;
         case 'm':
-            if (run >= 3) out += fs.ShortMonthNames[size_t(mo - 1)];
-            else num(mo, int(run));
+            if (run >= 3)
+                out += fs.ShortMonthNames[size_t(mo - 1)];
+            else
+                num(mo, int(run));
             break;
         case 'd':
-            if (run >= 5) out += FormatDateTime(fs.ShortDateFormat, dt);
-            else num(d, run >= 2 ? 2 : 1);
+            if (run >= 5)
+                out += FormatDateTime(fs.ShortDateFormat, dt);
+            else
+                num(d, run >= 2 ? 2 : 1);
             break;
         case 'h': num(h, run >= 2 ? 2 : 1); break;
         case 'n': num(mi, run >= 2 ? 2 : 1); break;
@@ -262,9 +270,18 @@ std::string FormatDateTime(std::string_view pattern, TDateTime dt) {
             if (h || mi || s || ms) out += " " + FormatDateTime(fs.LongTimeFormat, dt);
             break;
         case 't': out += FormatDateTime(run >= 2 ? fs.LongTimeFormat : fs.ShortTimeFormat, dt); break;
-        case '/': out += fs.DateSeparator; run = 1; break;
-        case ':': out += fs.TimeSeparator; run = 1; break;
-        default: out += c; run = 1; break;
+        case '/':
+            out += fs.DateSeparator;
+            run = 1;
+            break;
+        case ':':
+            out += fs.TimeSeparator;
+            run = 1;
+            break;
+        default:
+            out += c;
+            run = 1;
+            break;
         }
         i += run;
     }

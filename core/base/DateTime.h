@@ -24,10 +24,10 @@ QD_API std::string TimeAsHH_MM(TDateTime d);
 // ---- date and time ----
 QD_API TDateTime UnixTimeToDateTime(uint32_t t);
 QD_API int32_t DateTimeToUnixTime(TDateTime d);
-QD_API TDateTime EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0,
-                                int second = 0, int msec = 0);
-QD_API void DecodeDateTime(TDateTime d, int& year, int& month, int& day, int& hour, int& minute,
-                           int& second, int& msec);
+QD_API TDateTime EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                                int msec = 0);
+QD_API void DecodeDateTime(TDateTime d, int& year, int& month, int& day, int& hour, int& minute, int& second,
+                           int& msec);
 // Delphi-style pattern: d dd ddd? m mm mmm yy yyyy h hh n nn s ss z zzz, "/" and ":"
 // give the current separators, text in quotes is copied. "c" gives the short date
 // and, unless midnight, the long time; "ddddd" the short date; "t"/"tt" short/long time.

@@ -3,14 +3,14 @@
 #include "Exception.h"
 #include "Text.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 std::string ProgramDir() {
     static const std::string dir = [] {
@@ -136,9 +136,7 @@ TAtomicFileWriter::TAtomicFileWriter(std::string path) : FPath(std::move(path)) 
     fchmod(FFd, stat(FPath.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
 }
 
-TAtomicFileWriter::~TAtomicFileWriter() {
-    Discard();
-}
+TAtomicFileWriter::~TAtomicFileWriter() { Discard(); }
 
 void TAtomicFileWriter::Discard() {
     if (FFd >= 0) close(FFd);

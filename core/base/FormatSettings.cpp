@@ -21,9 +21,12 @@ void IcuDatePattern(const std::string& icu, std::string& pattern, std::string& s
         size_t j = i;
         while (j < icu.size() && icu[j] == c) ++j;
         size_t run = j - i;
-        if (c == 'd') pattern += run >= 2 ? "dd" : "d";
-        else if (c == 'M' || c == 'L') pattern += run >= 3 ? "mmm" : run == 2 ? "mm" : "m";
-        else if (c == 'y') pattern += run == 2 ? "yy" : "yyyy";
+        if (c == 'd')
+            pattern += run >= 2 ? "dd" : "d";
+        else if (c == 'M' || c == 'L')
+            pattern += run >= 3 ? "mmm" : run == 2 ? "mm" : "m";
+        else if (c == 'y')
+            pattern += run == 2 ? "yy" : "yyyy";
         else if (c == '\'') {
         } else if (!std::isalpha(static_cast<unsigned char>(c))) {
             if (sep.empty() && c != ' ') sep = std::string(1, c);
@@ -40,10 +43,14 @@ void IcuTimePattern(const std::string& icu, std::string& pattern) {
         size_t j = i;
         while (j < icu.size() && icu[j] == c) ++j;
         size_t run = j - i;
-        if (c == 'H' || c == 'h' || c == 'k' || c == 'K') pattern += run >= 2 ? "hh" : "h";
-        else if (c == 'm') pattern += run >= 2 ? "nn" : "n";
-        else if (c == 's') pattern += run >= 2 ? "ss" : "s";
-        else if (c == ':' || c == '.') pattern += ':';
+        if (c == 'H' || c == 'h' || c == 'k' || c == 'K')
+            pattern += run >= 2 ? "hh" : "h";
+        else if (c == 'm')
+            pattern += run >= 2 ? "nn" : "n";
+        else if (c == 's')
+            pattern += run >= 2 ? "ss" : "s";
+        else if (c == ':' || c == '.')
+            pattern += ':';
         i = j;
     }
     while (!pattern.empty() && pattern.back() == ':') pattern.pop_back();
@@ -77,7 +84,8 @@ void LoadLocaleFormatSettings(const std::string& localeName) {
     TFormatSettings fs;
     UErrorCode err = U_ZERO_ERROR;
     icu::DecimalFormatSymbols symbols(loc, err);
-    if (U_SUCCESS(err)) fs.DecimalSeparator = ToUtf8(symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol));
+    if (U_SUCCESS(err))
+        fs.DecimalSeparator = ToUtf8(symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol));
     auto patternOf = [](icu::DateFormat* f) {
         std::string s;
         if (auto* sdf = dynamic_cast<icu::SimpleDateFormat*>(f)) {
@@ -88,7 +96,8 @@ void LoadLocaleFormatSettings(const std::string& localeName) {
         return s;
     };
     std::string datePattern, sep;
-    IcuDatePattern(patternOf(icu::DateFormat::createDateInstance(icu::DateFormat::kShort, loc)), datePattern, sep);
+    IcuDatePattern(patternOf(icu::DateFormat::createDateInstance(icu::DateFormat::kShort, loc)), datePattern,
+                   sep);
     if (!datePattern.empty() && !sep.empty()) {
         fs.ShortDateFormat = datePattern;
         fs.DateSeparator = sep;

@@ -57,7 +57,8 @@ std::vector<std::string> TMemIniFile::ReadSection(std::string_view section) cons
     return keys;
 }
 
-std::vector<std::pair<std::string, std::string>> TMemIniFile::ReadSectionValues(std::string_view section) const {
+std::vector<std::pair<std::string, std::string>> TMemIniFile::ReadSectionValues(
+    std::string_view section) const {
     std::vector<std::pair<std::string, std::string>> values;
     if (const Section* s = Find(section))
         for (const auto& l : s->Lines)
@@ -65,7 +66,8 @@ std::vector<std::pair<std::string, std::string>> TMemIniFile::ReadSectionValues(
     return values;
 }
 
-std::string TMemIniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
+std::string TMemIniFile::ReadString(std::string_view section, std::string_view key,
+                                    std::string_view def) const {
     if (const Section* s = Find(section))
         for (const auto& l : s->Lines)
             if (l.HasKey && SameText(l.Key, key)) return l.Value;

@@ -17,7 +17,7 @@
 class QD_API TMemIniFile {
 public:
     struct Line {
-        std::string Key;    // empty for a line without "="
+        std::string Key;  // empty for a line without "="
         std::string Value;  // the whole line for a line without "="
         bool HasKey = false;
     };
@@ -40,8 +40,7 @@ public:
     // key/value pairs of a section in file order.
     std::vector<std::pair<std::string, std::string>> ReadSectionValues(std::string_view section) const;
     // Value of the first line with that key, or `def`.
-    std::string ReadString(std::string_view section, std::string_view key,
-                           std::string_view def = {}) const;
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view def = {}) const;
     bool ValueExists(std::string_view section, std::string_view key) const;
 
     // Replaces the first line with that key in place; a new key is appended to its

@@ -52,7 +52,6 @@ std::string ReplaceDecimalPoint(std::string s) {
     return s;
 }
 
-
 }  // namespace
 
 // ---- numbers ----

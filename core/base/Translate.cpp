@@ -72,6 +72,7 @@ std::vector<std::string> GetListOfLanguages(const std::string& domain) {
     std::vector<std::string> codes;
     std::string dir = LocaleDir();
     for (const auto& e : ListDirectory(dir))
-        if (e.IsDir && FileExists(dir + "/" + e.Name + "/LC_MESSAGES/" + domain + ".mo")) codes.push_back(e.Name);
+        if (e.IsDir && FileExists(dir + "/" + e.Name + "/LC_MESSAGES/" + domain + ".mo"))
+            codes.push_back(e.Name);
     return codes;
 }

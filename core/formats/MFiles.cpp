@@ -108,9 +108,7 @@ void TMeasureStore::MoveRecord(size_t from, size_t to) {
     std::memmove(Values(to), Values(from), FStride * sizeof(float));
 }
 
-void TMeasureStore::Clear() {
-    *this = TMeasureStore();
-}
+void TMeasureStore::Clear() { *this = TMeasureStore(); }
 
 void TMeasureStore::ShrinkToFit() {
     if (FValues.capacity() - FValues.size() <= FValues.size() / 16) return;
@@ -123,9 +121,9 @@ void TMeasureStore::ShrinkToFit() {
 }
 
 size_t TMeasureStore::MemoryUsed() const {
-    return FHeights.capacity() * sizeof(float) + FTimes.capacity() * sizeof(uint32_t) +
-           FOps.capacity() + FRaces.capacity() * sizeof(int32_t) +
-           FCounts.capacity() * sizeof(uint32_t) + FValues.capacity() * sizeof(float);
+    return FHeights.capacity() * sizeof(float) + FTimes.capacity() * sizeof(uint32_t) + FOps.capacity() +
+           FRaces.capacity() * sizeof(int32_t) + FCounts.capacity() * sizeof(uint32_t) +
+           FValues.capacity() * sizeof(float);
 }
 
 // ---- the file ----
@@ -174,15 +172,11 @@ TMeasuresFile::TMeasuresFile()
       FTimeColumn(BuiltInColumn("Время", "с", "время", "время")),
       FOpColumn(BuiltInColumn("Операця", "", "оп.", "операция")) {}
 
-TMeasuresFile::TMeasuresFile(const std::string& AFileName) : TMeasuresFile() {
-    SetFileName(AFileName);
-}
+TMeasuresFile::TMeasuresFile(const std::string& AFileName) : TMeasuresFile() { SetFileName(AFileName); }
 
 TMeasuresFile::~TMeasuresFile() = default;
 
-void TMeasuresFile::Error(const std::string& Text) const {
-    throw EMeasuresFileError(Text);
-}
+void TMeasuresFile::Error(const std::string& Text) const { throw EMeasuresFileError(Text); }
 
 void TMeasuresFile::LoadFromFile() {
     if (FFileName.empty()) Error(kErrNoFileName);
@@ -201,9 +195,7 @@ void TMeasuresFile::LoadFromStream(TByteSource& Stream) {
     Loaded();
 }
 
-void TMeasuresFile::SaveToStream(std::string& Stream) {
-    CreateReaderWriter()->SaveToStream(Stream);
-}
+void TMeasuresFile::SaveToStream(std::string& Stream) { CreateReaderWriter()->SaveToStream(Stream); }
 
 void TMeasuresReaderWriter::SaveToFile(const std::string& FileName) {
     std::string bytes;
@@ -277,9 +269,7 @@ void TMeasuresFile::SetColunmCount(int Value) {
     for (size_t i = 0; i < FMeasures.Size(); ++i) FMeasures.SetCount(i, n);
 }
 
-float TMeasuresFile::StartHeight() const {
-    return FMeasures.Size() ? FMeasures.Height(0) : 0.0f;
-}
+float TMeasuresFile::StartHeight() const { return FMeasures.Size() ? FMeasures.Height(0) : 0.0f; }
 
 float TMeasuresFile::EndHeight() const {
     return FMeasures.Size() ? FMeasures.Height(FMeasures.Size() - 1) : 0.0f;
@@ -329,17 +319,11 @@ void TMeasuresFile::AddMeasure(const TMeasureRec& Rec) {
     FMeasures.Append(Rec);
 }
 
-void TMeasuresFile::AddColumn(std::unique_ptr<TColumnRec> AColumn) {
-    FColumns.push_back(std::move(AColumn));
-}
+void TMeasuresFile::AddColumn(std::unique_ptr<TColumnRec> AColumn) { FColumns.push_back(std::move(AColumn)); }
 
-void TMeasuresFile::AddParam(std::unique_ptr<TParamRec> AParam) {
-    FParams.push_back(std::move(AParam));
-}
+void TMeasuresFile::AddParam(std::unique_ptr<TParamRec> AParam) { FParams.push_back(std::move(AParam)); }
 
-void TMeasuresFile::AddNote(std::unique_ptr<TNoteRec> N) {
-    FNotes.push_back(std::move(N));
-}
+void TMeasuresFile::AddNote(std::unique_ptr<TNoteRec> N) { FNotes.push_back(std::move(N)); }
 
 // Keeps a strictly increasing run of depths: a record removes every earlier kept
 // record that is at least as deep, so where depths go back the later record survives.
@@ -438,8 +422,8 @@ TFloatArray TMeasuresFile::GetColumnArrayAnchored(const std::string& ColumnName,
 
 double TMeasuresFile::Average(const std::string& ColumnName, double LoAnchor, double HiAnchor) const {
     bool all = float(LoAnchor) == float(-20000000000.0);
-    return StatsOf(all ? GetColumnArray(ColumnName)
-                       : GetColumnArrayAnchored(ColumnName, LoAnchor, HiAnchor)).Avg;
+    return StatsOf(all ? GetColumnArray(ColumnName) : GetColumnArrayAnchored(ColumnName, LoAnchor, HiAnchor))
+        .Avg;
 }
 
 double TMeasuresFile::Max(const std::string& ColumnName) const {
@@ -450,8 +434,7 @@ double TMeasuresFile::Min(const std::string& ColumnName) const {
     return StatsOf(GetColumnArray(ColumnName)).Min;
 }
 
-void TMeasuresFile::MaxMinAvg(const std::string& ColumnName, double& AMax, double& AMin,
-                              double& AAvg) const {
+void TMeasuresFile::MaxMinAvg(const std::string& ColumnName, double& AMax, double& AMin, double& AAvg) const {
     TStats s = StatsOf(GetColumnArray(ColumnName));
     AMax = s.Max, AMin = s.Min, AAvg = s.Avg;
 }

@@ -45,9 +45,9 @@ public:
 // GetMeasure answers a copy. Inside a file the rows are kept packed (TMeasuresFile).
 class QD_API TMeasureRec : public TMeasuresFileRec {
 public:
-    float Height = 0;        // metres
-    uint32_t UnixTime = 0;   // station seconds
-    uint8_t Operation = 0;   // operation kind code
+    float Height = 0;  // metres
+    uint32_t UnixTime = 0;  // station seconds
+    uint8_t Operation = 0;  // operation kind code
     int32_t RaceNumber = 0;  // run the row came from
     std::vector<float> Measures;  // one value per column
 
@@ -98,12 +98,14 @@ class QD_API TColumnRec : public TMeasuresFileRec {
 public:
     TColumnRec() = default;
     TColumnRec(std::string AName, std::string AUnits, std::string AShortName, std::string AVarName)
-        : Name(std::move(AName)), Units(std::move(AUnits)), ShortName(std::move(AShortName)),
+        : Name(std::move(AName)),
+          Units(std::move(AUnits)),
+          ShortName(std::move(AShortName)),
           VarName(std::move(AVarName)) {}
 
     std::string Name, Units, ShortName, VarName;
     float min = 0, max = 100;  // display range
-    int32_t pos = 0;           // value position inside a stored record, -1 for none
+    int32_t pos = 0;  // value position inside a stored record, -1 for none
     // Slots for callers; the model never reads or sets them.
     void* MeasureObj = nullptr;
     int32_t MeasureIDX = 0;
@@ -268,8 +270,7 @@ public:
     int IndexOfColumn(const std::string& ColumnName) const;
     TFloatArray GetColumnArray(const std::string& ColumnName) const;
     TFloatArray GetColumnArrayWithPumping(const std::string& ColumnName) const;
-    TFloatArray GetColumnArrayAnchored(const std::string& ColumnName, double LoAnchor,
-                                       double HiAnchor) const;
+    TFloatArray GetColumnArrayAnchored(const std::string& ColumnName, double LoAnchor, double HiAnchor) const;
     // LoAnchor -2e10 means every value.
     double Average(const std::string& ColumnName, double LoAnchor, double HiAnchor) const;
     double Max(const std::string& ColumnName) const;
@@ -278,8 +279,7 @@ public:
     double AverageWithPumping(const std::string& ColumnName) const;
     double MaxWithPumping(const std::string& ColumnName) const;
     double MinWithPumping(const std::string& ColumnName) const;
-    void MaxMinAvgWithPumping(const std::string& ColumnName, double& AMax, double& AMin,
-                              double& AAvg) const;
+    void MaxMinAvgWithPumping(const std::string& ColumnName, double& AMax, double& AMin, double& AAvg) const;
     void CalcStats();
     void CalcTimes();
 
@@ -379,9 +379,9 @@ private:
     void RewriteNoteFile(const std::string& path, const std::vector<std::string>& written);
     void UpdatePositions();
 
-    TMeasureRec FRec;            // reused for every record block
-    std::vector<int32_t> FPos;   // value position of each column
-    bool FIdentity = false;      // column k reads value k
+    TMeasureRec FRec;  // reused for every record block
+    std::vector<int32_t> FPos;  // value position of each column
+    bool FIdentity = false;  // column k reads value k
 };
 
 // Lines of a stream read through the stream's own window, so that a file is

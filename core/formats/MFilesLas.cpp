@@ -350,7 +350,8 @@ TParamRec TMeasuresReaderWriter_Las::GetParamRec(std::string_view s) const {
     size_t blank = s.substr(0, colon).rfind(' ');
     size_t from = blank == std::string_view::npos ? 0 : blank;
     p.VarName = TrimView(s.substr(from, colon - from));
-    std::string_view mnemonic = blank == std::string_view::npos ? std::string_view() : TrimView(s.substr(0, blank));
+    std::string_view mnemonic =
+        blank == std::string_view::npos ? std::string_view() : TrimView(s.substr(0, blank));
     size_t dot = mnemonic.find('.');
     if (dot != std::string_view::npos) {
         p.Name = mnemonic.substr(0, dot);
@@ -503,7 +504,8 @@ void TMeasuresReaderWriter_Las::SaveParams(std::string& Text) const {
 
 std::string TMeasuresReaderWriter_Las::GetParamRecLine(const TParamRec& P) {
     std::string mnemonic = P.Name + "." + P.units;
-    return P.SpecialCase() ? ParamLine(mnemonic, P.value, P.VarName) : ParamLine(mnemonic, P.VarName, P.value);
+    return P.SpecialCase() ? ParamLine(mnemonic, P.value, P.VarName)
+                           : ParamLine(mnemonic, P.VarName, P.value);
 }
 
 void TMeasuresReaderWriter_Las::SaveColumns(std::string& Text) const {
@@ -526,9 +528,10 @@ void TMeasuresReaderWriter_Las::SaveNotes(std::string& Text) const {
 }
 
 std::string TMeasuresReaderWriter_Las::GetNoteRecLine(const TNoteRec& N) {
-    return "\"" + N.Name + "\" " + WithPoint(FormatFixed(N.Height1, 2)) + " " + WithPoint(FormatFixed(N.Height2, 2)) + " " +
-           std::to_string(N.UnixTime) + " " + std::to_string(N.Color) + " \"" + N.text + "\" " +
-           (N.vertical ? "1 " : "0 ") + (N.indices ? "1 " : "0 ") + std::to_string(N.FontSize);
+    return "\"" + N.Name + "\" " + WithPoint(FormatFixed(N.Height1, 2)) + " " +
+           WithPoint(FormatFixed(N.Height2, 2)) + " " + std::to_string(N.UnixTime) + " " +
+           std::to_string(N.Color) + " \"" + N.text + "\" " + (N.vertical ? "1 " : "0 ") +
+           (N.indices ? "1 " : "0 ") + std::to_string(N.FontSize);
 }
 
 namespace {

@@ -4,14 +4,14 @@
 
 #include "CodePage.h"
 #include "FileIO.h"
-#include "PoreList.h"
 #include "IniFiles.h"
+#include "PoreList.h"
 #include "RParcer.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
-#include <bit>
 #include <map>
 
 namespace {
@@ -149,9 +149,7 @@ void TMeasuresReaderWriter_Old::LoadFromStream(TByteSource& Stream) {
     LoadNotes();
 }
 
-void TMeasuresReaderWriter_Old::SaveToStream(std::string&) {
-    FMeasuresFile->Error(kErrCannotSave);
-}
+void TMeasuresReaderWriter_Old::SaveToStream(std::string&) { FMeasuresFile->Error(kErrCannotSave); }
 
 void TMeasuresReaderWriter_Old::LoadColumnsString() {
     std::string nbl = Sibling(*FMeasuresFile, kHoleNbl);
@@ -178,7 +176,8 @@ void TMeasuresReaderWriter_Old::ParceColumnsString(std::string_view s) {
 }
 
 void TMeasuresReaderWriter_Old::LoadParams() {
-    std::string rac = Sibling(*FMeasuresFile, ExtractFileName(ChangeFileExt(FMeasuresFile->FileName(), ".rac")));
+    std::string rac =
+        Sibling(*FMeasuresFile, ExtractFileName(ChangeFileExt(FMeasuresFile->FileName(), ".rac")));
     if (rac.empty()) return;  // like an empty ini file: no parameters
     try {
         TMemIniFile ini(rac);
@@ -449,7 +448,8 @@ void TMeasuresReaderWriter_New::SaveNotes() {
 // Writes a note file: the lines of this file's notes take the place of the first
 // line it had loaded (or go to the end); every other line stays where it was.
 // A file whose text does not change is not written.
-void TMeasuresReaderWriter_New::RewriteNoteFile(const std::string& path, const std::vector<std::string>& written) {
+void TMeasuresReaderWriter_New::RewriteNoteFile(const std::string& path,
+                                                const std::vector<std::string>& written) {
     const TMeasuresFile& f = *FMeasuresFile;
     bool exists = FileExists(path);
     if (!exists && written.empty()) return;
@@ -464,7 +464,8 @@ void TMeasuresReaderWriter_New::RewriteNoteFile(const std::string& path, const s
     };
     for (const auto& line : old) {
         TNoteRec n = ParseNoteLine(line);
-        bool ours = f.NotesLoaded() && n.GetValid() && n.UnixTime >= f.NotesFrom() && n.UnixTime <= f.NotesTo();
+        bool ours =
+            f.NotesLoaded() && n.GetValid() && n.UnixTime >= f.NotesFrom() && n.UnixTime <= f.NotesTo();
         if (ours || std::find(written.begin(), written.end(), line) != written.end()) {
             if (!placed) place();
             continue;

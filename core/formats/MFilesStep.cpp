@@ -26,9 +26,7 @@ std::string FillMessage(std::string text, std::initializer_list<std::string> arg
 }
 
 // x rounded to a multiple of the step (half to even).
-double RoundToStep(double x, double step) {
-    return std::nearbyint(x / step) * step;
-}
+double RoundToStep(double x, double step) { return std::nearbyint(x / step) * step; }
 
 }  // namespace
 
@@ -96,11 +94,10 @@ void TMeasuresFile::AdjustStep(std::vector<std::string>* /*Log*/) {
                 note->Height1 = h0;
                 note->Height2 = fill.Height;
                 note->UnixTime = fill.UnixTime;
-                note->text = inserted == 1
-                                 ? FillMessage(_("Вставка 1 изм.(%fм)"), {FormatFixed(gapStart, 2)})
-                                 : FillMessage(_("Вставка %d изм.(%f - %fм)"),
-                                               {std::to_string(inserted), FormatFixed(gapStart, 2),
-                                                FormatFixed(fill.Height, 2)});
+                note->text = inserted == 1 ? FillMessage(_("Вставка 1 изм.(%fм)"), {FormatFixed(gapStart, 2)})
+                                           : FillMessage(_("Вставка %d изм.(%f - %fм)"),
+                                                         {std::to_string(inserted), FormatFixed(gapStart, 2),
+                                                          FormatFixed(fill.Height, 2)});
                 note->FontSize = 9;
                 FNotes.push_back(std::move(note));
             }
@@ -158,8 +155,7 @@ void TMeasuresFile::ChangeStep(uint32_t NewStep) {
 // The bucket boundary starts at the next multiple of the step above the first
 // depth and moves up by one step per closed bucket.
 void TMeasuresFile::ChangeStepH(double NewStep) {
-    if (FMeasureKind != mkDepth || FMeasures.Size() < 3 || !(NewStep > 0) || !std::isfinite(NewStep))
-        return;
+    if (FMeasureKind != mkDepth || FMeasures.Size() < 3 || !(NewStep > 0) || !std::isfinite(NewStep)) return;
     double boundary = std::trunc(double(FMeasures.Height(0)) / NewStep) * NewStep + NewStep;
     Resample(FMeasures, [&](size_t, size_t r) {
         if (!(double(FMeasures.Height(r)) > boundary)) return false;

@@ -2,12 +2,12 @@
 
 #include "CodePage.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 TRaceParser RaceParcer;
 
@@ -36,8 +36,15 @@ TByteSource TByteSource::FromBytes(std::string_view bytes) {
 }
 
 TByteSource::TByteSource(TByteSource&& o) noexcept
-    : FFd(o.FFd), FPath(std::move(o.FPath)), FBuf(std::move(o.FBuf)), FCap(o.FCap), FView(o.FView), FPos(o.FPos),
-      FConsumed(o.FConsumed), FSize(o.FSize), FEof(o.FEof) {
+    : FFd(o.FFd),
+      FPath(std::move(o.FPath)),
+      FBuf(std::move(o.FBuf)),
+      FCap(o.FCap),
+      FView(o.FView),
+      FPos(o.FPos),
+      FConsumed(o.FConsumed),
+      FSize(o.FSize),
+      FEof(o.FEof) {
     o.FFd = -1;
 }
 
@@ -168,7 +175,8 @@ namespace {
 int IndexOfName(const std::vector<std::string>& lines, std::string_view name) {
     for (size_t i = 0; i < lines.size(); ++i) {
         auto eq = lines[i].find('=');
-        if (eq != std::string::npos && SameText(std::string_view(lines[i]).substr(0, eq), name)) return int(i);
+        if (eq != std::string::npos && SameText(std::string_view(lines[i]).substr(0, eq), name))
+            return int(i);
     }
     return -1;
 }
@@ -188,7 +196,8 @@ void ForEachHeaderLine(std::string_view data,
     SplitLines(AnsiToUtf8(data.substr(0, data.find('\0'))), lines);
     for (const auto& line : lines) {
         auto eq = line.find('=');
-        if (eq != std::string::npos) take(std::string_view(line).substr(0, eq), std::string_view(line).substr(eq + 1));
+        if (eq != std::string::npos)
+            take(std::string_view(line).substr(0, eq), std::string_view(line).substr(eq + 1));
     }
 }
 
@@ -313,7 +322,8 @@ void TRaceParser::MappingChanged() {
     FMap.clear();
     for (size_t i = 0; i < FParams.size(); ++i)
         if (FParams[i].pos >= 0) FMap.push_back({FParams[i].pos, int32_t(i)});
-    std::stable_sort(FMap.begin(), FMap.end(), [](const TSlotMap& a, const TSlotMap& b) { return a.pos < b.pos; });
+    std::stable_sort(FMap.begin(), FMap.end(),
+                     [](const TSlotMap& a, const TSlotMap& b) { return a.pos < b.pos; });
 }
 
 int TRaceParser::IndexOfParam(std::string_view pname) const {

@@ -45,9 +45,7 @@ public:
 
     // Values at an absolute offset; 0 when the buffer ends before the value does.
     uint8_t U8At(size_t off) const { return off < FData.size() ? Byte(off) : 0; }
-    uint16_t U16At(size_t off) const {
-        return Fits(off, 2) ? uint16_t(Byte(off) | Byte(off + 1) << 8) : 0;
-    }
+    uint16_t U16At(size_t off) const { return Fits(off, 2) ? uint16_t(Byte(off) | Byte(off + 1) << 8) : 0; }
     uint32_t U32At(size_t off) const {
         return Fits(off, 4) ? uint32_t(Byte(off)) | uint32_t(Byte(off + 1)) << 8 |
                                   uint32_t(Byte(off + 2)) << 16 | uint32_t(Byte(off + 3)) << 24
@@ -61,12 +59,24 @@ public:
     }
 
     // Sequential reads from the current position.
-    bool ReadU8(uint8_t& v) { return Take(1, [&] { v = U8At(FPos); }); }
-    bool ReadU16(uint16_t& v) { return Take(2, [&] { v = U16At(FPos); }); }
-    bool ReadU32(uint32_t& v) { return Take(4, [&] { v = U32At(FPos); }); }
-    bool ReadF32(float& v) { return Take(4, [&] { v = F32At(FPos); }); }
-    bool ReadBytes(size_t n, std::string_view& v) { return Take(n, [&] { v = FData.substr(FPos, n); }); }
-    bool Skip(size_t n) { return Take(n, [] {}); }
+    bool ReadU8(uint8_t& v) {
+        return Take(1, [&] { v = U8At(FPos); });
+    }
+    bool ReadU16(uint16_t& v) {
+        return Take(2, [&] { v = U16At(FPos); });
+    }
+    bool ReadU32(uint32_t& v) {
+        return Take(4, [&] { v = U32At(FPos); });
+    }
+    bool ReadF32(float& v) {
+        return Take(4, [&] { v = F32At(FPos); });
+    }
+    bool ReadBytes(size_t n, std::string_view& v) {
+        return Take(n, [&] { v = FData.substr(FPos, n); });
+    }
+    bool Skip(size_t n) {
+        return Take(n, [] {});
+    }
     // The bytes up to the next zero byte, which is consumed too; false (nothing
     // consumed) when no zero byte follows.
     bool ReadCString(std::string_view& v) {
@@ -95,7 +105,10 @@ private:
 class TByteWriter {
 public:
     explicit TByteWriter(std::string& out) : FOut(out) {}
-    TByteWriter& U8(uint8_t v) { FOut.push_back(char(v)); return *this; }
+    TByteWriter& U8(uint8_t v) {
+        FOut.push_back(char(v));
+        return *this;
+    }
     TByteWriter& U16(uint16_t v) { return U8(uint8_t(v)).U8(uint8_t(v >> 8)); }
     TByteWriter& U32(uint32_t v) { return U16(uint16_t(v)).U16(uint16_t(v >> 16)); }
     TByteWriter& F32(float f) {
@@ -103,7 +116,10 @@ public:
         std::memcpy(&bits, &f, 4);
         return U32(bits);
     }
-    TByteWriter& Bytes(std::string_view b) { FOut.append(b); return *this; }
+    TByteWriter& Bytes(std::string_view b) {
+        FOut.append(b);
+        return *this;
+    }
     TByteWriter& CString(std::string_view s) { return Bytes(s).U8(0); }
 
 private:
@@ -145,7 +161,7 @@ private:
     std::unique_ptr<char[]> FBuf;  // left uninitialised: filled by reads only
     size_t FCap = 0;
     std::string_view FView;  // the current window of the data
-    size_t FPos = 0;         // position in FView
+    size_t FPos = 0;  // position in FView
     uint64_t FConsumed = 0;  // bytes before FView
     uint64_t FSize = 0;
     bool FEof = false;
@@ -265,10 +281,10 @@ QD_API void ForEachHeaderLine(std::string_view data,
 
 // One known drilling parameter.
 struct TParamRecord {
-    int32_t pos = -1;     // column of the file being read, -1 when it has none
-    std::string Name;     // display name: the default caption or the file's
+    int32_t pos = -1;  // column of the file being read, -1 when it has none
+    std::string Name;  // display name: the default caption or the file's
     std::string VarName;  // identifier
-    float LeftAnchor = 0; // lower threshold for statistics
+    float LeftAnchor = 0;  // lower threshold for statistics
 };
 
 class QD_API TRaceParser {
@@ -277,7 +293,7 @@ public:
 
     void Clear();
     void LoadDefParams();  // the 57 built-in parameters, no columns
-    void ResetParams();    // forgets the columns; names and anchors stay
+    void ResetParams();  // forgets the columns; names and anchors stay
 
     int Count() const { return int(FParams.size()); }
     const TParamRecord& Params(int index) const { return FParams[size_t(index)]; }
@@ -312,7 +328,7 @@ private:
 
     std::vector<TParamRecord> FParams;
     std::vector<std::string> FKeys;  // lower-case identifiers for lookups
-    std::vector<TSlotMap> FMap;      // mapped entries ordered by column
+    std::vector<TSlotMap> FMap;  // mapped entries ordered by column
 };
 
 // The parser shared by the whole library.

@@ -33,5 +33,6 @@ inline const std::string& FuzzDir() {
 
 // A plain write, no sync: the files are scratch copies rewritten on every input.
 inline void WriteScratchFile(const std::string& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), std::streamsize(bytes.size()));
 }

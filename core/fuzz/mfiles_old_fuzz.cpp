@@ -18,7 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         TByteSource source = TByteSource::FromBytes(in.substr(nblSize + racSize));
         f.LoadFromStream(source);
-    } catch (const EMeasuresFileError&) {
-    }
+    } catch (const EMeasuresFileError&) {}
     return 0;
 }

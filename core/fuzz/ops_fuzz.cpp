@@ -22,8 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TOperations ops;
     try {
         ops.LoadFromStream(in);
-    } catch (const Exception&) {
-    }
+    } catch (const Exception&) {}
 
     TOperations again;
     again.LoadFromBytes(ops.SaveToBytes());

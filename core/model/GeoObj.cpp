@@ -6,9 +6,9 @@
 #include "Ops.h"
 #include "Translate.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <set>
-#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -28,18 +28,24 @@ TGeoObject::~TGeoObject() {
     DropChildren();
 }
 
-std::string TGeoObject::LookupParam(const std::string& name) const { return StripQuote(ValueOfName(FParams, name)); }
+std::string TGeoObject::LookupParam(const std::string& name) const {
+    return StripQuote(ValueOfName(FParams, name));
+}
 
 std::string TGeoObject::GetParam(const std::string& name) {
     ParamsNeeded();
     return LookupParam(name);
 }
 
-void TGeoObject::SetParam(const std::string& name, const std::string& value) { SetValueOfName(FParams, name, value); }
+void TGeoObject::SetParam(const std::string& name, const std::string& value) {
+    SetValueOfName(FParams, name, value);
+}
 
 void TGeoObject::ParamsNeeded() {}
 
-bool TGeoObject::MoreThan(const TGeoObject* other) const { return CompareText(FCaption, other->FCaption) < 0; }
+bool TGeoObject::MoreThan(const TGeoObject* other) const {
+    return CompareText(FCaption, other->FCaption) < 0;
+}
 
 std::string TGeoObject::GetObjClassName() const { return {}; }
 

@@ -47,7 +47,7 @@ public:
     int GetItemCount() const { return int(FChildren.size()); }
     int ItemCount() const { return GetItemCount(); }
 
-    int GetParamCount();          // loads the parameters first
+    int GetParamCount();  // loads the parameters first
     std::string GetParamsText();  // loads the parameters first; lines joined with CR LF
     void SetParamsText(const std::string& text);
     // The parameter lines as they are, without loading anything.
@@ -285,4 +285,3 @@ private:
     TDateTime FStartTime = 0;
     TDateTime FStopTime = 0;
 };
-

@@ -103,8 +103,7 @@ void TRace::LoadMeasures() {
             LoadOldMeasures();
         else
             LoadNewMeasures();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     // Over-reserved room is given back when it is worth a copy.
     if (FMeasures->capacity() > FMeasures->size() + FMeasures->size() / 16 + 64) FMeasures->shrink_to_fit();
     THole* hole = Hole();
@@ -149,13 +148,9 @@ void TRace::LoadNewMeasures() {
             if (!RaceParcer.ParseMeasures(b.Data, false, rec)) list.pop_back();
             break;
         }
-        case btColumns:
-            RaceParcer.ParceParams(b.Data, false);
-            break;
-        case btParams:
-            break;  // header parameters: read by ParamsNeeded
-        default:
-            throw Exception("Битый файл!");  // notes and unknown blocks end the records
+        case btColumns: RaceParcer.ParceParams(b.Data, false); break;
+        case btParams: break;  // header parameters: read by ParamsNeeded
+        default: throw Exception("Битый файл!");  // notes and unknown blocks end the records
         }
     }
 }

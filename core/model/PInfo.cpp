@@ -7,7 +7,8 @@
 
 namespace {
 
-const char* const kTypeNames[] = {"Строка", "Целое", "Вещественное", "ДатаВремя", "ЧасыМинуты", "Дата", "Время"};
+const char* const kTypeNames[] = {"Строка",     "Целое", "Вещественное", "ДатаВремя",
+                                  "ЧасыМинуты", "Дата",  "Время"};
 
 TGbPType TypeFromName(const std::string& name) {
     for (int t = 0; t <= ptTime; ++t)

@@ -96,8 +96,8 @@ public:
 class IOfficeApp {
 public:
     virtual ~IOfficeApp() = default;
-    virtual TOfficeRef LoadComponentFromURL(const std::string& url, const std::string& target,
-                                            int32_t flags, const TPropertyValues& props) = 0;
+    virtual TOfficeRef LoadComponentFromURL(const std::string& url, const std::string& target, int32_t flags,
+                                            const TPropertyValues& props) = 0;
     virtual TStarRecord CreateStruct(const std::string& typeName) = 0;
     virtual bool Alive() = 0;  // false once the office has gone away
 };
@@ -108,7 +108,7 @@ struct TOfficeOptions {
     std::string PipeName;
     std::string ProfileDir;
     std::string OfficeProgram;  // empty: the installed LibreOffice
-    std::string ModulePath;     // empty: "libqduno.so" beside the program
+    std::string ModulePath;  // empty: "libqduno.so" beside the program
     int StartTimeoutMs = 60000;
 };
 

@@ -11,8 +11,7 @@ const char* const kCalcDocument = "com.sun.star.sheet.SpreadsheetDocument";
 
 // A file name as the plug-in base cleans it: '"' becomes a blank, ':', '\' and
 // '/' become '_'.
-std::string CleanFileName(std::string name)
-{
+std::string CleanFileName(std::string name) {
     for (char& c : name) {
         if (c == '"')
             c = ' ';
@@ -26,8 +25,7 @@ std::string CleanFileName(std::string name)
 
 TSpreadSheet::TSpreadSheet(std::string AFileName) : FFileName(std::move(AFileName)) {}
 
-TSpreadSheet::~TSpreadSheet()
-{
+TSpreadSheet::~TSpreadSheet() {
     try {
         Unload();
     } catch (...) {
@@ -37,11 +35,9 @@ TSpreadSheet::~TSpreadSheet()
 
 // ---- the document's life ----
 
-void TSpreadSheet::Load(bool PreferExcel)
-{
+void TSpreadSheet::Load(bool PreferExcel) {
     if (PreferExcel) {
-        if (!LoadExcel())
-            LoadCalc();
+        if (!LoadExcel()) LoadCalc();
     } else if (!LoadCalc()) {
         LoadExcel();
     }
@@ -50,30 +46,23 @@ void TSpreadSheet::Load(bool PreferExcel)
 // Excel does not exist on this platform: it can never be started.
 bool TSpreadSheet::LoadExcel() { return false; }
 
-bool TSpreadSheet::LoadCalc()
-{
+bool TSpreadSheet::LoadCalc() {
     IOfficeBridge* bridge = OfficeBridge();
-    if (!bridge)
-        return false;
+    if (!bridge) return false;
     std::shared_ptr<IOfficeApp> app = bridge->Connect(GetOfficeOptions());
-    if (!app)
-        return false;
+    if (!app) return false;
     FSheetApp = app;
     // Always hidden: the window is shown only by SetVisible(true).
-    FSheetDoc = app->LoadComponentFromURL(oo_filename(FFileName), "_blank", 0,
-                                          {MakePropertyValue("Hidden", true)});
-    if (!FSheetDoc)
-        throw Exception("Не удалось открыть файл: " + FFileName);
-    if (!FSheetDoc->SupportsService(kCalcDocument))
-        return false;
+    FSheetDoc =
+        app->LoadComponentFromURL(oo_filename(FFileName), "_blank", 0, {MakePropertyValue("Hidden", true)});
+    if (!FSheetDoc) throw Exception("Не удалось открыть файл: " + FFileName);
+    if (!FSheetDoc->SupportsService(kCalcDocument)) return false;
     FIsExcel = false;
     return true;
 }
 
-void TSpreadSheet::Unload()
-{
-    if (!AppLoaded())
-        return;
+void TSpreadSheet::Unload() {
+    if (!AppLoaded()) return;
     if (FSheetDoc) {
         try {
             FSheetDoc->Dispose();
@@ -85,8 +74,7 @@ void TSpreadSheet::Unload()
     FSheetApp.reset();
 }
 
-void TSpreadSheet::Detach()
-{
+void TSpreadSheet::Detach() {
     FSheetDoc.reset();
     FSheetApp.reset();
 }
@@ -94,25 +82,19 @@ void TSpreadSheet::Detach()
 bool TSpreadSheet::AppLoaded() const { return FSheetApp != nullptr; }
 bool TSpreadSheet::DocLoaded() const { return FSheetDoc != nullptr; }
 
-IOfficeObject& TSpreadSheet::Document() const
-{
-    if (!FSheetDoc)
-        throw Exception("Документ электронной таблицы не открыт");
+IOfficeObject& TSpreadSheet::Document() const {
+    if (!FSheetDoc) throw Exception("Документ электронной таблицы не открыт");
     return *FSheetDoc;
 }
 
-void TSpreadSheet::SetVisible(bool visible)
-{
-    if (visible == FVisible)
-        return;
+void TSpreadSheet::SetVisible(bool visible) {
+    if (visible == FVisible) return;
     // Without a document there is no window yet; Load opens it hidden anyway.
-    if (FSheetDoc)
-        FSheetDoc->SetWindowVisible(visible);
+    if (FSheetDoc) FSheetDoc->SetWindowVisible(visible);
     FVisible = visible;
 }
 
-void TSpreadSheet::Save()
-{
+void TSpreadSheet::Save() {
     try {
         Document().Store();
     } catch (...) {
@@ -120,24 +102,21 @@ void TSpreadSheet::Save()
     }
 }
 
-void TSpreadSheet::SaveAs(const std::string& APath, const std::string& AFName)
-{
+void TSpreadSheet::SaveAs(const std::string& APath, const std::string& AFName) {
     std::string target = PathJoin(APath, CleanFileName(AFName) + ".xls");
     // The office overwrites only when told so with a true flag.
     Document().StoreAsURL(oo_filename(target), {MakePropertyValue("FilterName", std::string("MS Excel 97")),
                                                 MakePropertyValue("Overwrite", true)});
 }
 
-void TSpreadSheet::BeginUpdate()
-{
+void TSpreadSheet::BeginUpdate() {
     IOfficeObject& doc = Document();
     doc.AddActionLock();
     doc.LockControllers();
     doc.SetWindowEnabled(false);
 }
 
-void TSpreadSheet::EndUpdate()
-{
+void TSpreadSheet::EndUpdate() {
     IOfficeObject& doc = Document();
     doc.SetWindowEnabled(true);
     doc.UnlockControllers();
@@ -148,8 +127,7 @@ void TSpreadSheet::EndUpdate()
 
 int32_t TSpreadSheet::SheetCount() { return Document().SheetCount(); }
 
-bool TSpreadSheet::ActivateSheetByName(const std::string& name)
-{
+bool TSpreadSheet::ActivateSheetByName(const std::string& name) {
     try {
         IOfficeObject& doc = Document();
         doc.SetActiveSheet(doc.SheetByName(name));
@@ -161,8 +139,7 @@ bool TSpreadSheet::ActivateSheetByName(const std::string& name)
 
 TOfficeRef TSpreadSheet::ActiveSheet() { return Document().ActiveSheet(); }
 
-void TSpreadSheet::OoRestoreSheet(const TOfficeRef& sheet)
-{
+void TSpreadSheet::OoRestoreSheet(const TOfficeRef& sheet) {
     IOfficeObject& doc = Document();
     doc.SetActiveSheet(doc.SheetByName(sheet->GetName()));
 }
@@ -171,28 +148,22 @@ void TSpreadSheet::OoRestoreSheet(const TOfficeRef& sheet)
 
 // The office's own conversion: a plain "file://" + path would send "#" and "%"
 // in a name to a different file.
-std::string TSpreadSheet::oo_filename(const std::string& name)
-{
+std::string TSpreadSheet::oo_filename(const std::string& name) {
     IOfficeBridge* bridge = OfficeBridge();
-    if (!bridge)
-        throw Exception("LibreOffice не найден");
+    if (!bridge) throw Exception("LibreOffice не найден");
     return bridge->FileUrl(std::filesystem::absolute(name).lexically_normal().string());
 }
 
 TPropertyValue TSpreadSheet::MakePropertyValue(const std::string& PropertyName,
-                                               const TOfficeValue& PropertyValue)
-{
+                                               const TOfficeValue& PropertyValue) {
     return TPropertyValue{PropertyName, PropertyValue};
 }
 
-TStarRecord TSpreadSheet::CreateStarObject(const std::string& AName)
-{
-    if (!FSheetApp)
-        throw Exception("LibreOffice не подключён");
+TStarRecord TSpreadSheet::CreateStarObject(const std::string& AName) {
+    if (!FSheetApp) throw Exception("LibreOffice не подключён");
     return FSheetApp->CreateStruct(AName);
 }
 
-void TSpreadSheet::ooDispatch(const std::string& Command, const TPropertyValues& Params)
-{
+void TSpreadSheet::ooDispatch(const std::string& Command, const TPropertyValues& Params) {
     Document().Dispatch(Command, Params);
 }

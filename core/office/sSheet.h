@@ -17,7 +17,7 @@ class TGeoObject;
 class QD_API TSpreadSheet {
 public:
     explicit TSpreadSheet(std::string AFileName);  // attaches nothing
-    ~TSpreadSheet();                               // Unload
+    ~TSpreadSheet();  // Unload
     TSpreadSheet(const TSpreadSheet&) = delete;
     TSpreadSheet& operator=(const TSpreadSheet&) = delete;
 
@@ -44,8 +44,7 @@ public:
 
     // ---- office support ----
     std::string oo_filename(const std::string& name);  // file path to URL
-    TPropertyValue MakePropertyValue(const std::string& PropertyName,
-                                     const TOfficeValue& PropertyValue);
+    TPropertyValue MakePropertyValue(const std::string& PropertyName, const TOfficeValue& PropertyValue);
     TStarRecord CreateStarObject(const std::string& AName);
     void ooDispatch(const std::string& Command, const TPropertyValues& Params);
 

@@ -10,8 +10,7 @@
 namespace {
 
 // Blue in the low byte for the office, red in the low byte as given.
-int32_t SwapRedBlue(int32_t color)
-{
+int32_t SwapRedBlue(int32_t color) {
     uint32_t c = uint32_t(color);
     return int32_t(((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu));
 }
@@ -19,8 +18,7 @@ int32_t SwapRedBlue(int32_t color)
 }  // namespace
 
 // Numbers and dates go in as values, everything else as typed input.
-void TSpreadSheet::PutCellValue(IOfficeObject& cell, const Variant& value)
-{
+void TSpreadSheet::PutCellValue(IOfficeObject& cell, const Variant& value) {
     if (const auto* i = std::get_if<int32_t>(&value))
         cell.SetValue(*i);
     else if (const auto* d = std::get_if<double>(&value))
@@ -33,18 +31,15 @@ void TSpreadSheet::PutCellValue(IOfficeObject& cell, const Variant& value)
 
 // ---- cells ----
 
-Variant TSpreadSheet::GetCellValue(int32_t row, int32_t col)
-{
+Variant TSpreadSheet::GetCellValue(int32_t row, int32_t col) {
     return ActiveSheet()->CellByPosition(col - 1, row - 1)->GetFormula();
 }
 
-void TSpreadSheet::SetCellValue(int32_t row, int32_t col, const Variant& Value)
-{
+void TSpreadSheet::SetCellValue(int32_t row, int32_t col, const Variant& Value) {
     PutCellValue(*ActiveSheet()->CellByPosition(col - 1, row - 1), Value);
 }
 
-Variant TSpreadSheet::GetCellValueByName(const std::string& CellName)
-{
+Variant TSpreadSheet::GetCellValueByName(const std::string& CellName) {
     size_t bang = CellName.find('!');
     if (bang == std::string::npos)
         return ActiveSheet()->CellRangeByName(CellName)->CellByPosition(0, 0)->GetFormula();
@@ -61,20 +56,17 @@ Variant TSpreadSheet::GetCellValueByName(const std::string& CellName)
     return result;
 }
 
-void TSpreadSheet::SetCellValueByName(const std::string& CellName, const Variant& Value)
-{
+void TSpreadSheet::SetCellValueByName(const std::string& CellName, const Variant& Value) {
     GoToCell(CellName);
     SetActiveCellValue(Value);
 }
 
 TOfficeRef TSpreadSheet::GetSelection() { return Document().CurrentSelection(); }
 
-TOfficeRef TSpreadSheet::GetActiveCell()
-{
+TOfficeRef TSpreadSheet::GetActiveCell() {
     IOfficeObject& doc = Document();
     TOfficeRef selection = doc.CurrentSelection();
-    if (!selection)
-        throw Exception("Нет выделенной ячейки");
+    if (!selection) throw Exception("Нет выделенной ячейки");
     TCellAddress a = selection->CellAddress();
     return doc.SheetByIndex(a.Sheet)->CellByPosition(a.Column, a.Row);
 }
@@ -87,8 +79,7 @@ void TSpreadSheet::SetActiveCellValue(const Variant& value) { PutCellValue(*GetA
 
 void TSpreadSheet::Go(const std::string& RangeName) { GoToCell(RangeName); }
 
-void TSpreadSheet::GoToCell(const std::string& CellName)
-{
+void TSpreadSheet::GoToCell(const std::string& CellName) {
     ooDispatch(".uno:GoToCell", {MakePropertyValue("ToPoint", CellName)});
 }
 
@@ -96,8 +87,7 @@ void TSpreadSheet::Home() { ooDispatch(".uno:GoToStartOfRow", {MakePropertyValue
 
 // The office reads "By" as a 16-bit count; a 32-bit one is ignored and the
 // cursor moves by one.
-void TSpreadSheet::Move(const char* command, int32_t steps)
-{
+void TSpreadSheet::Move(const char* command, int32_t steps) {
     const int16_t by = int16_t(std::clamp<int32_t>(steps, INT16_MIN, INT16_MAX));
     ooDispatch(command, {MakePropertyValue("By", by), MakePropertyValue("Sel", false)});
 }
@@ -109,16 +99,14 @@ void TSpreadSheet::StepRight(int32_t steps) { Move(".uno:GoRight", steps); }
 
 // ---- rows, clipboard, format ----
 
-void TSpreadSheet::SelectRow()
-{
+void TSpreadSheet::SelectRow() {
     Home();
     ooDispatch(".uno:GoToEndOfRow", {MakePropertyValue("Sel", true)});
 }
 
 void TSpreadSheet::DeleteRow() { ooDispatch(".uno:DeleteRows", {}); }
 
-void TSpreadSheet::CopyRow()
-{
+void TSpreadSheet::CopyRow() {
     SelectRow();
     CopyToClipboard();
     StepDown(1);
@@ -131,8 +119,7 @@ void TSpreadSheet::CopyToClipboard() { ooDispatch(".uno:Copy", {}); }
 
 void TSpreadSheet::PasteFromClipboard() { ooDispatch(".uno:Paste", {}); }
 
-void TSpreadSheet::Paste()
-{
+void TSpreadSheet::Paste() {
     const uint8_t zero = 0;
     ooDispatch(".uno:InsertContents",
                {MakePropertyValue("Flags", std::string("A")), MakePropertyValue("FormulaCommand", zero),
@@ -140,64 +127,52 @@ void TSpreadSheet::Paste()
                 MakePropertyValue("AsLink", false), MakePropertyValue("MoveMode", zero)});
 }
 
-void TSpreadSheet::PastePicture(const std::string& path)
-{
+void TSpreadSheet::PastePicture(const std::string& path) {
     ooDispatch(".uno:InsertGraphic",
                {MakePropertyValue("FileName", oo_filename(path)), MakePropertyValue("AsLink", false)});
 }
 
-void TSpreadSheet::AutoFit()
-{
+void TSpreadSheet::AutoFit() {
     ooDispatch(".uno:SetOptimalRowHeight", {MakePropertyValue("aExtraHeight", uint8_t(0))});
 }
 
-void TSpreadSheet::SetBold(bool IsBold)
-{
+void TSpreadSheet::SetBold(bool IsBold) {
     GetSelection()->SetPropertyValue("CharWeight", IsBold ? 150.0 : 0.0);
 }
 
-void TSpreadSheet::SetColor(int32_t AColor)
-{
+void TSpreadSheet::SetColor(int32_t AColor) {
     GetSelection()->SetPropertyValue("CharColor", SwapRedBlue(AColor));
 }
 
 // ---- filling ----
 
-void TSpreadSheet::FillSelection(TGeoObject* AObj)
-{
+void TSpreadSheet::FillSelection(TGeoObject* AObj) {
     TOfficeRef selection = GetSelection();
-    if (!selection)
-        return;
+    if (!selection) return;
     const int32_t columns = selection->ColumnCount();
     const int32_t rows = selection->RowCount();
     for (int32_t c = 0; c < columns; ++c) {
         for (int32_t r = 0; r < rows; ++r) {
             TOfficeRef cell = selection->CellByPosition(c, r);
             std::string text = cell->GetFormula();
-            if (text.find("%%") == std::string::npos)
-                continue;
+            if (text.find("%%") == std::string::npos) continue;
             Variant value;
-            if (AObj->ParceReportString(text, value))
-                PutCellValue(*cell, value);
+            if (AObj->ParceReportString(text, value)) PutCellValue(*cell, value);
         }
     }
 }
 
-void TSpreadSheet::FillParams(const std::string& RangeName, TGeoObject* AObj)
-{
+void TSpreadSheet::FillParams(const std::string& RangeName, TGeoObject* AObj) {
     Go(RangeName);
     FillSelection(AObj);
 }
 
-void TSpreadSheet::SetDataArray(const std::string& RangeName, const TVarArray2D& AData)
-{
+void TSpreadSheet::SetDataArray(const std::string& RangeName, const TVarArray2D& AData) {
     TOfficeRef range = ActiveSheet()->CellRangeByName(RangeName);
     const size_t columns = size_t(range->ColumnCount());
     const size_t rows = size_t(range->RowCount());
-    if (AData.size() != rows)
-        throw Exception("Несовпадение числа строчек");
+    if (AData.size() != rows) throw Exception("Несовпадение числа строчек");
     for (const auto& row : AData)
-        if (row.size() != columns)
-            throw Exception("Несовпадение числа столбцов");
+        if (row.size() != columns) throw Exception("Несовпадение числа столбцов");
     range->SetDataArray(AData);
 }

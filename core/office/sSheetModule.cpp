@@ -11,47 +11,39 @@
 
 namespace {
 
-std::mutex& OfficeMutex()
-{
+std::mutex& OfficeMutex() {
     static std::mutex m;
     return m;
 }
 
-TOfficeOptions& Options()
-{
+TOfficeOptions& Options() {
     static TOfficeOptions options;
     return options;
 }
 
 }  // namespace
 
-void SetOfficeOptions(const TOfficeOptions& options)
-{
+void SetOfficeOptions(const TOfficeOptions& options) {
     std::lock_guard lock(OfficeMutex());
     Options() = options;
 }
 
-TOfficeOptions GetOfficeOptions()
-{
+TOfficeOptions GetOfficeOptions() {
     std::lock_guard lock(OfficeMutex());
     return Options();
 }
 
-IOfficeBridge* OfficeBridge()
-{
+IOfficeBridge* OfficeBridge() {
     std::lock_guard lock(OfficeMutex());
     std::string path = Options().ModulePath;
-    if (path.empty())
-        path = ProgramDir() + "libqduno.so";
+    if (path.empty()) path = ProgramDir() + "libqduno.so";
     // A module once loaded stays loaded: the office's libraries do not unload.
     static std::map<std::string, IOfficeBridge*> loaded;
-    if (auto it = loaded.find(path); it != loaded.end())
-        return it->second;
+    if (auto it = loaded.find(path); it != loaded.end()) return it->second;
     IOfficeBridge* bridge = nullptr;
     if (void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
         using TEntry = IOfficeBridge* (*)();
-        if (auto entry = reinterpret_cast<TEntry>(dlsym(handle, QdOfficeBridgeEntry)))
-            bridge = entry();
+        if (auto entry = reinterpret_cast<TEntry>(dlsym(handle, QdOfficeBridgeEntry))) bridge = entry();
     }
     loaded[path] = bridge;
     return bridge;

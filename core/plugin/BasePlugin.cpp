@@ -85,8 +85,10 @@ void TBasePlugin::Launch(const std::string& ADoc) {
 
 std::string CleanReportName(std::string AFName) {
     for (char& c : AFName) {
-        if (c == '"') c = ' ';
-        else if (c == ':' || c == '\\' || c == '/') c = '_';
+        if (c == '"')
+            c = ' ';
+        else if (c == ':' || c == '\\' || c == '/')
+            c = '_';
     }
     return AFName;
 }

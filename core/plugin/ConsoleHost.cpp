@@ -83,6 +83,4 @@ Variant TConsoleHost::GetParam(const std::string& PName) {
 
 void TConsoleHost::SetParam(const std::string&, const Variant&) {}
 
-void TConsoleHost::ShowProgressLine() {
-    FOut << '[' << FPercents << "%] " << FProgressText << std::endl;
-}
+void TConsoleHost::ShowProgressLine() { FOut << '[' << FPercents << "%] " << FProgressText << std::endl; }

@@ -11,7 +11,7 @@
 #include <string>
 
 struct TConsoleHostSettings {
-    std::string SavePath;       // reports directory; empty means the current directory
+    std::string SavePath;  // reports directory; empty means the current directory
     std::string TemplatesPath;  // templates directory; empty means templates/<Lang>/ beside the program
     std::string Lang = "ru";
     int32_t Excel = 1;  // preferred spreadsheet application: 0 Microsoft Excel, else Calc

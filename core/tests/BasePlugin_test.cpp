@@ -66,9 +66,8 @@ TEST(BasePlugin, PreferExcelOnlyForTheNumberZero) {
         Variant excel;
         bool prefer;
     } cases[] = {
-        {int32_t(0), true}, {0.0, true},
-        {int32_t(1), false}, {int32_t(5), false}, {int32_t(-1), false},
-        {TVarNull{}, false}, {TVarEmpty{}, false}, {std::string("0"), false},
+        {int32_t(0), true},   {0.0, true},         {int32_t(1), false},  {int32_t(5), false},
+        {int32_t(-1), false}, {TVarNull{}, false}, {TVarEmpty{}, false}, {std::string("0"), false},
     };
     std::ostringstream out;
     TExcelParamHost host(out);
@@ -109,8 +108,9 @@ struct FakeOpener {
 
     explicit FakeOpener(bool install = true) {
         if (install) {
-            std::string script = dir.WriteBytes("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + args +
-                                                                ".part'\nmv '" + args + ".part' '" + args + "'\n");
+            std::string script =
+                dir.WriteBytes("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + args +
+                                               ".part'\nmv '" + args + ".part' '" + args + "'\n");
             fs::permissions(script, fs::perms::owner_all);
         }
         setenv("PATH", (install ? dir.Path() + ":" + oldPath : dir.Path()).c_str(), 1);
@@ -130,7 +130,8 @@ TEST(BasePlugin, LaunchHandsTheDocumentToTheOpenerAsOneArgument) {
     struct Case {
         std::string doc, arg;
     } cases[] = {
-        {"/reports/Скважина 7 $(touch gotcha); 'x\" *.xls", "/reports/Скважина 7 $(touch gotcha); 'x\" *.xls"},
+        {"/reports/Скважина 7 $(touch gotcha); 'x\" *.xls",
+         "/reports/Скважина 7 $(touch gotcha); 'x\" *.xls"},
         {"-rf.xls", "./-rf.xls"},
     };
     for (const Case& c : cases) {
@@ -155,7 +156,8 @@ TEST_F(ConsoleHostTest, DirectoriesLanguageAndParameters) {
     EXPECT_EQ(host.SavePath(), "/data/reports");
     EXPECT_EQ(host.TemplatesPath(), "/data/templates/ru/");
     EXPECT_EQ(host.GetCurrentLocale(), "ru");
-    for (const char* name : {"EXCEL", "excel", "Excel"}) EXPECT_EQ(host.GetParam(name), Variant(int32_t(0))) << name;
+    for (const char* name : {"EXCEL", "excel", "Excel"})
+        EXPECT_EQ(host.GetParam(name), Variant(int32_t(0))) << name;
     for (const char* name : {"EXCEL2", "", "word"}) EXPECT_TRUE(VarIsNull(host.GetParam(name))) << name;
     host.SetParam("EXCEL", int32_t(1));
     EXPECT_EQ(host.GetParam("EXCEL"), Variant(int32_t(0)));

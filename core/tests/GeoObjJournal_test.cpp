@@ -45,7 +45,8 @@ struct Op {
 };
 
 std::ostream& operator<<(std::ostream& os, const Op& op) {
-    return os << "[" << DateTimeToIso(op.start) << " - " << DateTimeToIso(op.stop) << " kind " << op.kind << "]";
+    return os << "[" << DateTimeToIso(op.start) << " - " << DateTimeToIso(op.stop) << " kind " << op.kind
+              << "]";
 }
 
 std::vector<Op> Content(const TOperations& ops) {

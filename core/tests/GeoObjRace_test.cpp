@@ -42,8 +42,9 @@ TRace* NewRun(const TTestDir& dir, std::unique_ptr<THole>& hole, const std::vect
 
 TEST(RaceParams, NewFormatHeaderAndDefaults) {
     TTestDir dir;
-    dir.WriteBytes("h/5.realtim", NewRunFile({{"долото", "Б-1"}, {"плотность", "1.2"}, {"код_износа_долота", "И2"}},
-                                        Columns(), {}));
+    dir.WriteBytes(
+        "h/5.realtim",
+        NewRunFile({{"долото", "Б-1"}, {"плотность", "1.2"}, {"код_износа_долота", "И2"}}, Columns(), {}));
     auto hole = MakeHole(dir);
     TRace* race = OnlyRace(*hole);
     EXPECT_EQ(race->ParamLines().size(), 0u);  // nothing is read before first use
@@ -53,9 +54,11 @@ TEST(RaceParams, NewFormatHeaderAndDefaults) {
     EXPECT_EQ(race->GetParam("износ_долота"), "И2");
 
     // Stored values win over the defaults.
-    dir.WriteBytes("h/6.realtim", NewRunFile({{"плотность", "1.2"}, {"средняя_плотность", "1.3"},
-                                         {"износ_долота", "И1"}, {"код_износа_долота", "И2"}},
-                                        Columns(), {}));
+    dir.WriteBytes("h/6.realtim", NewRunFile({{"плотность", "1.2"},
+                                              {"средняя_плотность", "1.3"},
+                                              {"износ_долота", "И1"},
+                                              {"код_износа_долота", "И2"}},
+                                             Columns(), {}));
     hole = MakeHole(dir);
     TRace* six = hole->Race(1);
     EXPECT_EQ(six->GetParam("средняя_плотность"), "1.3");
@@ -217,7 +220,10 @@ TEST(RaceDerived, PumpingTimeAndBlockWear) {
         {"first operation code 9", {{T0, 0, 9, {0, 0, 0}}, {T0 + 30, 0, 2, {2, 0, 0}}}, 30, 0},
         {"pressure at zero", {{T0, 0, 2, {9, 0, 0}}, {T0 + 30, 0, 2, {1.5f, 0, 0}}}, 0, 0},
         {"time going back", {{T0 + 30, 0, 2, {2, 0, 0}}, {T0, 0, 2, {2, 0, 0}}}, 0, 0},
-        {"block moving 10 under 20 and 30", {{T0, 0, 20, {0, 5, 20}}, {T0 + 50, 0, 20, {0, 15, 30}}}, 0, 0.25},
+        {"block moving 10 under 20 and 30",
+         {{T0, 0, 20, {0, 5, 20}}, {T0 + 50, 0, 20, {0, 15, 30}}},
+         0,
+         0.25},
         {"block moving down counts too", {{T0, 0, 20, {0, 15, 20}}, {T0 + 50, 0, 20, {0, 5, 30}}}, 0, 0.25},
         {"two hours between", {{T0, 0, 20, {0, 5, 20}}, {T0 + 7200, 0, 20, {0, 15, 30}}}, 0, 0},
         {"59 minutes between", {{T0, 0, 20, {0, 5, 20}}, {T0 + 3540, 0, 20, {0, 15, 30}}}, 0, 0.25},
@@ -242,9 +248,9 @@ TEST(RaceStats, ThresholdsAndFigures) {
     TTestDir dir;
     std::unique_ptr<THole> hole;
     // Block position has threshold 0, the d-exponent -2000, pressure the hole's 1.5.
-    TRace* race = NewRun(dir, hole,
-                         {{T0, 100, 2, {1, 5, 0, -5}}, {T0 + 10, 101, 2, {2, -1, 0, 5}},
-                          {T0 + 20, 102, 2, {3, 3, 0, 0}}});
+    TRace* race = NewRun(
+        dir, hole,
+        {{T0, 100, 2, {1, 5, 0, -5}}, {T0 + 10, 101, 2, {2, -1, 0, 5}}, {T0 + 20, 102, 2, {3, 3, 0, 0}}});
     TRaceStats* stats = race->GetStats();
     EXPECT_EQ(stats->StartHeight(), 100);
     EXPECT_EQ(stats->StopHeight(), 102);
@@ -346,8 +352,9 @@ TEST(RaceStats, FiguresAreTakenWhenFirstRead) {
 
 TEST(PoreInfo, Load) {
     TTestDir dir;
-    auto hole = MakeHole(dir, "size=4\nitem1=Кондуктор, 0, 350.5, 324, 1, \"в норме\"\n"
-                              "item2=\nitem3=Хвостовик,1200\nitem4='Колонна,0,abc,245,0'\n");
+    auto hole = MakeHole(dir,
+                         "size=4\nitem1=Кондуктор, 0, 350.5, 324, 1, \"в норме\"\n"
+                         "item2=\nitem3=Хвостовик,1200\nitem4='Колонна,0,abc,245,0'\n");
     TPoreInfo pores;
     pores.Add();
     pores.Load(hole.get());

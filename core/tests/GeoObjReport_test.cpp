@@ -35,8 +35,11 @@ protected:
             {t0 + 20100, 1100, 4, {60, 12}},
             {t0 + 25500, 1100, 4, {40, 11}},
         };
-        dir.Write("7.realtim", fixtures::NewRunFile({{"номер", "99"}, {"долото", "PDC"}, {"отч_время_Тпром", "stored"},
-                                                     {"доля", "0.1"}, {"текст", "abc"}},
+        dir.Write("7.realtim", fixtures::NewRunFile({{"номер", "99"},
+                                                     {"долото", "PDC"},
+                                                     {"отч_время_Тпром", "stored"},
+                                                     {"доля", "0.1"},
+                                                     {"текст", "abc"}},
                                                     cols, recs));
         root = std::make_unique<TRoot>(dir.Path());
         hole = static_cast<THole*>(root->Items(0)->Items(0));
@@ -52,7 +55,10 @@ protected:
 };
 
 TEST_F(ReportParams, CalculatedNames) {
-    struct Case { const char* name; const char* value; } cases[] = {
+    struct Case {
+        const char* name;
+        const char* value;
+    } cases[] = {
         {"номер", "7"},  // hides the stored "номер"
         {"НАЧ_ГЛУБИНА", "1000,00"},
         {"кон_глубина", "1100,00"},
@@ -109,11 +115,13 @@ TEST(SaveRunParams, NewFormatRewritesOnlyTheHeaderBlock) {
     std::string rec1 = fixtures::NewRecord({t0, 500, 2, {1, 2}});
     rec1.replace(8, 4, std::string("\x00\x00\x80\x3F", 4));  // second depth 1.0
     std::string rec2 = fixtures::NewRecord({t0 + 10, 501, 2, {3}});
-    std::string tail = fixtures::Block(btColumns, fixtures::NewColumnList({{"вес_на_крюке"}, {"ходы_насоса"}})) +
-                       fixtures::Block(btMeasure, rec1) + fixtures::Block(btNotes, std::string("station note\0", 13)) +
-                       fixtures::Block(btColumns, fixtures::NewColumnList({{"ходы_насоса"}})) +
-                       fixtures::Block(btMeasure, rec2);
-    std::string original = fixtures::Block(btParams, fixtures::HeaderParams({{"чужой", "1"}, {"долото", "old"}})) + tail;
+    std::string tail =
+        fixtures::Block(btColumns, fixtures::NewColumnList({{"вес_на_крюке"}, {"ходы_насоса"}})) +
+        fixtures::Block(btMeasure, rec1) + fixtures::Block(btNotes, std::string("station note\0", 13)) +
+        fixtures::Block(btColumns, fixtures::NewColumnList({{"ходы_насоса"}})) +
+        fixtures::Block(btMeasure, rec2);
+    std::string original =
+        fixtures::Block(btParams, fixtures::HeaderParams({{"чужой", "1"}, {"долото", "old"}})) + tail;
     std::string path = dir.Write("3.realtim", original);
     dir.Write("Примечания.rem", "note file");
 
@@ -141,7 +149,8 @@ TEST(SaveRunParams, NewFormatRewritesOnlyTheHeaderBlock) {
 TEST(SaveRunParams, OldFormatGoesThroughTheIniEditor) {
     fixtures::TempDir dir;
     dir.WriteText("inpgti.ini", "[скважина]\nномер=1\n");
-    std::string path = dir.WriteText("4.rac", "[настройки_рейса]\nдолото=old\nсвой=1\n[окончание_рейса]\nизнос_долота=B2\n");
+    std::string path =
+        dir.WriteText("4.rac", "[настройки_рейса]\nдолото=old\nсвой=1\n[окончание_рейса]\nизнос_долота=B2\n");
     TRoot root(dir.Path());
     TRace* run = static_cast<THole*>(root.Items(0)->Items(0))->Race(0);
     run->ParamsNeeded();  // as the inspector does before an edit

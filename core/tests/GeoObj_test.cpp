@@ -52,8 +52,8 @@ TEST(ObjectTree, AreasMergeAndSortAndHolesUseTheInsertionRule) {
 TEST(ObjectTree, RunsAreNumberedFromTheirFileNames) {
     TTestDir dir;
     dir.WriteAnsi("inpgti.ini", HoleIni("X", "5"));  // the data directory itself is a hole
-    for (const char* name : {"5.rac", "5.realtim", "0012.REALTIM", "-3.rac", "notes.rac", "12a.realtim", "-1.rac",
-                             "7.RAC", "8.tim"})
+    for (const char* name : {"5.rac", "5.realtim", "0012.REALTIM", "-3.rac", "notes.rac", "12a.realtim",
+                             "-1.rac", "7.RAC", "8.tim"})
         dir.WriteBytes(name, "");
     std::filesystem::create_directory(dir.Path("9.rac"));
     TRoot root(dir.Path());

@@ -243,7 +243,8 @@ TEST(LasRead, ParameterLines) {
     } cases[] = {
         {"STRT.M 100.0 : START DEPTH", false, "", "", "", ""},  // the number ends up in the units
         {"STRT.M 100.0: START DEPTH", true, "STRT", "M", "START DEPTH", "100.0"},
-        {"STRT.M        1670.000000:", false, "", "", "", ""},  // special: the empty description is the identifier
+        {"STRT.M        1670.000000:", false, "", "", "",
+         ""},  // special: the empty description is the identifier
         {"WELL.                WELL:   ANY ET AL #12", true, "WELL", "", "WELL", "ANY ET AL #12"},
         {"COMP.             COMPANY:   # ANY OIL COMPANY", true, "COMP", "", "COMPANY", "# ANY OIL COMPANY"},
         {"DATE.            LOG DATE:   25-DEC-1988", true, "DATE", "            LOG", "DATE", "25-DEC-1988"},
@@ -398,9 +399,10 @@ TEST(LasRead, EncodingsAndEmptyFiles) {
 
 TEST(LasNumbers, SameDigitsAsTheFixedPointFormatter) {
     TSeparator point(".");
-    std::vector<float> values = {0.0f,   -0.0f,     1.0f,        -1.5f,       0.015625f,   0.125f,   0.375f,
-                                 2.5e-6f, -4e-6f,   123456.789f, 99999.999f,  1e11f,       -9.9e11f, 1e12f,
-                                 3e20f,  -3.4e38f,  1e-30f,      0.999995f,   0.005f,      100.125f, 16777217.0f};
+    std::vector<float> values = {0.0f,     -0.0f,    1.0f,       -1.5f,       0.015625f,  0.125f,
+                                 0.375f,   2.5e-6f,  -4e-6f,     123456.789f, 99999.999f, 1e11f,
+                                 -9.9e11f, 1e12f,    3e20f,      -3.4e38f,    1e-30f,     0.999995f,
+                                 0.005f,   100.125f, 16777217.0f};
     std::mt19937 rng(12345);
     std::uniform_real_distribution<float> wide(-1e6f, 1e6f);
     std::uniform_int_distribution<uint32_t> bits;
@@ -450,9 +452,20 @@ TEST(LasRead, LinesAcrossTheReadWindow) {
 TEST(LasNumbers, ReadAsCorrectlyRoundedFloats) {
     std::mt19937 rng(2024);
     std::uniform_int_distribution<int> digits(1, 12), decimals(0, 13), coin(0, 1), digit(0, 9);
-    std::vector<std::string> tokens = {"16777215", "16777216", "16777217", "0.1", "1677721.5", "9999999.9",
-                                       "0.00000000001", "-0.0000000001", "3.4028235e38", "123456789012345678901",
-                                       "33554434", "1234.56702", "3.4028235677973366e38", "340282356779733661637539395458142568448",
+    std::vector<std::string> tokens = {"16777215",
+                                       "16777216",
+                                       "16777217",
+                                       "0.1",
+                                       "1677721.5",
+                                       "9999999.9",
+                                       "0.00000000001",
+                                       "-0.0000000001",
+                                       "3.4028235e38",
+                                       "123456789012345678901",
+                                       "33554434",
+                                       "1234.56702",
+                                       "3.4028235677973366e38",
+                                       "340282356779733661637539395458142568448",
                                        "0.000000000000000000000000000000000000011754943508222875"};
     for (int i = 0; i < 5000; ++i) {
         std::string t = coin(rng) ? "-" : "";
@@ -489,10 +502,30 @@ TEST(LasRead, FilesOfOtherPrograms) {
     } cases[] = {
         {"sample.las", {"DT", "RHOB", "NPHI", "SFLU", "SFLA", "ILM", "ILD"}, 3, 1670, 1669.75f, 8},
         {"sample_minimal.las", {"RHOB", "NPHI", "MSFL", "SFLA", "ILM", "ILD", "SP"}, 2, 635, 634.875f, 8},
-        {"6038187_v1.2.las", {"CALI", "DFAR", "DNEAR", "GAMN", "NEUT", "PR", "SP", "COND"}, 2732, 0.05f, 136.6f, 0},
-        {"sample_2.0_universal_newline.las", {"DT", "RHOB", "NPHI", "SFLU", "SFLA", "ILM", "ILD"}, 3, 1670, 1669.75f, 0},
-        {"skip_data_section_comments.las", {"ETIM", "BSG1", "BQP1", "POMS", "POPV", "HMS1"}, 4, 0.3f, 0.6f, 8},
-        {"comma_decimal_mark.las", {"DT", "RHOB", "NPHI", "SFLU", "SFLA", "ILM", "ILD"}, 3, 1670, 1669.75f, 8},
+        {"6038187_v1.2.las",
+         {"CALI", "DFAR", "DNEAR", "GAMN", "NEUT", "PR", "SP", "COND"},
+         2732,
+         0.05f,
+         136.6f,
+         0},
+        {"sample_2.0_universal_newline.las",
+         {"DT", "RHOB", "NPHI", "SFLU", "SFLA", "ILM", "ILD"},
+         3,
+         1670,
+         1669.75f,
+         0},
+        {"skip_data_section_comments.las",
+         {"ETIM", "BSG1", "BQP1", "POMS", "POPV", "HMS1"},
+         4,
+         0.3f,
+         0.6f,
+         8},
+        {"comma_decimal_mark.las",
+         {"DT", "RHOB", "NPHI", "SFLU", "SFLA", "ILM", "ILD"},
+         3,
+         1670,
+         1669.75f,
+         8},
         {"sample_2.0_tab_dlm.las", {"DT", "RHOB", "NPHI", "SFLU", "SFLA", "ILM", "ILD"}, 0, 0, 0, 0},
         {"autodepthindex_point_one_inch.las", {}, 8063, 986904, 890160, 0},
     };

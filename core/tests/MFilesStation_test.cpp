@@ -58,8 +58,9 @@ TEST(OldFormat, ColumnsFromNblAndValuesFromSlots) {
     std::string nbl;
     for (const auto& c : cs) nbl += NblDescriptor(c);
     dir.WriteBytes("INPGTI.NBL", nbl);
-    dir.WriteAnsi("7.RAC", "[архивные_данные]\nскважина=\"15\"\nпусто=\"\"\n"
-                           "[другое]\nx=1\n[настройки_рейса]\nрейс=7\n");
+    dir.WriteAnsi("7.RAC",
+                  "[архивные_данные]\nскважина=\"15\"\nпусто=\"\"\n"
+                  "[другое]\nx=1\n[настройки_рейса]\nрейс=7\n");
     std::string tim = OldRecord(2, T0, 100.5f, {0, 1, 2, 3, 4}) +
                       OldRecord(0, 0, 0, {9}) +  // no depth and no time: dropped
                       OldRecord(3, T0 + 10, 101.0f, {10, 11, 12, 13, 14});
@@ -133,13 +134,11 @@ TEST(NewFormat, RecordBlocksTakeTheSmallerOfCountAndLength) {
     auto cs = Columns({"a", "b", "c", "d", "e"});
     std::string s = ParamBlock({"скважина=\"12\"", "пусто=\"\"", "без_кавычек=5", "строка без знака"}) +
                     RecordBlock(T0 - 1, 99, 1, {1}) +  // before any column list: ignored
-                    ColumnBlock(cs) +
-                    RecordBlock(T0, 100, 2, {1, 2, 3, 4, 5}, 3) +   // count says 3 of 5
+                    ColumnBlock(cs) + RecordBlock(T0, 100, 2, {1, 2, 3, 4, 5}, 3) +  // count says 3 of 5
                     RecordBlock(T0 + 1, 101, 2, {1, 2, 3, 4, 5, 6}) +  // more values than columns
-                    Block(1, std::string(17, '\1')) +             // too short for one value
-                    Block(9, "") +                                // empty: skipped whatever its type
-                    Block(4, "notes are skipped") +
-                    RecordBlock(T0 + 2, 102, 2, {7, 8});
+                    Block(1, std::string(17, '\1')) +  // too short for one value
+                    Block(9, "") +  // empty: skipped whatever its type
+                    Block(4, "notes are skipped") + RecordBlock(T0 + 2, 102, 2, {7, 8});
     dir.WriteBytes("12.realtim", s);
     auto f = Load(dir.Path("12.realtim"));
     EXPECT_EQ(f->GetParam("скважина"), "12");
@@ -235,7 +234,8 @@ TEST(NewFormat, SaveAndLoadAgainGiveTheSameFile) {
         EXPECT_EQ(x.RaceNumber, y.RaceNumber);
     }
     EXPECT_EQ(NoteLines(*b), NoteLines(*a));
-    EXPECT_EQ(NoteLines(*b), std::vector<std::string>{"1.5 2 " + std::to_string(T0 + 1) + " 255 \"две строки\" 1 0 9"});
+    EXPECT_EQ(NoteLines(*b),
+              std::vector<std::string>{"1.5 2 " + std::to_string(T0 + 1) + " 255 \"две строки\" 1 0 9"});
     EXPECT_EQ(b->HoleName(), "15");
 
     // The bytes of a second save are the bytes of the first.
@@ -366,7 +366,8 @@ TEST(Notes, OnlyNotesInsideTheRecordsSpanOfATimeFile) {
     };
     dir.WriteAnsi("a.rem", note(T0 - 1, "до") + note(T0, "первая") + "мусор\n" + note(T0 + 20, "последняя"));
     dir.WriteAnsi("b.REM", note(T0 + 21, "после") + note(T0 + 5, "вторая"));
-    std::string s = ColumnBlock(Columns({"a"})) + RecordBlock(T0, 100, 2, {1}) + RecordBlock(T0 + 20, 101, 2, {1});
+    std::string s =
+        ColumnBlock(Columns({"a"})) + RecordBlock(T0, 100, 2, {1}) + RecordBlock(T0 + 20, 101, 2, {1});
     dir.WriteBytes("1.realtim", s);
     dir.WriteBytes("1.realdep", s);
     auto f = Load(dir.Path("1.realtim"));
@@ -414,7 +415,8 @@ TEST(Notes, RewritingANoteFileKeepsTheNotesOfOtherRuns) {
     dir.WriteAnsi("Примечания.rem", note(T0 + 5, "рейс 1") + "\n" + note(T0 + 1005, "рейс 2") + "\n");
     dir.WriteAnsi("другие.rem", note(T0 + 6, "рейс 1, второй файл") + "\n");
     auto cs = Columns({"a"});
-    dir.WriteBytes("1.realtim", ColumnBlock(cs) + RecordBlock(T0, 1, 2, {1}) + RecordBlock(T0 + 10, 2, 2, {1}));
+    dir.WriteBytes("1.realtim",
+                   ColumnBlock(cs) + RecordBlock(T0, 1, 2, {1}) + RecordBlock(T0 + 10, 2, 2, {1}));
     dir.WriteBytes("2.realtim",
                    ColumnBlock(cs) + RecordBlock(T0 + 1000, 1, 2, {1}) + RecordBlock(T0 + 1010, 2, 2, {1}));
 
@@ -453,7 +455,7 @@ TEST(PoreList, ItemsFromHoleParameters) {
                   "[Конструкция]\nsize=6\n"
                   "item1='Кондуктор,0,350.5,324,1,\"в цементе\"'\n"
                   "item2=\"Направление 0 30 426 0\"\n"  // blanks separate unquoted fields
-                  "ITEM3=\n"                            // empty: no item
+                  "ITEM3=\n"  // empty: no item
                   "item4=Хвостовик,1200\n"
                   "item04=лишний\n"
                   "item5=\"a,,x,,2,\"\n"

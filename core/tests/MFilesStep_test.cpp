@@ -56,13 +56,11 @@ TEST(DepthStep, MostFrequentNearestStandardStep) {
         std::initializer_list<float> Depths;
         double Step;
     } cases[] = {
-        {{100.0f, 100.2f, 100.4f, 100.6f}, 0.2},
-        {{100.0f, 100.0f, 100.0f, 100.0f}, 0},
+        {{100.0f, 100.2f, 100.4f, 100.6f}, 0.2}, {{100.0f, 100.0f, 100.0f, 100.0f}, 0},
         {{100.0f, 100.1f, 100.3f, 100.4f}, 0.1},  // two differences near 0.1, one near 0.2
         {{100.0f, 100.1f, 100.3f, 100.3f}, 0.2},  // 0.1, 0.2 and 0 once each: the largest wins
         {{100.0f, 101.5f, 103.0f, 104.5f}, 1},  // 1.5 lies halfway between 1 and 2: the smaller
-        {{0.0f, 60.0f, 1000.0f, 2000.0f}, 50},
-        {{100.0f, 99.9f, 99.8f, 99.7f}, 0},  // depths going up
+        {{0.0f, 60.0f, 1000.0f, 2000.0f}, 50},   {{100.0f, 99.9f, 99.8f, 99.7f}, 0},  // depths going up
     };
     for (const auto& c : cases) {
         auto f = MakeFile("1.dep", AtDepths(c.Depths));
@@ -102,7 +100,8 @@ TEST(DepthStep, CheckStepLogsForDepthFilesOnly) {
 
 TEST(DepthStep, GapsAreFilledWithCopiesAndNoted) {
     TSeparator comma(",");
-    auto f = MakeFile("5.dep", {{100.0f, 10, 2, {1}}, {100.2f, 20, 3, {2}}, {101.0f, 30, 2, {3}}, {101.2f, 40, 2, {4}}});
+    auto f = MakeFile(
+        "5.dep", {{100.0f, 10, 2, {1}}, {100.2f, 20, 3, {2}}, {101.0f, 30, 2, {3}}, {101.2f, 40, 2, {4}}});
     f->DetermineStep();
     ASSERT_EQ(f->MeasureStep(), 0.2);
     f->AdjustStep(nullptr);
@@ -166,11 +165,12 @@ TEST(DepthStep, FillingStopsWhereTheStepIsBelowTheFloatResolution) {
 }
 
 TEST(Resampling, ByTimeBuckets) {
-    auto f = MakeFile("1.tim", {{1.0f, 0, 1, {1, 10}},
-                                {2.0f, 5, 2, {2, 20}},
-                                {3.0f, 10, 2, {3, 30}},
-                                {4.0f, 11, 4, {4, 40}},
-                                {5.0f, 25, 3, {5, 50}}},
+    auto f = MakeFile("1.tim",
+                      {{1.0f, 0, 1, {1, 10}},
+                       {2.0f, 5, 2, {2, 20}},
+                       {3.0f, 10, 2, {3, 30}},
+                       {4.0f, 11, 4, {4, 40}},
+                       {5.0f, 25, 3, {5, 50}}},
                       {"a", "b"});
     f->ChangeStep(10);
     ASSERT_EQ(f->MeasuresCount(), 3);
@@ -195,7 +195,10 @@ TEST(Resampling, ByTimeBuckets) {
 }
 
 TEST(Resampling, ByDepthBucketsBoundaryMovesOneStepPerBucket) {
-    auto f = MakeFile("1.dep", {{100.2f, 1, 0, {1}}, {100.5f, 2, 0, {2}}, {101.5f, 3, 0, {4}}, {104.0f, 4, 0, {8}},
+    auto f = MakeFile("1.dep", {{100.2f, 1, 0, {1}},
+                                {100.5f, 2, 0, {2}},
+                                {101.5f, 3, 0, {4}},
+                                {104.0f, 4, 0, {8}},
                                 {104.2f, 5, 0, {16}}});
     f->ChangeStepH(1);
     EXPECT_EQ(Depths(*f), (std::vector<float>{100.2f, 101.5f, 104.0f, 104.2f}));

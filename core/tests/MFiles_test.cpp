@@ -22,8 +22,7 @@ std::unique_ptr<TColumnRec> Col(const std::string& varName) {
 }
 
 // A file with the given columns and one record per row {height, time, op, values...}.
-void Fill(TMeasuresFile& f, std::vector<std::string> columns,
-          std::vector<std::vector<double>> rows) {
+void Fill(TMeasuresFile& f, std::vector<std::string> columns, std::vector<std::vector<double>> rows) {
     for (const auto& c : columns) f.AddColumn(Col(c));
     for (const auto& row : rows) {
         std::vector<float> values(row.begin() + 3, row.end());
@@ -40,9 +39,12 @@ TEST(MeasuresFile, FileNameChoosesFormatAxisAndRun) {
         TMeasureKind Kind;
         int32_t Run;
     } cases[] = {
-        {"/data/h/12.realtim", ftNew, mkTime, 12}, {"ABC.DEP", ftOld, mkDepth, -1},
-        {"7.TIM", ftOld, mkTime, 7},               {"3.RealDep", ftNew, mkDepth, 3},
-        {"4.reallag", ftNew, mkDepth, 4},          {"x.las", ftLas, mkDepth, -1},
+        {"/data/h/12.realtim", ftNew, mkTime, 12},
+        {"ABC.DEP", ftOld, mkDepth, -1},
+        {"7.TIM", ftOld, mkTime, 7},
+        {"3.RealDep", ftNew, mkDepth, 3},
+        {"4.reallag", ftNew, mkDepth, 4},
+        {"x.las", ftLas, mkDepth, -1},
         {"x.txt", ftUnknown, mkDepth, -1},  // axis kept from the previous name
         {"tim", ftOld, mkTime, -1},  // no dot: all extension, empty base
         {"5.1.realtim", ftNew, mkTime, -1},
@@ -68,7 +70,7 @@ TEST(MeasuresFile, HeaderParameters) {
     f.SetParam("площадь", "Восточная");
     f.SetParam("нач_глубина", "100");
     f.SetParam("прочее", "x");
-    EXPECT_EQ(f.GetParam("СКВАЖИНА"), "12");            // quotes removed on reading
+    EXPECT_EQ(f.GetParam("СКВАЖИНА"), "12");  // quotes removed on reading
     EXPECT_EQ(f.GetParamByName("скважина")->value, "\"12\"");  // stored as given
     EXPECT_EQ(f.GetParamRec(3)->Name, "Param3");
     EXPECT_EQ(f.GetParam("нет"), "");
@@ -245,9 +247,16 @@ TEST(MeasuresFile, TimePerOperationAndPumping) {
     // Intervals go to the later record's operation; 0 s, 60 s and steps back count
     // nothing; codes above 20 count nothing and do not grow the table.
     Fill(f, {"давление_на_входе"},
-         {{100, 1000, 2, 5}, {100, 1010, 2, 5}, {100, 1020, 2, 0}, {100, 1080, 2, 5},
-          {100, 1080, 1, 5}, {100, 1090, 7, 5}, {100, 1100, 30, 5}, {100, 1105, 4, 5},
-          {100, 1095, 4, 5}, {100, 1154, 3, 5}});
+         {{100, 1000, 2, 5},
+          {100, 1010, 2, 5},
+          {100, 1020, 2, 0},
+          {100, 1080, 2, 5},
+          {100, 1080, 1, 5},
+          {100, 1090, 7, 5},
+          {100, 1100, 30, 5},
+          {100, 1105, 4, 5},
+          {100, 1095, 4, 5},
+          {100, 1154, 3, 5}});
     f.CalcTimes();
     EXPECT_EQ(f.TimeBurenie(), 20u);
     EXPECT_EQ(f.TimeSPO(), 0u);

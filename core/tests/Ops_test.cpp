@@ -56,7 +56,8 @@ TEST(OpsCatalogue, TableShape) {
     EXPECT_EQ((std::vector<int>(perCategory, perCategory + 7)), (std::vector<int>{5, 8, 9, 10, 10, 10, 2}));
     // Complications, defects and accidents repeat one set of activities, named
     // by their short names.
-    for (int code = 24; code < 54; ++code) EXPECT_EQ(AllOperations[code].name, AllOperations[code].sname) << code;
+    for (int code = 24; code < 54; ++code)
+        EXPECT_EQ(AllOperations[code].name, AllOperations[code].sname) << code;
     EXPECT_EQ(AllOperations[29].typegroup, 16);
     EXPECT_EQ(AllOperations[0].typegroup, 10);
 }
@@ -76,8 +77,8 @@ TEST(OpsCatalogue, GroupsAfterConstruction) {
     EXPECT_EQ(Codes(list.Groups("ВСПМ")), (std::vector<int32_t>{13, 4, 3}));
     for (const char* empty : {"КРЕП", "ОСЛ", "БРАК", "АВАР", "ПГР", "ЦЕМ", "ОЗЦ", "ТЕХР", "РЕМ", "ГИС"})
         EXPECT_EQ(list.Groups(empty)->Count(), 0) << empty;
-    for (auto [group, code] : {std::pair{"СПО", 1}, {"БУР", 2}, {"НАР", 8}, {"РАСШ", 9}, {"ПЗР", 13},
-                               {"ПРОМ", 4}, {"ПРР", 3}})
+    for (auto [group, code] :
+         {std::pair{"СПО", 1}, {"БУР", 2}, {"НАР", 8}, {"РАСШ", 9}, {"ПЗР", 13}, {"ПРОМ", 4}, {"ПРР", 3}})
         EXPECT_EQ(Codes(list.Groups(group)), std::vector<int32_t>{code}) << group;
 }
 
@@ -234,9 +235,9 @@ TEST(OpsJournalFile, RecordsAreDecodedAndSorted) {
     TTestDir dir;
     TOperations j;
     j.LoadFromFile(dir.WriteBytes("OPERS.bin", bytes));
-    EXPECT_EQ(Content(j), (std::vector<Op>{{T(9), T(10), 2, ""},
-                                           {T(11), T(12), 1, "Прихват"},
-                                           {T(13), T(14), 53, "end №"}}));
+    EXPECT_EQ(
+        Content(j),
+        (std::vector<Op>{{T(9), T(10), 2, ""}, {T(11), T(12), 1, "Прихват"}, {T(13), T(14), 53, "end №"}}));
 }
 
 TEST(OpsJournalFile, SaveWritesTheLayoutAndLoadsBack) {
@@ -252,9 +253,8 @@ TEST(OpsJournalFile, SaveWritesTheLayoutAndLoadsBack) {
 
     TOperations back;
     back.LoadFromFile(j.FileName());
-    EXPECT_EQ(Content(back), (std::vector<Op>{{T(9), T(10), 2, ""},
-                                              {T(10), T(11), 7, "??"},
-                                              {T(11), T(12), 1, "Прихват"}}));
+    EXPECT_EQ(Content(back),
+              (std::vector<Op>{{T(9), T(10), 2, ""}, {T(10), T(11), 7, "??"}, {T(11), T(12), 1, "Прихват"}}));
 
     std::ostringstream stream;
     j.SaveToStream(stream);
@@ -314,7 +314,9 @@ void RunEditCases(const std::vector<EditCase>& cases, void (*edit)(TOperations&)
 TEST(OpsJournalEdit, MakeContinuous) {
     RunEditCases(
         {
-            {"gap between one kind", {{T(10), T(11), 2, "a"}, {T(11, 30), T(12), 2, "b"}}, {{T(10), T(12), 2, "a"}}},
+            {"gap between one kind",
+             {{T(10), T(11), 2, "a"}, {T(11, 30), T(12), 2, "b"}},
+             {{T(10), T(12), 2, "a"}}},
             {"overlap cuts back",
              {{T(10), T(11), 2, ""}, {T(10, 30), T(12), 1, ""}},
              {{T(10), T(10, 30), 2, ""}, {T(10, 30), T(12), 1, ""}}},
@@ -336,7 +338,8 @@ TEST(OpsJournalEdit, RemoveOp) {
             {"stretch takes the kind before it",
              {{T(9), T(10), 2, ""}, {T(10), T(11), 1, ""}, {T(11), T(12), 2, ""}},
              {{T(9), T(12), 1, ""}}},
-            {"all of the removed kind", {{T(9), T(10), 2, ""}, {T(10), T(11), 2, ""}},
+            {"all of the removed kind",
+             {{T(9), T(10), 2, ""}, {T(10), T(11), 2, ""}},
              {{T(9), T(10), 2, ""}, {T(10), T(11), 2, ""}}},
             {"between two others",
              {{T(9), T(10), 4, ""}, {T(10), T(11), 2, ""}, {T(11), T(12), 1, ""}},
@@ -347,14 +350,16 @@ TEST(OpsJournalEdit, RemoveOp) {
 }
 
 TEST(OpsJournalEdit, PackReplaceAndRemoveEmpty) {
-    RunEditCases({{"pack merges across gaps, keeps the first note",
-                   {{T(9), T(10), 2, "a"}, {T(11), T(12), 2, "b"}, {T(13), T(14), 2, "c"}, {T(14), T(15), 1, ""}},
-                   {{T(9), T(14), 2, "a"}, {T(14), T(15), 1, ""}}}},
-                 [](TOperations& j) { j.Pack(); });
-    RunEditCases({{"remove duplicates is the same merge",
-                   {{T(9), T(10), 2, "a"}, {T(11), T(12), 2, "b"}, {T(12), T(13), 1, ""}, {T(13), T(14), 1, "x"}},
-                   {{T(9), T(12), 2, "a"}, {T(12), T(14), 1, ""}}}},
-                 [](TOperations& j) { j.RemoveDuplicates(); });
+    RunEditCases(
+        {{"pack merges across gaps, keeps the first note",
+          {{T(9), T(10), 2, "a"}, {T(11), T(12), 2, "b"}, {T(13), T(14), 2, "c"}, {T(14), T(15), 1, ""}},
+          {{T(9), T(14), 2, "a"}, {T(14), T(15), 1, ""}}}},
+        [](TOperations& j) { j.Pack(); });
+    RunEditCases(
+        {{"remove duplicates is the same merge",
+          {{T(9), T(10), 2, "a"}, {T(11), T(12), 2, "b"}, {T(12), T(13), 1, ""}, {T(13), T(14), 1, "x"}},
+          {{T(9), T(12), 2, "a"}, {T(12), T(14), 1, ""}}}},
+        [](TOperations& j) { j.RemoveDuplicates(); });
     RunEditCases({{"replace then merge",
                    {{T(9), T(10), 3, ""}, {T(10), T(11), 2, ""}, {T(11), T(12), 3, ""}},
                    {{T(9), T(12), 2, ""}}}},
@@ -368,7 +373,8 @@ TEST(OpsJournalEdit, PackReplaceAndRemoveEmpty) {
 // ---- searches, windows and totals ----
 
 TEST(OpsJournalSearch, PointSearches) {
-    TOperations j = Journal({{T(10), T(11), 2, ""}, {T(11), T(12), 1, ""}, {T(11), T(13), 4, ""}, {T(14), T(15), 0, ""}});
+    TOperations j =
+        Journal({{T(10), T(11), 2, ""}, {T(11), T(12), 1, ""}, {T(11), T(13), 4, ""}, {T(14), T(15), 0, ""}});
     EXPECT_EQ(j.OpAt(T(11)), 0);  // a shared boundary finds the earlier operation
     EXPECT_EQ(j.OpAt(T(12, 30)), 2);
     EXPECT_EQ(j.OpAt(T(13, 30)), -1);
@@ -431,9 +437,9 @@ TEST(OpsJournalSearch, TimeOfWindows) {
         double hours;
     };
     const Case cases[] = {
-        {2, 0, 0, 3},            {1, 0, 0, 1},           {7, 0, 0, 0},
-        {2, T(11), 0, 2},        {2, 0, T(11), 1},       {2, T(11), T(13, 30), 1.5},
-        {1, T(13), T(14), 0},    {2, T(15), T(16), 0},
+        {2, 0, 0, 3},         {1, 0, 0, 1},         {7, 0, 0, 0},
+        {2, T(11), 0, 2},     {2, 0, T(11), 1},     {2, T(11), T(13, 30), 1.5},
+        {1, T(13), T(14), 0}, {2, T(15), T(16), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.kind << " " << c.start << " " << c.stop);

@@ -52,7 +52,8 @@ TEST(ParamInfo, GetVarTypesTheText) {
     EXPECT_EQ(std::get<int32_t>(var("Целое", "42")), 42);
     EXPECT_EQ(std::get<std::string>(var("Строка", "abc")), "abc");
     // Dates come as station seconds or as the user's date text.
-    EXPECT_DOUBLE_EQ(std::get<TVarDate>(var("ДатаВремя", "01.12.2026 06:00")).Days, EncodeDateTime(2026, 12, 1, 6));
+    EXPECT_DOUBLE_EQ(std::get<TVarDate>(var("ДатаВремя", "01.12.2026 06:00")).Days,
+                     EncodeDateTime(2026, 12, 1, 6));
     EXPECT_DOUBLE_EQ(std::get<TVarDate>(var("Дата", "86400")).Days, EncodeDateTime(1970, 1, 1));
     EXPECT_EQ(TGParamInfo::GetStr(TVarEmpty{}), "");
     FormatSettings() = saved;
@@ -61,7 +62,8 @@ TEST(ParamInfo, GetVarTypesTheText) {
 TEST(ParamDefinitions, GroupsAndDefinitionsKeepFileOrder) {
     auto list = TGPList::LoadFromText(
         "x=ignored\n[Общие]\nномер=\"Номер\",скважина,0,Строка\n; comment\n\n  куст = Куст,скважина,1\n"
-        "номер=\"Другой\",s\n[Пустая]\n[общие]\nглубина=\"Глубина\",скважина,0,Вещественное\n[Вторая]\na=A\n");
+        "номер=\"Другой\",s\n[Пустая]\n[общие]\nглубина=\"Глубина\",скважина,0,Вещественное\n[Вторая]\na="
+        "A\n");
     ASSERT_EQ(list->Count(), 2);  // a section without keys makes no group
     EXPECT_EQ(list->Strings(0), "Общие");
     TGPGroup* g = list->GetVarList(0);
@@ -79,7 +81,8 @@ TEST(ParamDefinitions, ShippedFilesLoadBesideTheProgram) {
     TGPList* race = RaceParamsDefinitions();
     TGPList* hole = HoleParamsDefinitions();
     ASSERT_GT(race->Count(), 0);
-    for (const char* name : {"номер", "площадь", "нулевое_давление", "нулевой_расход_на_выходе", "size", "item1"})
+    for (const char* name :
+         {"номер", "площадь", "нулевое_давление", "нулевой_расход_на_выходе", "size", "item1"})
         EXPECT_NE(hole->FindInfo(name), nullptr) << name;
     for (const char* name : {"износ_долота", "скорость_бурения", "отч_время_Tбур", "СРЕДНЕЕ[вес_на_крюке]"})
         EXPECT_NE(race->FindInfo(name), nullptr) << name;

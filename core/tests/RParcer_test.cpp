@@ -13,7 +13,9 @@ using namespace fixtures;
 
 namespace {
 
-Column Col(const std::string& varName, const std::string& name = {}) { return Column{varName, name, "ед", "к"}; }
+Column Col(const std::string& varName, const std::string& name = {}) {
+    return Column{varName, name, "ед", "к"};
+}
 
 std::vector<Column> Unknown(int n) {
     std::vector<Column> cols;
@@ -209,13 +211,13 @@ TEST(Parser, NewRecordCountByte) {
         bool accepted;
         float weight, strokes;
     } cases[] = {
-        {NewRecord(r), true, 3, 1},              // 30 bytes, count 3
-        {NewRecord(r, 2), false, 0, 0},          // count disagrees with the length
-        {NewRecord(r, 4), false, 0, 0},          // more than the block holds
-        {NewRecord(r) + "\x01", true, 3, 1},     // 31 bytes still hold 3 values
+        {NewRecord(r), true, 3, 1},  // 30 bytes, count 3
+        {NewRecord(r, 2), false, 0, 0},  // count disagrees with the length
+        {NewRecord(r, 4), false, 0, 0},  // more than the block holds
+        {NewRecord(r) + "\x01", true, 3, 1},  // 31 bytes still hold 3 values
         {NewRecord(r).substr(0, 29), false, 0, 0},
         {NewRecord({1000, 5, 2, {}}), true, 0, 0},  // header only
-        {NewRecord(r).substr(0, 17), true, 0, 0},   // no count byte: reads 0, room for 0
+        {NewRecord(r).substr(0, 17), true, 0, 0},  // no count byte: reads 0, room for 0
         {NewRecord(r).substr(0, 14), false, 0, 0},
         {std::string(), false, 0, 0},
     };
@@ -280,7 +282,8 @@ TEST(Parser, HeaderParamsFromBlocks) {
     EXPECT_EQ(params, (std::vector<std::string>{"другое=5", "скважина=\"12\"", "долото=Б-1"}));
 
     // A type 3 block cut short is not read; what came before stays.
-    std::string cut = Block(btParams, HeaderParams({{"a", "1"}})) + Block(btParams, HeaderParams({{"b", "2"}}));
+    std::string cut =
+        Block(btParams, HeaderParams({{"a", "1"}})) + Block(btParams, HeaderParams({{"b", "2"}}));
     params.clear();
     TByteSource part = TByteSource::FromBytes(std::string_view(cut).substr(0, cut.size() - 2));
     TRaceParser::LoadParamsFromStream(part, params);

@@ -4,7 +4,6 @@
 #include "RParcer.h"
 #include "StationWriter.h"
 
-
 namespace fixtures {
 
 namespace {

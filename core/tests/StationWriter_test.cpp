@@ -29,8 +29,8 @@ TEST(StationWriter, ColumnDescriptorsOfBothLayoutsReadBack) {
         EXPECT_EQ(AnsiToUtf8(d.VarName), "давление_на_входе");
         EXPECT_TRUE(r.AtEnd());
     }
-    EXPECT_EQ(OldColumnList({col}).size(), Utf8ToAnsi(col.Name + col.Units + col.ShortName + col.VarName).size() +
-                                               4 + kOldDescriptorTail);
+    EXPECT_EQ(OldColumnList({col}).size(),
+              Utf8ToAnsi(col.Name + col.Units + col.ShortName + col.VarName).size() + 4 + kOldDescriptorTail);
 }
 
 TEST(StationWriter, OldRecordReadsBack) {

@@ -4,13 +4,13 @@
 #include "CodePage.h"
 #include "FileIO.h"
 
+#include <sys/resource.h>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
-#include <sys/resource.h>
 
 class TTestDir {
 public:

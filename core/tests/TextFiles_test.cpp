@@ -23,10 +23,14 @@ TEST(CodePage, EveryByteDecodesAndRoundTrips) {
 }
 
 TEST(CodePage, EncodingMarksWhatThePageLacks) {
-    EXPECT_EQ(Utf8ToAnsi("a€b"), "a\x88" "b");
+    EXPECT_EQ(Utf8ToAnsi("a€b"),
+              "a\x88"
+              "b");
     EXPECT_EQ(Utf8ToAnsi("日本"), "??");
     EXPECT_EQ(Utf8ToOem("€"), "?");
-    EXPECT_EQ(Utf8ToAnsi("a\xFF" "b"), "a?b");  // broken UTF-8
+    EXPECT_EQ(Utf8ToAnsi("a\xFF"
+                         "b"),
+              "a?b");  // broken UTF-8
 }
 
 TEST(CodePage, ByteOrderMarksMakeTextUnicode) {
@@ -131,8 +135,7 @@ TEST(FileIO, WriterWithoutCommitLeavesNoTrace) {
         TAtomicFileWriter w(path);
         w.Write(std::string(TAtomicFileWriter::kChunkSize + 10, 'x'));  // some of it reaches the disk
         throw Exception("stopped");
-    } catch (const Exception&) {
-    }
+    } catch (const Exception&) {}
     EXPECT_EQ(ReadFileBytes(path), "original");
     EXPECT_EQ(ListDirectory(dir.Path()).size(), 1u);
 
@@ -142,7 +145,7 @@ TEST(FileIO, WriterWithoutCommitLeavesNoTrace) {
         w.Write(std::string(50, 'x'));
         EXPECT_THROW(w.Write(std::string(TAtomicFileWriter::kChunkSize, 'y')), Exception);
         EXPECT_EQ(ListDirectory(dir.Path()).size(), 1u);  // removed at the failure
-        EXPECT_THROW(w.Write("z"), Exception);            // a failed writer writes nothing more
+        EXPECT_THROW(w.Write("z"), Exception);  // a failed writer writes nothing more
         EXPECT_THROW(w.Commit(), Exception);
     }
     EXPECT_EQ(ReadFileBytes(path), "original");

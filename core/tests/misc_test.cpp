@@ -21,18 +21,26 @@ protected:
 };
 
 TEST_F(MiscTest, StrToFloatDefAcceptsEitherSeparatorAndNothingElse) {
-    struct Case { const char* text; long double expected; } cases[] = {
-        {"2.5", 2.5}, {"2,5", 2.5}, {" -1.5e3 ", -1500}, {"+7", 7}, {"1e-2", 0.01}, {".5", 0.5},
-        {"", -9999993}, {"abc", -9999993}, {"1.234,5", -9999993}, {"1 000", -9999993},
-        {"inf", -9999993}, {"nan", -9999993}, {"0x10", -9999993}, {"1e", -9999993}, {"-", -9999993},
+    struct Case {
+        const char* text;
+        long double expected;
+    } cases[] = {
+        {"2.5", 2.5},          {"2,5", 2.5},        {" -1.5e3 ", -1500}, {"+7", 7},
+        {"1e-2", 0.01},        {".5", 0.5},         {"", -9999993},      {"abc", -9999993},
+        {"1.234,5", -9999993}, {"1 000", -9999993}, {"inf", -9999993},   {"nan", -9999993},
+        {"0x10", -9999993},    {"1e", -9999993},    {"-", -9999993},
     };
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(double(StrToFloatDef(c.text, -9999993)), double(c.expected)) << c.text;
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(double(StrToFloatDef(c.text, -9999993)), double(c.expected)) << c.text;
 }
 
 TEST_F(MiscTest, SmartFloatToStrChoosesDecimalsByMagnitude) {
-    struct Case { double x; const char* expected; } cases[] = {
-        {0, "0"}, {0.00005, "0,0000500"}, {123.456, "123,5"}, {9.999, "10,00"}, {-0.5, "-0,500"},
-        {0.05, "0,0500"}, {0.005, "0,00500"}, {0.0005, "0,000500"}, {1, "1,00"}, {10, "10,0"},
+    struct Case {
+        double x;
+        const char* expected;
+    } cases[] = {
+        {0, "0"},         {0.00005, "0,0000500"}, {123.456, "123,5"},   {9.999, "10,00"}, {-0.5, "-0,500"},
+        {0.05, "0,0500"}, {0.005, "0,00500"},     {0.0005, "0,000500"}, {1, "1,00"},      {10, "10,0"},
     };
     for (const auto& c : cases) EXPECT_EQ(SmartFloatToStr(c.x), c.expected) << c.x;
 }
@@ -61,8 +69,10 @@ TEST_F(MiscTest, TextIndexSearchesDownwardsFromHigh) {
 
 TEST_F(MiscTest, SplitCommaText) {
     using V = std::vector<std::string>;
-    EXPECT_EQ(SplitCommaText("Номер скважины,скважина,0,Строка"), (V{"Номер", "скважины", "скважина", "0", "Строка"}));
-    EXPECT_EQ(SplitCommaText("\"Номер скважины\",скважина,0,Строка"), (V{"Номер скважины", "скважина", "0", "Строка"}));
+    EXPECT_EQ(SplitCommaText("Номер скважины,скважина,0,Строка"),
+              (V{"Номер", "скважины", "скважина", "0", "Строка"}));
+    EXPECT_EQ(SplitCommaText("\"Номер скважины\",скважина,0,Строка"),
+              (V{"Номер скважины", "скважина", "0", "Строка"}));
     EXPECT_EQ(SplitCommaText("a,,b,"), (V{"a", "", "b", ""}));
     EXPECT_EQ(SplitCommaText("\"say \"\"hi\"\", ok\""), (V{"say \"hi\", ok"}));
     EXPECT_EQ(SplitCommaText("  "), V{});

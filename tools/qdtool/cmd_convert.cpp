@@ -47,7 +47,8 @@ int Run(const TConvertOptions& o) {
     std::cout << o.Out << ": " << f.MeasuresCount() << " records";
     if (o.FillGaps) {
         if (f.MeasureStep() > 0)
-            std::cout << ", depth step " << f.MeasureStep() << " m, " << f.NotesCount() - notes << " gaps filled";
+            std::cout << ", depth step " << f.MeasureStep() << " m, " << f.NotesCount() - notes
+                      << " gaps filled";
         else
             std::cout << ", no depth step found: no gap filled";
     }
@@ -55,25 +56,25 @@ int Run(const TConvertOptions& o) {
     return 0;
 }
 
-TRegisterCommand reg({"convert", "Convert a measurements file to the format of another file name",
-                      [](CLI::App& app) {
-                          auto o = std::make_shared<TConvertOptions>();
-                          app.add_option("IN", o->In, "Measurements file to read")->required();
-                          app.add_option("OUT", o->Out,
-                                         "File to write; a new-format file also writes the run's notes "
-                                         "to the note files of its directory")
-                              ->required();
-                          app.add_flag("--autocorrect", o->AutoCorrect,
-                                       "Drop depths under 2 m and, in depth files, depths that do not increase");
-                          app.add_flag("--fill-gaps", o->FillGaps,
-                                       "Depth files: fill gaps of more than 1.5 depth steps with copies of the "
-                                       "record before each gap, and add a note for every gap filled");
-                          app.add_option("--step-time", o->StepTime,
-                                         "Time files: average the records over buckets of this many seconds");
-                          app.add_option("--step-depth", o->StepDepth,
-                                         "Depth files: average the records over buckets of this many metres")
-                              ->check(CLI::PositiveNumber);
-                          return [o] { return Run(*o); };
-                      }});
+TRegisterCommand reg(
+    {"convert", "Convert a measurements file to the format of another file name", [](CLI::App& app) {
+         auto o = std::make_shared<TConvertOptions>();
+         app.add_option("IN", o->In, "Measurements file to read")->required();
+         app.add_option("OUT", o->Out,
+                        "File to write; a new-format file also writes the run's notes "
+                        "to the note files of its directory")
+             ->required();
+         app.add_flag("--autocorrect", o->AutoCorrect,
+                      "Drop depths under 2 m and, in depth files, depths that do not increase");
+         app.add_flag("--fill-gaps", o->FillGaps,
+                      "Depth files: fill gaps of more than 1.5 depth steps with copies of the "
+                      "record before each gap, and add a note for every gap filled");
+         app.add_option("--step-time", o->StepTime,
+                        "Time files: average the records over buckets of this many seconds");
+         app.add_option("--step-depth", o->StepDepth,
+                        "Depth files: average the records over buckets of this many metres")
+             ->check(CLI::PositiveNumber);
+         return [o] { return Run(*o); };
+     }});
 
 }  // namespace

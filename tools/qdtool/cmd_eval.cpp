@@ -34,7 +34,8 @@ int Run(const TEvalOptions& o) {
         Variant v;
         bool answered = arg.Object->ParceReportString(text, v);
         if (o.Json)
-            results.push_back({{"text", text}, {"answered", answered}, {"type", TypeName(v)}, {"value", ValueJson(v)}});
+            results.push_back(
+                {{"text", text}, {"answered", answered}, {"type", TypeName(v)}, {"value", ValueJson(v)}});
         else
             std::cout << text << " = " << (answered ? VarToStr(v) : "(not answered)") << "\n";
     }
@@ -42,12 +43,13 @@ int Run(const TEvalOptions& o) {
     return 0;
 }
 
-TRegisterCommand reg({"eval", "Expand report strings for an object", [](CLI::App& app) {
-                          auto o = std::make_shared<TEvalOptions>();
-                          app.add_option("OBJECT", o->Object, "Hole directory or run file")->required();
-                          app.add_option("TEXT", o->Texts, "Report strings such as %%Рейс.нач_глубина")->required();
-                          app.add_flag("--json", o->Json, "Print one JSON document");
-                          return [o] { return Run(*o); };
-                      }});
+TRegisterCommand reg(
+    {"eval", "Expand report strings for an object", [](CLI::App& app) {
+         auto o = std::make_shared<TEvalOptions>();
+         app.add_option("OBJECT", o->Object, "Hole directory or run file")->required();
+         app.add_option("TEXT", o->Texts, "Report strings such as %%Рейс.нач_глубина")->required();
+         app.add_flag("--json", o->Json, "Print one JSON document");
+         return [o] { return Run(*o); };
+     }});
 
 }  // namespace

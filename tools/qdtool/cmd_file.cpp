@@ -24,19 +24,24 @@ const char* TypeName(TMeasureFileType t) {
 nlohmann::json ColumnJson(const TMeasuresFile& f, const TColumnRec& c) {
     double mx = 0, mn = 0, avg = 0;
     f.MaxMinAvg(c.VarName, mx, mn, avg);
-    return {{"varName", c.VarName}, {"name", c.Name},      {"shortName", c.ShortName},
-            {"units", c.Units},     {"min", c.min},        {"max", c.max},
-            {"pos", c.pos},         {"count", f.MeasuresCount()}, {"minValue", mn},
-            {"maxValue", mx},       {"average", avg}};
+    return {{"varName", c.VarName},
+            {"name", c.Name},
+            {"shortName", c.ShortName},
+            {"units", c.Units},
+            {"min", c.min},
+            {"max", c.max},
+            {"pos", c.pos},
+            {"count", f.MeasuresCount()},
+            {"minValue", mn},
+            {"maxValue", mx},
+            {"average", avg}};
 }
 
 nlohmann::json FileJson(const TMeasuresFile& f) {
-    nlohmann::json j = {{"fileType", TypeName(f.FileType())},
-                        {"measureKind", f.MeasureKind() == mkDepth ? "depth" : "time"},
-                        {"raceNumber", f.RaceNumber()},
-                        {"records", f.MeasuresCount()},
-                        {"startHeight", f.StartHeight()},
-                        {"endHeight", f.EndHeight()}};
+    nlohmann::json j = {
+        {"fileType", TypeName(f.FileType())}, {"measureKind", f.MeasureKind() == mkDepth ? "depth" : "time"},
+        {"raceNumber", f.RaceNumber()},       {"records", f.MeasuresCount()},
+        {"startHeight", f.StartHeight()},     {"endHeight", f.EndHeight()}};
     PutDateTime(j, "start", f.StartTime());
     PutDateTime(j, "end", f.EndTime());
     j["measureStep"] = f.MeasureStep();
@@ -46,16 +51,23 @@ nlohmann::json FileJson(const TMeasuresFile& f) {
     j["params"] = nlohmann::json::array();
     for (int i = 0; i < f.ParamCount(); ++i) {
         const TParamRec* p = f.GetParamRec(i);
-        j["params"].push_back({{"name", p->Name}, {"varName", p->VarName}, {"value", p->value}, {"units", p->units}});
+        j["params"].push_back(
+            {{"name", p->Name}, {"varName", p->VarName}, {"value", p->value}, {"units", p->units}});
     }
     j["columns"] = nlohmann::json::array();
     for (int k = 0; k < f.ColumnCount(); ++k) j["columns"].push_back(ColumnJson(f, *f.GetColumn(k)));
     j["notes"] = nlohmann::json::array();
     for (int i = 0; i < f.NotesCount(); ++i) {
         const TNoteRec* n = f.GetNoteRec(i);
-        j["notes"].push_back({{"name", n->Name},         {"height1", n->Height1}, {"height2", n->Height2},
-                              {"unixTime", n->UnixTime}, {"color", n->Color},     {"text", n->text},
-                              {"vertical", n->vertical}, {"indices", n->indices}, {"fontSize", n->FontSize}});
+        j["notes"].push_back({{"name", n->Name},
+                              {"height1", n->Height1},
+                              {"height2", n->Height2},
+                              {"unixTime", n->UnixTime},
+                              {"color", n->Color},
+                              {"text", n->text},
+                              {"vertical", n->vertical},
+                              {"indices", n->indices},
+                              {"fontSize", n->FontSize}});
     }
     return j;
 }
@@ -66,7 +78,8 @@ void PrintText(const nlohmann::json& j) {
               << "from " << j["start"].get<std::string>() << " at " << j["startHeight"] << " m to "
               << j["end"].get<std::string>() << " at " << j["endHeight"] << " m\n";
     for (const auto& p : j["params"])
-        std::cout << "  " << p["varName"].get<std::string>() << " = " << p["value"].get<std::string>() << "\n";
+        std::cout << "  " << p["varName"].get<std::string>() << " = " << p["value"].get<std::string>()
+                  << "\n";
     for (const auto& c : j["columns"])
         std::cout << "  [" << c["varName"].get<std::string>() << "] " << c["name"].get<std::string>() << ", "
                   << c["units"].get<std::string>() << ": min " << c["minValue"] << ", max " << c["maxValue"]
@@ -86,12 +99,12 @@ int Run(const TFileOptions& o) {
     return 0;
 }
 
-TRegisterCommand reg({"file", "Show a measurements file (station formats, LAS)", [](CLI::App& app) {
-                          auto o = std::make_shared<TFileOptions>();
-                          app.add_option("FILE", o->File, "Measurements file; its name chooses the format")
-                              ->required();
-                          app.add_flag("--json", o->Json, "Print one JSON document");
-                          return [o] { return Run(*o); };
-                      }});
+TRegisterCommand reg(
+    {"file", "Show a measurements file (station formats, LAS)", [](CLI::App& app) {
+         auto o = std::make_shared<TFileOptions>();
+         app.add_option("FILE", o->File, "Measurements file; its name chooses the format")->required();
+         app.add_flag("--json", o->Json, "Print one JSON document");
+         return [o] { return Run(*o); };
+     }});
 
 }  // namespace

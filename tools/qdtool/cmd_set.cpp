@@ -23,7 +23,8 @@ int Run(const TSetOptions& o) {
     // Check every assignment before changing anything.
     for (const auto& a : o.Assignments) {
         auto eq = a.find('=');
-        if (eq == std::string::npos || eq == 0) throw Exception("\"" + a + "\" is not of the form NAME=VALUE");
+        if (eq == std::string::npos || eq == 0)
+            throw Exception("\"" + a + "\" is not of the form NAME=VALUE");
         std::string name = a.substr(0, eq);
         TGParamInfo* info = defs ? defs->FindInfo(name) : nullptr;
         if (!info) throw Exception("\"" + name + "\" is not a defined parameter of " + obj->Caption());

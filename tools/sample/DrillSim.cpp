@@ -12,9 +12,7 @@ double TRandom::Uniform() { return double(Next() >> 11) * 0x1.0p-53; }
 
 double TRandom::Uniform(double lo, double hi) { return lo + (hi - lo) * Uniform(); }
 
-int TRandom::Int(int lo, int hi) {
-    return std::min(hi, lo + int(Uniform() * double(int64_t(hi) - lo + 1)));
-}
+int TRandom::Int(int lo, int hi) { return std::min(hi, lo + int(Uniform() * double(int64_t(hi) - lo + 1))); }
 
 double TRandom::Normal() {
     uint64_t x = Next();
@@ -106,6 +104,7 @@ int SimColumnIndex(std::string_view varName) {
 namespace {
 
 // Slots of the columns, named for the simulation below.
+// clang-format off
 enum TSlot {
     cHook, cStrokes, cTorque, cRpm, cPressure, cTank1, cTank2, cTank3, cTank4, cTank5,
     cDensIn, cDensOut, cTempIn, cTempOut, cCondIn, cCondOut, cFlowIn, cFlowOut, cActiveVol,
@@ -114,6 +113,7 @@ enum TSlot {
     cDiffTemp, cDiffCond, cAnnulus, cStrokes2, cAirTemp, cH2S, cCO2, cVoltage,
     cPulse = 56,
 };
+// clang-format on
 static_assert(cGasSum == 40 && cDiffCond == 45 && cVoltage == 51);
 
 }  // namespace
@@ -214,8 +214,13 @@ private:
 
     // ---- activities ----
     void Begin(TSimKind kind, std::string note = {});
-    void Event(std::string text, int32_t color) { FResult.Events.push_back({Now(), float(FBottom), std::move(text), color}); }
-    void Pumps(double flow, double rpm) { FFlowTarget = flow; FRpmTarget = rpm; }
+    void Event(std::string text, int32_t color) {
+        FResult.Events.push_back({Now(), float(FBottom), std::move(text), color});
+    }
+    void Pumps(double flow, double rpm) {
+        FFlowTarget = flow;
+        FRpmTarget = rpm;
+    }
     void Hold(double seconds);
     void MoveBlockTo(double target, double speed);
     void Prep();
@@ -350,9 +355,9 @@ bool TDrillSimulator::TRun::DrillStand() {
 
 void TDrillSimulator::TRun::Ream() {
     double top = FBottom - (FBlock - kBlockLow) - H.StandLength;
-    Begin(skReam, R.Chance(0.5) ? "Затяжки, проработка интервала " + Number(top, 0) + "-" +
-                                      Number(FBottom, 0) + " м"
-                                : std::string());
+    Begin(skReam, R.Chance(0.5)
+                      ? "Затяжки, проработка интервала " + Number(top, 0) + "-" + Number(FBottom, 0) + " м"
+                      : std::string());
     Pumps(S.Flow * 0.9, R.Uniform(40, 60));
     for (int i = R.Int(1, 3); i > 0 && !Done(); --i) {
         MoveBlockTo(kBlockLow + H.StandLength, R.Uniform(0.05, 0.15));
@@ -375,8 +380,7 @@ void TDrillSimulator::TRun::Connection() {
 
 void TDrillSimulator::TRun::Stoppage(TSimKind kind) {
     static const char* const repairs[] = {"Ремонт бурового насоса", "Ремонт верхнего привода",
-                                          "Замена вкладышей ротора", "Ремонт лебедки",
-                                          "Ремонт превентора"};
+                                          "Замена вкладышей ротора", "Ремонт лебедки", "Ремонт превентора"};
     static const char* const idles[] = {"Ожидание химреагентов", "Простой по метеоусловиям",
                                         "Отсутствие электроэнергии", "Ожидание транспорта"};
     std::string note = kind == skRepair ? Pick(R, repairs) : Pick(R, idles);
@@ -406,8 +410,7 @@ void TDrillSimulator::TRun::Tail() {
     double left = double(End() - Now());
     FOnHook = false;
     if (left > 2400 && R.Chance(0.5)) {
-        static const char* const logs[] = {"Каротаж в открытом стволе", "Инклинометрия",
-                                           "Кавернометрия"};
+        static const char* const logs[] = {"Каротаж в открытом стволе", "Инклинометрия", "Кавернометрия"};
         Begin(skLogging, Pick(R, logs));
         Hold(std::min(left * 0.7, R.Uniform(3600, 4 * 3600)));
     }
@@ -437,8 +440,10 @@ TSimRunResult TDrillSimulator::TRun::Simulate() {
     while (DrillStand()) {
         if (R.Chance(0.08)) Ream();
         Connection();
-        if (R.Chance(0.03)) Stoppage(skRepair);
-        else if (R.Chance(0.03)) Stoppage(skIdle);
+        if (R.Chance(0.03))
+            Stoppage(skRepair);
+        else if (R.Chance(0.03))
+            Stoppage(skIdle);
     }
     Flush(FFinalFlush, "Промывка перед подъемом");
     TripOut();
@@ -527,7 +532,8 @@ void TDrillSimulator::TRun::Drill(double dt) {
     Relax(FRopMean, FRop, dt, 300);
     if (FRop > 0.3 && FWob > 1 && rpm > 1) {
         // d = log(R / 60N) / log(12W / 10^6 D) in feet per hour, pounds and inches
-        double d = std::log(FRop * 3.281 / (60 * rpm)) / std::log(12 * FWob * 2204.6 / (1e6 * S.BitDiameter / 25.4));
+        double d =
+            std::log(FRop * 3.281 / (60 * rpm)) / std::log(12 * FWob * 2204.6 / (1e6 * S.BitDiameter / 25.4));
         FDexp = std::clamp(d, 0.2, 3.0);
         FDmk = 60 / FRop;
     }
@@ -578,8 +584,10 @@ void TDrillSimulator::TRun::Tanks(double dt, double dBit, double drilled) {
 void TDrillSimulator::TRun::Gas(double dt, double drilled) {
     bool pumping = FFlow >= 1;
     if (pumping && !FWasPumping) {
-        if (FTripGas) FGasSpike += H.GasBackground * 10 + H.GasAt(FBottom) * 2;
-        else if (FConnGas) FGasSpike += H.GasBackground * 3;
+        if (FTripGas)
+            FGasSpike += H.GasBackground * 10 + H.GasAt(FBottom) * 2;
+        else if (FConnGas)
+            FGasSpike += H.GasBackground * 3;
         FTripGas = FConnGas = false;
     }
     FWasPumping = pumping;
@@ -600,7 +608,8 @@ void TDrillSimulator::TRun::GasShow(double total, bool pumping) {
     if (FGasAlarm && ((pumping && total < 0.5) || FCount + 1 == S.Records)) {
         FGasAlarm = false;
         FResult.Events.push_back({FGasPeakTime, float(FGasPeakDepth),
-                                  "Повышенные газопоказания, суммарный газ " + Number(FGasPeak, 1) + " %", kRed});
+                                  "Повышенные газопоказания, суммарный газ " + Number(FGasPeak, 1) + " %",
+                                  kRed});
     }
 }
 
@@ -622,7 +631,8 @@ void TDrillSimulator::TRun::Emit() {
     set(cRpm, rotating ? pos(FRpm + R.Normal()) : 0);
     // With the pumps off the sensor stays below the hole's zero pressure.
     double zp = H.ZeroPressure;
-    set(cPressure, pumping ? std::max(zp + 0.5, zp + 1 + Pressure() + 0.8 * R.Normal()) : zp * R.Uniform(0.05, 0.75));
+    set(cPressure,
+        pumping ? std::max(zp + 0.5, zp + 1 + Pressure() + 0.8 * R.Normal()) : zp * R.Uniform(0.05, 0.75));
     set(cPulse, pumping ? 0.6 + (S.Motor ? 0.4 : 0) + 0.25 * std::abs(R.Normal()) : 0);
     set(cAnnulus, pumping ? 0.8 + 0.2 * R.Normal() : 0.05 * R.Normal());
 
@@ -661,7 +671,8 @@ void TDrillSimulator::TRun::Emit() {
     set(cDmk, FDrilling ? FDmk : 0);
     set(cDexp, FDexp);
 
-    double total = pumping ? pos((FGas + FGasSpike) * (1 + 0.05 * R.Normal())) : H.GasBackground * R.Uniform(0.1, 0.3);
+    double total =
+        pumping ? pos((FGas + FGasSpike) * (1 + 0.05 * R.Normal())) : H.GasBackground * R.Uniform(0.1, 0.3);
     double sum = 0;
     for (int i = 0; i < 6; ++i) {
         set(cGasAbs + i, total * H.GasFractions[size_t(i)] * (1 + 0.03 * R.Normal()));

@@ -19,9 +19,9 @@ class TRandom {
 public:
     explicit TRandom(uint64_t seed) : FEngine(seed) {}
     uint64_t Next() { return FEngine(); }
-    double Uniform();                      // [0, 1)
+    double Uniform();  // [0, 1)
     double Uniform(double lo, double hi);  // [lo, hi)
-    int Int(int lo, int hi);               // lo to hi, both included
+    int Int(int lo, int hi);  // lo to hi, both included
     bool Chance(double p) { return Uniform() < p; }
     // Bell-shaped noise of mean 0 and deviation 1: the scaled sum of four
     // uniforms taken from one engine output, bounded by about ±3.46.
@@ -59,13 +59,20 @@ const std::vector<int>& OldStationColumns();
 
 // Operation kind codes the simulation uses.
 enum TSimKind : uint8_t {
-    skTrip = 1, skDrill = 2, skReam = 3, skFlush = 4, skIdle = 5,
-    skLogging = 6, skRepair = 7, skConnection = 8, skPrep = 13,
+    skTrip = 1,
+    skDrill = 2,
+    skReam = 3,
+    skFlush = 4,
+    skIdle = 5,
+    skLogging = 6,
+    skRepair = 7,
+    skConnection = 8,
+    skPrep = 13,
 };
 
 struct TSimRecord {
     uint32_t Time = 0;  // station seconds
-    float Height = 0;   // bottom-hole depth, m
+    float Height = 0;  // bottom-hole depth, m
     uint8_t Operation = 0;
     std::array<float, kSimColumnCount> Values{};
 };
@@ -87,15 +94,15 @@ struct TSimEvent {
 
 // The hole's fixed properties, drawn from a seed.
 struct TSimHole {
-    double ZeroPressure = 2.5;   // атм: the inlet pressure reading with pumps off stays below it
-    double ZeroOutletFlow = 3;   // %: the outlet flow reading without returns stays below it
-    double StandLength = 25;     // m
-    double BlockWeight = 12;     // t: travelling block, hook and top drive
-    double Ambient = 15;         // °C
-    double GeoGradient = 0.03;   // °C per metre
-    double GasBackground = 0.03; // %
+    double ZeroPressure = 2.5;  // атм: the inlet pressure reading with pumps off stays below it
+    double ZeroOutletFlow = 3;  // %: the outlet flow reading without returns stays below it
+    double StandLength = 25;  // m
+    double BlockWeight = 12;  // t: travelling block, hook and top drive
+    double Ambient = 15;  // °C
+    double GeoGradient = 0.03;  // °C per metre
+    double GasBackground = 0.03;  // %
     struct TLayer {
-        double Top, Rate, Wob;   // m; m/h at nominal load and speed; t
+        double Top, Rate, Wob;  // m; m/h at nominal load and speed; t
     };
     std::vector<TLayer> Layers;  // drillability by depth, ascending tops
     struct TGasZone {
@@ -111,14 +118,14 @@ struct TSimHole {
 
 // One run to simulate.
 struct TSimRunSetup {
-    uint32_t Start = 0;        // station seconds of the first record
-    int64_t Records = 0;       // records to write
-    uint32_t Interval = 10;    // seconds between records
-    double StartDepth = 0;     // bottom-hole depth when the run starts, m
+    uint32_t Start = 0;  // station seconds of the first record
+    int64_t Records = 0;  // records to write
+    uint32_t Interval = 10;  // seconds between records
+    double StartDepth = 0;  // bottom-hole depth when the run starts, m
     double BitDiameter = 215.9;  // mm
-    double MudDensity = 1.18;    // g/cm3
-    double Flow = 32;            // l/s while drilling
-    bool Motor = false;          // downhole motor: the rotary turns slowly
+    double MudDensity = 1.18;  // g/cm3
+    double Flow = 32;  // l/s while drilling
+    bool Motor = false;  // downhole motor: the rotary turns slowly
 };
 
 struct TSimRunResult {

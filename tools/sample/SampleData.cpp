@@ -26,9 +26,9 @@ struct TAreaName {
     const char* Dir;
 };
 const TAreaName kAreas[] = {
-    {"Кедровое", "kedrovoe"},         {"Ярсомовское", "yarsomovskoe"}, {"Тайбинское", "taybinskoe"},
-    {"Южно-Озерное", "yuzhno-ozernoe"}, {"Сосновское", "sosnovskoe"},   {"Белоярское", "beloyarskoe"},
-    {"Тихоновское", "tikhonovskoe"},   {"Ключевое", "klyuchevoe"},
+    {"Кедровое", "kedrovoe"},           {"Ярсомовское", "yarsomovskoe"}, {"Тайбинское", "taybinskoe"},
+    {"Южно-Озерное", "yuzhno-ozernoe"}, {"Сосновское", "sosnovskoe"},    {"Белоярское", "beloyarskoe"},
+    {"Тихоновское", "tikhonovskoe"},    {"Ключевое", "klyuchevoe"},
 };
 const char* const kCustomers[] = {"ООО \"Кедр-Нефть\"", "АО \"Сибнефтегазразведка\"", "ООО \"Тайга-Ойл\""};
 const char* const kContractors[] = {"ООО \"Буровая компания Север\"", "АО \"Сибирская буровая\"",
@@ -68,10 +68,12 @@ struct THolePlan {
     double ZeroPressure = 2.5, ZeroOutletFlow = 3, Bottom = 0;
     uint32_t Start = 0;
     int FirstRun = 1, FirstNewRun = 0;  // runs from FirstNewRun on are in the new format
-    bool Comma = false;                 // numbers written with a decimal comma
+    bool Comma = false;  // numbers written with a decimal comma
 };
 
-std::string Num(const THolePlan& h, double x, int decimals) { return FixedText(x, decimals, h.Comma ? ',' : '.'); }
+std::string Num(const THolePlan& h, double x, int decimals) {
+    return FixedText(x, decimals, h.Comma ? ',' : '.');
+}
 
 THolePlan PlanHole(TRandom& rnd, const std::string& area, const std::string& dir, const TSampleOptions& o,
                    int index) {
@@ -106,7 +108,9 @@ THolePlan PlanHole(TRandom& rnd, const std::string& area, const std::string& dir
 }
 
 // A field of comma text, quoted when it holds a blank.
-std::string CommaField(const std::string& s) { return s.find(' ') == std::string::npos ? s : "\"" + s + "\""; }
+std::string CommaField(const std::string& s) {
+    return s.find(' ') == std::string::npos ? s : "\"" + s + "\"";
+}
 
 void WriteHoleIni(const THolePlan& h, TRandom& rnd) {
     TMemIniFile ini;
@@ -312,7 +316,8 @@ TOperations Journal(const std::vector<TSimActivity>& acts) {
 int WriteHole(THolePlan& h, TRandom& rnd, const TSampleOptions& o, TSampleSummary& sum) {
     std::filesystem::create_directories(h.Dir);
     WriteHoleIni(h, rnd);
-    if (h.FirstNewRun > 0) WriteFileAtomic(PathJoin(h.Dir, "inpgti.nbl"), OldColumnList(StationColumns(OldStationColumns())));
+    if (h.FirstNewRun > 0)
+        WriteFileAtomic(PathJoin(h.Dir, "inpgti.nbl"), OldColumnList(StationColumns(OldStationColumns())));
 
     TDrillSimulator sim(h.Sim, rnd.Fork());
     std::vector<TSimEvent> events;
@@ -321,8 +326,10 @@ int WriteHole(THolePlan& h, TRandom& rnd, const TSampleOptions& o, TSampleSummar
     for (int i = 0; i < o.RunsPerHole; ++i) {
         TRunInfo run = PlanRun(rnd, h, h.FirstRun + i, start, o);
         std::unique_ptr<TRunFile> file;
-        if (i < h.FirstNewRun) file = std::make_unique<TOldRunFile>(run.Setup.Records);
-        else file = std::make_unique<TNewRunFile>(h, run);
+        if (i < h.FirstNewRun)
+            file = std::make_unique<TOldRunFile>(run.Setup.Records);
+        else
+            file = std::make_unique<TNewRunFile>(h, run);
         TSimRunResult res = sim.Run(run.Setup, [&file](const TSimRecord& rec) { file->Add(rec); });
         file->Finish(h, run, res);
 
@@ -370,7 +377,8 @@ TSampleSummary WriteSampleData(const std::string& dir, const TSampleOptions& o) 
     TSampleSummary sum;
     for (int a = 0; a < o.Areas; ++a) {
         const TAreaName& name = kAreas[size_t(a) % std::size(kAreas)];
-        std::string suffix = a < int(std::size(kAreas)) ? "" : "-" + std::to_string(a / int(std::size(kAreas)) + 1);
+        std::string suffix =
+            a < int(std::size(kAreas)) ? "" : "-" + std::to_string(a / int(std::size(kAreas)) + 1);
         TRandom areaRnd = master.Fork();
         for (int i = 0; i < o.HolesPerArea; ++i) {
             TRandom holeRnd = areaRnd.Fork();

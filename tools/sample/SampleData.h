@@ -14,7 +14,7 @@ struct TSampleOptions {
     int Areas = 2;
     int HolesPerArea = 2;
     int RunsPerHole = 3;
-    double Hours = 24;       // per run
+    double Hours = 24;  // per run
     uint32_t Interval = 10;  // seconds between records
     // Mixed: some holes switch from the old station to the new one between runs.
     TSampleFormat Format = TSampleFormat::Mixed;

@@ -41,20 +41,16 @@ bool IsExecutable(const std::string& path) { return !path.empty() && access(path
 
 class TUnoBridge final : public IOfficeBridge {
 public:
-    std::shared_ptr<IOfficeApp> Connect(const TOfficeOptions& options) override
-    {
+    std::shared_ptr<IOfficeApp> Connect(const TOfficeOptions& options) override {
         std::lock_guard lock(FMutex);
-        if (FConn && FConn->Probe() && FPipe == PipeOf(options))
-            return FApp;
+        if (FConn && FConn->Probe() && FPipe == PipeOf(options)) return FApp;
         Drop();
-        if (!Bootstrap())
-            return nullptr;
+        if (!Bootstrap()) return nullptr;
         FPipe = PipeOf(options);
         Reference<uno::XComponentContext> ctx = TryResolve();
         if (!ctx.is()) {
             std::string program = options.OfficeProgram.empty() ? QD_OFFICE_PROGRAM : options.OfficeProgram;
-            if (!IsExecutable(program) || !Spawn(program, options))
-                return nullptr;
+            if (!IsExecutable(program) || !Spawn(program, options)) return nullptr;
             ctx = WaitForOffice(options.StartTimeoutMs, program, options);
         }
         FConn = std::make_shared<TUnoConnection>();
@@ -63,8 +59,7 @@ public:
         return FApp;
     }
 
-    std::string FileUrl(const std::string& path) override
-    {
+    std::string FileUrl(const std::string& path) override {
         rtl::OUString url;
         if (osl::FileBase::getFileURLFromSystemPath(OU(path), url) != osl::FileBase::E_None)
             throw Exception("Недопустимое имя файла: " + path);
@@ -72,8 +67,7 @@ public:
     }
 
     // Asks the office to close (it then removes its pipe), then signals it.
-    void TerminateStarted() override
-    {
+    void TerminateStarted() override {
         std::lock_guard lock(FMutex);
         if (FPid > 0 && FConn && FConn->Probe()) {
             try {
@@ -88,12 +82,10 @@ public:
     // Closes the bridge, waits graceMs for the office to end by itself, then
     // signals it. At exit only signals reach the office: it may be half gone
     // by then.
-    void Kill(int graceMs)
-    {
+    void Kill(int graceMs) {
         std::lock_guard lock(FMutex);
         Drop();
-        if (FPid <= 0)
-            return;
+        if (FPid <= 0) return;
         if (graceMs > 0 && WaitExit(graceMs)) {
             FPid = 0;
             return;
@@ -106,21 +98,20 @@ public:
         FPid = 0;
     }
 
-    int StartedPid() override
-    {
+    int StartedPid() override {
         std::lock_guard lock(FMutex);
         Reap();
         return FPid;
     }
 
 private:
-    static std::string PipeOf(const TOfficeOptions& o) { return o.PipeName.empty() ? DefaultPipeName() : o.PipeName; }
+    static std::string PipeOf(const TOfficeOptions& o) {
+        return o.PipeName.empty() ? DefaultPipeName() : o.PipeName;
+    }
 
     // The local side of the connection, made once per process.
-    bool Bootstrap()
-    {
-        if (FLocal.is())
-            return true;
+    bool Bootstrap() {
+        if (FLocal.is()) return true;
         // A write to the pipe of an office that died must fail, not end the
         // program: SIGPIPE is ignored unless the program handles it itself.
         struct sigaction current {};
@@ -142,8 +133,7 @@ private:
 
     // Connects through a bridge of our own, so that it can be disposed: that
     // ends its threads before the process goes on (or exits).
-    Reference<uno::XComponentContext> TryResolve()
-    {
+    Reference<uno::XComponentContext> TryResolve() {
         try {
             auto link = connection::Connector::create(FLocal)->connect(OU("pipe,name=" + FPipe));
             auto remote = bridge::BridgeFactory::create(FLocal)->createBridge({}, "urp", link, nullptr);
@@ -161,22 +151,19 @@ private:
         }
     }
 
-    bool Spawn(const std::string& program, const TOfficeOptions& options)
-    {
-        std::vector<std::string> args = {program,       "--headless",    "--invisible",
-                                         "--norestore", "--nologo",      "--nodefault",
-                                         "--nolockcheck", "--accept=pipe,name=" + FPipe + ";urp;"};
+    bool Spawn(const std::string& program, const TOfficeOptions& options) {
+        std::vector<std::string> args = {
+            program,    "--headless",  "--invisible",   "--norestore",
+            "--nologo", "--nodefault", "--nolockcheck", "--accept=pipe,name=" + FPipe + ";urp;"};
         if (!options.ProfileDir.empty())
             args.push_back("-env:UserInstallation=" + FileUrl(options.ProfileDir));
         std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
+        for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         // The office finds its own bootstrap; ours must not leak into it.
         std::vector<char*> envp;
         for (char** e = environ; *e; ++e)
-            if (std::strncmp(*e, "URE_BOOTSTRAP=", 14) != 0)
-                envp.push_back(*e);
+            if (std::strncmp(*e, "URE_BOOTSTRAP=", 14) != 0) envp.push_back(*e);
         envp.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -185,19 +172,16 @@ private:
         pid_t pid = 0;
         int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0)
-            return false;
+        if (rc != 0) return false;
         FPid = pid;
         return true;
     }
 
     Reference<uno::XComponentContext> WaitForOffice(int timeoutMs, const std::string& program,
-                                                    const TOfficeOptions& options)
-    {
+                                                    const TOfficeOptions& options) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (std::chrono::steady_clock::now() < deadline) {
-            if (auto ctx = TryResolve(); ctx.is())
-                return ctx;
+            if (auto ctx = TryResolve(); ctx.is()) return ctx;
             int status = 0;
             if (waitpid(FPid, &status, WNOHANG) == FPid) {
                 FPid = 0;
@@ -214,28 +198,22 @@ private:
     }
 
     // Waits for the started office to exit; true when it did.
-    bool WaitExit(int timeoutMs)
-    {
+    bool WaitExit(int timeoutMs) {
         for (int waited = 0; waited < timeoutMs; waited += 20) {
-            if (waitpid(FPid, nullptr, WNOHANG) != 0)
-                return true;
+            if (waitpid(FPid, nullptr, WNOHANG) != 0) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;
     }
 
     // Collects a started office that has exited (killed, crashed).
-    void Reap()
-    {
-        if (FPid > 0 && waitpid(FPid, nullptr, WNOHANG) != 0)
-            FPid = 0;
+    void Reap() {
+        if (FPid > 0 && waitpid(FPid, nullptr, WNOHANG) != 0) FPid = 0;
     }
 
-    void Drop()
-    {
+    void Drop() {
         FApp.reset();
-        if (FConn)
-            FConn->Lost = true;
+        if (FConn) FConn->Lost = true;
         FConn.reset();
         if (FRemote.is()) {
             try {
@@ -249,8 +227,7 @@ private:
     }
 
 public:
-    static TUnoBridge& Instance()
-    {
+    static TUnoBridge& Instance() {
         static TUnoBridge* bridge = new TUnoBridge;  // lives until exit, after the handler
         return *bridge;
     }
@@ -267,4 +244,6 @@ private:
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) IOfficeBridge* QdOfficeBridge() { return &TUnoBridge::Instance(); }
+extern "C" __attribute__((visibility("default"))) IOfficeBridge* QdOfficeBridge() {
+    return &TUnoBridge::Instance();
+}

@@ -2,10 +2,12 @@
 // called through the office's interfaces.
 #include "UnoOffice.h"
 
+#include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/document/XActionLockable.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/DispatchHelper.hpp>
@@ -31,8 +33,6 @@
 #include <com/sun/star/table/XTableColumns.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
-#include <com/sun/star/awt/XWindow.hpp>
-#include <com/sun/star/container/XNamed.hpp>
 #include <cppu/unotype.hxx>
 
 using namespace css;
@@ -43,19 +43,15 @@ using uno::UNO_QUERY_THROW;
 
 const char* const kOfficeLost = "Связь с LibreOffice потеряна: приложение закрылось или аварийно завершилось";
 
-std::string UnoFailure(const Any& caught)
-{
+std::string UnoFailure(const Any& caught) {
     std::string text = "LibreOffice: " + U8(caught.getValueTypeName());
     uno::Exception e;
-    if ((caught >>= e) && !e.Message.isEmpty())
-        text += ": " + U8(e.Message);
+    if ((caught >>= e) && !e.Message.isEmpty()) text += ": " + U8(e.Message);
     return text;
 }
 
-bool TUnoConnection::Probe()
-{
-    if (Lost)
-        return false;
+bool TUnoConnection::Probe() {
+    if (Lost) return false;
     try {
         Context->getServiceManager();
         return true;
@@ -65,8 +61,7 @@ bool TUnoConnection::Probe()
     }
 }
 
-Any OfficeValueToAny(const TOfficeValue& v)
-{
+Any OfficeValueToAny(const TOfficeValue& v) {
     return std::visit(
         [](const auto& x) -> Any {
             using T = std::decay_t<decltype(x)>;
@@ -85,21 +80,16 @@ Any OfficeValueToAny(const TOfficeValue& v)
 }
 
 // Cells take numbers as double and everything else as text.
-Any VariantToAny(const Variant& v)
-{
-    if (const auto* i = std::get_if<int32_t>(&v))
-        return Any(double(*i));
-    if (const auto* d = std::get_if<double>(&v))
-        return Any(*d);
-    if (const auto* t = std::get_if<TVarDate>(&v))
-        return Any(t->Days);
+Any VariantToAny(const Variant& v) {
+    if (const auto* i = std::get_if<int32_t>(&v)) return Any(double(*i));
+    if (const auto* d = std::get_if<double>(&v)) return Any(*d);
+    if (const auto* t = std::get_if<TVarDate>(&v)) return Any(t->Days);
     return Any(OU(VarToStr(v)));
 }
 
 namespace {
 
-Sequence<beans::PropertyValue> ToSequence(const TPropertyValues& props)
-{
+Sequence<beans::PropertyValue> ToSequence(const TPropertyValues& props) {
     Sequence<beans::PropertyValue> seq(sal_Int32(props.size()));
     auto* out = seq.getArray();
     for (size_t i = 0; i < props.size(); ++i) {
@@ -111,28 +101,24 @@ Sequence<beans::PropertyValue> ToSequence(const TPropertyValues& props)
 
 class TUnoObject final : public IOfficeObject {
 public:
-    TUnoObject(TUnoConnectionRef conn, Reference<uno::XInterface> x) : FConn(std::move(conn)), FX(std::move(x)) {}
+    TUnoObject(TUnoConnectionRef conn, Reference<uno::XInterface> x)
+        : FConn(std::move(conn)), FX(std::move(x)) {}
 
-    static TOfficeRef Wrap(const TUnoConnectionRef& conn, const Reference<uno::XInterface>& x)
-    {
+    static TOfficeRef Wrap(const TUnoConnectionRef& conn, const Reference<uno::XInterface>& x) {
         return x.is() ? std::make_shared<TUnoObject>(conn, x) : nullptr;
     }
 
     // ---- document ----
-    bool SupportsService(const std::string& name) override
-    {
+    bool SupportsService(const std::string& name) override {
         return Call([&] { return As<lang::XServiceInfo>()->supportsService(OU(name)); });
     }
-    void Store() override
-    {
+    void Store() override {
         Call([&] { As<frame::XStorable>()->store(); });
     }
-    void StoreAsURL(const std::string& url, const TPropertyValues& props) override
-    {
+    void StoreAsURL(const std::string& url, const TPropertyValues& props) override {
         Call([&] { As<frame::XStorable>()->storeAsURL(OU(url), ToSequence(props)); });
     }
-    void Dispose() override
-    {
+    void Dispose() override {
         Call([&] {
             Reference<util::XCloseable> closeable(FX, UNO_QUERY);
             if (closeable.is())
@@ -141,67 +127,53 @@ public:
                 As<lang::XComponent>()->dispose();
         });
     }
-    int32_t SheetCount() override
-    {
+    int32_t SheetCount() override {
         return Call([&] { return Sheets()->getCount(); });
     }
-    TOfficeRef SheetByName(const std::string& name) override
-    {
+    TOfficeRef SheetByName(const std::string& name) override {
         return Call([&] {
             Reference<container::XNameAccess> sheets(Sheets(), UNO_QUERY_THROW);
             return Wrap(FConn, Reference<uno::XInterface>(sheets->getByName(OU(name)), UNO_QUERY));
         });
     }
-    TOfficeRef SheetByIndex(int32_t index) override
-    {
-        return Call([&] { return Wrap(FConn, Reference<uno::XInterface>(Sheets()->getByIndex(index), UNO_QUERY)); });
+    TOfficeRef SheetByIndex(int32_t index) override {
+        return Call(
+            [&] { return Wrap(FConn, Reference<uno::XInterface>(Sheets()->getByIndex(index), UNO_QUERY)); });
     }
-    TOfficeRef ActiveSheet() override
-    {
+    TOfficeRef ActiveSheet() override {
         return Call([&] { return Wrap(FConn, View()->getActiveSheet()); });
     }
-    void SetActiveSheet(const TOfficeRef& sheet) override
-    {
+    void SetActiveSheet(const TOfficeRef& sheet) override {
         auto* other = dynamic_cast<TUnoObject*>(sheet.get());
         Call([&] {
-            if (!other)
-                throw Exception("LibreOffice: нет листа");
+            if (!other) throw Exception("LibreOffice: нет листа");
             View()->setActiveSheet(other->As<sheet::XSpreadsheet>());
         });
     }
-    TOfficeRef CurrentSelection() override
-    {
+    TOfficeRef CurrentSelection() override {
         return Call([&] { return Wrap(FConn, As<frame::XModel>()->getCurrentSelection()); });
     }
-    void SetWindowVisible(bool visible) override
-    {
+    void SetWindowVisible(bool visible) override {
         Call([&] { Frame()->getContainerWindow()->setVisible(visible); });
     }
-    void SetWindowEnabled(bool enabled) override
-    {
+    void SetWindowEnabled(bool enabled) override {
         Call([&] { Frame()->getContainerWindow()->setEnable(enabled); });
     }
-    void AddActionLock() override
-    {
+    void AddActionLock() override {
         Call([&] { As<document::XActionLockable>()->addActionLock(); });
     }
-    void RemoveActionLock() override
-    {
+    void RemoveActionLock() override {
         Call([&] { As<document::XActionLockable>()->removeActionLock(); });
     }
-    void LockControllers() override
-    {
+    void LockControllers() override {
         Call([&] { As<frame::XModel>()->lockControllers(); });
     }
-    void UnlockControllers() override
-    {
+    void UnlockControllers() override {
         Call([&] { As<frame::XModel>()->unlockControllers(); });
     }
-    void Dispatch(const std::string& command, const TPropertyValues& props) override
-    {
+    void Dispatch(const std::string& command, const TPropertyValues& props) override {
         Call([&] {
-            if (!FConn->Dispatcher.is())
-                FConn->Dispatcher = frame::DispatchHelper::create(FConn->Context);
+            if (!FConn->Dispatcher.is()) FConn->Dispatcher = frame::DispatchHelper::create(FConn->Context);
             Reference<frame::XDispatchProvider> provider(Frame(), UNO_QUERY_THROW);
             // The result reports failure even for commands that worked: the
             // effect on the document is what counts.
@@ -210,70 +182,57 @@ public:
     }
 
     // ---- sheet ----
-    std::string GetName() override
-    {
+    std::string GetName() override {
         return Call([&] { return U8(As<container::XNamed>()->getName()); });
     }
-    TOfficeRef CellRangeByName(const std::string& name) override
-    {
+    TOfficeRef CellRangeByName(const std::string& name) override {
         return Call([&] { return Wrap(FConn, As<table::XCellRange>()->getCellRangeByName(OU(name))); });
     }
-    TOfficeRef CellByPosition(int32_t column, int32_t row) override
-    {
+    TOfficeRef CellByPosition(int32_t column, int32_t row) override {
         return Call([&] { return Wrap(FConn, As<table::XCellRange>()->getCellByPosition(column, row)); });
     }
 
     // ---- range ----
-    int32_t ColumnCount() override
-    {
+    int32_t ColumnCount() override {
         return Call([&] { return As<table::XColumnRowRange>()->getColumns()->getCount(); });
     }
-    int32_t RowCount() override
-    {
+    int32_t RowCount() override {
         return Call([&] { return As<table::XColumnRowRange>()->getRows()->getCount(); });
     }
-    void SetDataArray(const TVarArray2D& rows) override
-    {
+    void SetDataArray(const TVarArray2D& rows) override {
         Sequence<Sequence<Any>> data(sal_Int32(rows.size()));
         auto* out = data.getArray();
         for (size_t r = 0; r < rows.size(); ++r) {
             out[r].realloc(sal_Int32(rows[r].size()));
             auto* cells = out[r].getArray();
-            for (size_t c = 0; c < rows[r].size(); ++c)
-                cells[c] = VariantToAny(rows[r][c]);
+            for (size_t c = 0; c < rows[r].size(); ++c) cells[c] = VariantToAny(rows[r][c]);
         }
         Call([&] { As<sheet::XCellRangeData>()->setDataArray(data); });
     }
     // The value is converted to the property's own type, as an automation
     // bridge does (a weight given as a number becomes the float it is).
-    void SetPropertyValue(const std::string& name, const TOfficeValue& value) override
-    {
+    void SetPropertyValue(const std::string& name, const TOfficeValue& value) override {
         Call([&] {
             auto props = As<beans::XPropertySet>();
             rtl::OUString n = OU(name);
             uno::Type type = props->getPropertySetInfo()->getPropertyByName(n).Type;
             Any v = OfficeValueToAny(value);
-            if (v.getValueType() != type)
-                v = script::Converter::create(FConn->Context)->convertTo(v, type);
+            if (v.getValueType() != type) v = script::Converter::create(FConn->Context)->convertTo(v, type);
             props->setPropertyValue(n, v);
         });
     }
 
     // ---- cell ----
-    std::string GetFormula() override
-    {
+    std::string GetFormula() override {
         return Call([&] { return U8(As<table::XCell>()->getFormula()); });
     }
-    void SetFormula(const std::string& formula) override
-    {
+    void SetFormula(const std::string& formula) override {
         Call([&] { As<table::XCell>()->setFormula(OU(formula)); });
     }
-    void SetValue(double value) override
-    {
+    void SetValue(double value) override {
         Call([&] { As<table::XCell>()->setValue(value); });
     }
-    TCellAddress CellAddress() override
-    {
+    TCellAddress CellAddress() override {
         return Call([&] {
             table::CellAddress a = As<sheet::XCellAddressable>()->getCellAddress();
             return TCellAddress{a.Column, a.Row, a.Sheet};
@@ -281,35 +240,28 @@ public:
     }
 
 private:
-    template <class F>
-    auto Call(F&& f) -> decltype(f())
-    {
-        return UnoCall(*FConn, std::forward<F>(f));
-    }
+    template <class F> auto Call(F&& f) -> decltype(f()) { return UnoCall(*FConn, std::forward<F>(f)); }
 
     // The object's interface I, or the office's own "not supported" failure.
-    template <class I>
-    Reference<I> As() const
-    {
+    template <class I> Reference<I> As() const {
         Reference<I> r(FX, UNO_QUERY);
         if (!r.is())
-            throw Exception("LibreOffice: объект не поддерживает: " + U8(cppu::UnoType<I>::get().getTypeName()));
+            throw Exception("LibreOffice: объект не поддерживает: " +
+                            U8(cppu::UnoType<I>::get().getTypeName()));
         return r;
     }
 
-    Reference<container::XIndexAccess> Sheets() const
-    {
-        return Reference<container::XIndexAccess>(As<sheet::XSpreadsheetDocument>()->getSheets(), UNO_QUERY_THROW);
+    Reference<container::XIndexAccess> Sheets() const {
+        return Reference<container::XIndexAccess>(As<sheet::XSpreadsheetDocument>()->getSheets(),
+                                                  UNO_QUERY_THROW);
     }
-    Reference<sheet::XSpreadsheetView> View() const
-    {
-        return Reference<sheet::XSpreadsheetView>(As<frame::XModel>()->getCurrentController(), UNO_QUERY_THROW);
+    Reference<sheet::XSpreadsheetView> View() const {
+        return Reference<sheet::XSpreadsheetView>(As<frame::XModel>()->getCurrentController(),
+                                                  UNO_QUERY_THROW);
     }
-    Reference<frame::XFrame> Frame() const
-    {
+    Reference<frame::XFrame> Frame() const {
         Reference<frame::XController> controller = As<frame::XModel>()->getCurrentController();
-        if (!controller.is())
-            throw Exception("LibreOffice: у документа нет окна");
+        if (!controller.is()) throw Exception("LibreOffice: у документа нет окна");
         return controller->getFrame();
     }
 
@@ -322,24 +274,22 @@ public:
     explicit TUnoApp(TUnoConnectionRef conn) : FConn(std::move(conn)) {}
 
     TOfficeRef LoadComponentFromURL(const std::string& url, const std::string& target, int32_t flags,
-                                    const TPropertyValues& props) override
-    {
+                                    const TPropertyValues& props) override {
         return UnoCall(*FConn, [&] {
-            Reference<frame::XComponentLoader> loader(frame::Desktop::create(FConn->Context), UNO_QUERY_THROW);
-            return TUnoObject::Wrap(FConn, loader->loadComponentFromURL(OU(url), OU(target), flags,
-                                                                         ToSequence(props)));
+            Reference<frame::XComponentLoader> loader(frame::Desktop::create(FConn->Context),
+                                                      UNO_QUERY_THROW);
+            return TUnoObject::Wrap(
+                FConn, loader->loadComponentFromURL(OU(url), OU(target), flags, ToSequence(props)));
         });
     }
 
-    TStarRecord CreateStruct(const std::string& typeName) override
-    {
+    TStarRecord CreateStruct(const std::string& typeName) override {
         return UnoCall(*FConn, [&] {
             auto cls = reflection::theCoreReflection::get(FConn->Context)->forName(OU(typeName));
             if (!cls.is() || cls->getTypeClass() != uno::TypeClass_STRUCT)
                 throw Exception("LibreOffice: нет типа записи: " + typeName);
             TStarRecord record{typeName, {}};
-            for (const auto& field : cls->getFields())
-                record.FieldNames.push_back(U8(field->getName()));
+            for (const auto& field : cls->getFields()) record.FieldNames.push_back(U8(field->getName()));
             return record;
         });
     }
@@ -352,4 +302,6 @@ private:
 
 }  // namespace
 
-std::shared_ptr<IOfficeApp> MakeUnoApp(TUnoConnectionRef conn) { return std::make_shared<TUnoApp>(std::move(conn)); }
+std::shared_ptr<IOfficeApp> MakeUnoApp(TUnoConnectionRef conn) {
+    return std::make_shared<TUnoApp>(std::move(conn));
+}

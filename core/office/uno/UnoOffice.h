@@ -18,12 +18,10 @@
 namespace css = com::sun::star;
 using css::uno::Reference;
 
-inline rtl::OUString OU(const std::string& s)
-{
+inline rtl::OUString OU(const std::string& s) {
     return rtl::OUString(s.data(), sal_Int32(s.size()), RTL_TEXTENCODING_UTF8);
 }
-inline std::string U8(const rtl::OUString& s)
-{
+inline std::string U8(const rtl::OUString& s) {
     rtl::OString o = rtl::OUStringToOString(s, RTL_TEXTENCODING_UTF8);
     return std::string(o.getStr(), size_t(o.getLength()));
 }
@@ -42,9 +40,7 @@ std::string UnoFailure(const css::uno::Any& caught);
 extern const char* const kOfficeLost;
 
 // Runs an office call; a dead office or any office error becomes Exception.
-template <class F>
-auto UnoCall(TUnoConnection& conn, F&& f) -> decltype(f())
-{
+template <class F> auto UnoCall(TUnoConnection& conn, F&& f) -> decltype(f()) {
     try {
         return f();
     } catch (const css::lang::DisposedException&) {
@@ -52,8 +48,7 @@ auto UnoCall(TUnoConnection& conn, F&& f) -> decltype(f())
         throw Exception(kOfficeLost);
     } catch (const css::uno::RuntimeException&) {
         css::uno::Any caught = cppu::getCaughtException();
-        if (!conn.Probe())
-            throw Exception(kOfficeLost);
+        if (!conn.Probe()) throw Exception(kOfficeLost);
         throw Exception(UnoFailure(caught));
     } catch (const css::uno::Exception&) {
         throw Exception(UnoFailure(cppu::getCaughtException()));

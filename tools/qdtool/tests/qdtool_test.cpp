@@ -3,18 +3,18 @@
 #include "FileIO.h"
 #include "Ops.h"
 #include "StationFixtures.h"
-#include "misc.h"
 #include "TestDir.h"
+#include "misc.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/wait.h>
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <map>
-#include <cstdio>
-#include <sys/wait.h>
 
 namespace {
 
@@ -49,7 +49,8 @@ TEST(Qdtool, TreeOfTheBundledSampleData) {
     std::map<std::string, int> formats;
     int simulatedHoles = 0;
     for (const auto& area : j["areas"]) {
-        if (area["caption"] != "Площадь \"Кедровое\"" && area["caption"] != "Площадь \"Ярсомовское\"") continue;
+        if (area["caption"] != "Площадь \"Кедровое\"" && area["caption"] != "Площадь \"Ярсомовское\"")
+            continue;
         for (const auto& hole : area["holes"]) {
             ++simulatedHoles;
             EXPECT_EQ(hole["runs"].size(), 2u);
@@ -97,9 +98,11 @@ TEST(Qdtool, JournalOfHoleAndRun) {
     TTestDir dir;
     constexpr uint32_t t0 = 1600000000;
     dir.WriteAnsi("h/inpgti.ini", "[скважина]\nномер=1\nплощадь=А\n");
-    dir.WriteBytes("h/1.realtim", fixtures::NewRunFile({}, {{"давление_на_входе"}},
-                                                       {{t0, 0, 2, {1}}, {t0 + 60, 0, 2, {1}},
-                                                        {t0 + 120, 0, 1, {1}}, {t0 + 180, 0, 1, {1}}}));
+    dir.WriteBytes(
+        "h/1.realtim",
+        fixtures::NewRunFile(
+            {}, {{"давление_на_входе"}},
+            {{t0, 0, 2, {1}}, {t0 + 60, 0, 2, {1}}, {t0 + 120, 0, 1, {1}}, {t0 + 180, 0, 1, {1}}}));
     // The hole has no journal yet: it is built from the run's records and written.
     TResult r = Qdtool({"journal", "--json", dir.Path("h")});
     ASSERT_EQ(r.Status, 0);
@@ -137,8 +140,9 @@ TEST(Qdtool, RunSpansAndParameters) {
     TTestDir dir;
     constexpr uint32_t t0 = 1600000000;
     dir.WriteAnsi("h/inpgti.ini", "[скважина]\nномер=1\nплощадь=А\n");
-    dir.WriteBytes("h/1.realtim", fixtures::NewRunFile({{"долото", "Б-1"}, {"плотность", "1.2"}}, {{"тальблок"}},
-                                                       {{t0, 100, 2, {1}}, {t0 + 60, 150.5f, 2, {1}}}));
+    dir.WriteBytes("h/1.realtim",
+                   fixtures::NewRunFile({{"долото", "Б-1"}, {"плотность", "1.2"}}, {{"тальблок"}},
+                                        {{t0, 100, 2, {1}}, {t0 + 60, 150.5f, 2, {1}}}));
     dir.WriteAnsi("h/2.rac", "[настройки_рейса]\nдолото='Б-2'\n");  // no ".tim": no records
     TResult r = Qdtool({"tree", "--spans", "--json", dir.Path()});
     ASSERT_EQ(r.Status, 0);
@@ -175,8 +179,8 @@ TEST(Qdtool, FileAndConvertOfAnOldRun) {
     dir.WriteAnsi("h/2.rac", "[архивные_данные]\nскважина=\"3\"\n");
     dir.WriteAnsi("h/Примечания.rem", "1 2 1700000005 0 \"долив\" 0 0 9\n");
     dir.WriteBytes("h/2.tim", fixtures::OldRecords({{1700000000, 1.5f, 2, {10, 5}},
-                                                   {1700000000, 100, 2, {10, 5}},
-                                                   {1700000010, 101, 2, {20, 0}}}));
+                                                    {1700000000, 100, 2, {10, 5}},
+                                                    {1700000010, 101, 2, {20, 0}}}));
     auto j = nlohmann::json::parse(Qdtool({"file", "--json", dir.Path("h/2.tim")}).Out);
     EXPECT_EQ(j["fileType"], "old");
     EXPECT_EQ(j["measureKind"], "time");
@@ -235,7 +239,8 @@ TEST(Qdtool, SetAndEvalOnARun) {
 
 TEST(Qdtool, LasFilesStepsAndGaps) {
     TTestDir dir;
-    dir.WriteBytes("h/3.las", Utf8ToOem("~Curve\r\nGR.GAPI : Гамма\r\n~A\r\n10 1\r\n10.5 2\r\n12 3\r\n12.5 4\r\n"));
+    dir.WriteBytes("h/3.las",
+                   Utf8ToOem("~Curve\r\nGR.GAPI : Гамма\r\n~A\r\n10 1\r\n10.5 2\r\n12 3\r\n12.5 4\r\n"));
     auto j = nlohmann::json::parse(Qdtool({"file", "--json", dir.Path("h/3.las")}).Out);
     EXPECT_EQ(j["fileType"], "las");
     EXPECT_EQ(j["measureKind"], "depth");
@@ -264,9 +269,9 @@ TEST(Qdtool, LasFilesStepsAndGaps) {
     dir.WriteBytes("h/inpgti.nbl", fixtures::OldColumnList({{"вес", "Вес", "т", "в"}}));
     dir.WriteAnsi("h/inpgti.ini", "[скважина]\nномер=3\n");
     dir.WriteAnsi("h/2.rac", "[архивные_данные]\nскважина=\"3\"\n");
-    dir.WriteBytes("h/2.tim", fixtures::OldRecords({{1700000000, 100, 2, {10}},
-                                                   {1700000005, 101, 2, {20}},
-                                                   {1700000020, 102, 2, {40}}}));
+    dir.WriteBytes("h/2.tim",
+                   fixtures::OldRecords(
+                       {{1700000000, 100, 2, {10}}, {1700000005, 101, 2, {20}}, {1700000020, 102, 2, {40}}}));
     ASSERT_EQ(Qdtool({"convert", "--step-time", "10", dir.Path("h/2.tim"), dir.Path("h/2.las")}).Status, 0);
     auto las = nlohmann::json::parse(Qdtool({"file", "--json", dir.Path("h/2.las")}).Out);
     EXPECT_EQ(las["records"], 2);
@@ -283,14 +288,16 @@ namespace {
 std::map<std::string, std::string> FilesBelow(const std::string& dir) {
     std::map<std::string, std::string> files;
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
-        if (e.is_regular_file()) files[std::filesystem::relative(e.path(), dir).string()] = ReadFileBytes(e.path());
+        if (e.is_regular_file())
+            files[std::filesystem::relative(e.path(), dir).string()] = ReadFileBytes(e.path());
     return files;
 }
 
 TEST(Qdtool, SampleWritesTheSameBytesForTheSameSeed) {
     TTestDir dir;
-    const std::vector<std::string> options = {"--areas", "1", "--holes", "2", "--runs", "2", "--hours", "3",
-                                              "--interval", "30", "--format", "mixed", "--seed", "77"};
+    const std::vector<std::string> options = {"--areas",  "1",       "--holes", "2",          "--runs",
+                                              "2",        "--hours", "3",       "--interval", "30",
+                                              "--format", "mixed",   "--seed",  "77"};
     auto sample = [&](const std::string& out, std::vector<std::string> extra = {}) {
         std::vector<std::string> args = {"sample", "--json", dir.Path(out)};
         args.insert(args.end(), options.begin(), options.end());

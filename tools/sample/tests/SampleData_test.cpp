@@ -39,7 +39,8 @@ std::map<std::string, std::string> Files(const std::string& dir) {
 std::vector<THole*> Holes(TRoot& root) {
     std::vector<THole*> holes;
     for (int a = 0; a < root.ItemCount(); ++a)
-        for (int h = 0; h < root.Items(a)->ItemCount(); ++h) holes.push_back(static_cast<THole*>(root.Items(a)->Items(h)));
+        for (int h = 0; h < root.Items(a)->ItemCount(); ++h)
+            holes.push_back(static_cast<THole*>(root.Items(a)->Items(h)));
     return holes;
 }
 

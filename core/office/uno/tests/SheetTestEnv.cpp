@@ -14,8 +14,7 @@ extern char** environ;
 
 namespace {
 
-std::string XmlEscape(const std::string& s)
-{
+std::string XmlEscape(const std::string& s) {
     std::string out;
     for (char c : s) {
         switch (c) {
@@ -33,8 +32,7 @@ std::string XmlEscape(const std::string& s)
 // started by the first test that needs it and terminated at the end.
 class OfficeEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::string tag = std::to_string(getpid());
         FProfile = std::filesystem::temp_directory_path() / ("qd_sheet_profile_" + tag);
         TOfficeOptions options;
@@ -42,11 +40,9 @@ public:
         options.ProfileDir = FProfile.string();
         SetOfficeOptions(options);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetOfficeOptions({});
-        if (IOfficeBridge* bridge = OfficeBridge())
-            bridge->TerminateStarted();
+        if (IOfficeBridge* bridge = OfficeBridge()) bridge->TerminateStarted();
         std::error_code ec;
         std::filesystem::remove_all(FProfile, ec);
     }
@@ -60,8 +56,8 @@ private:
 
 }  // namespace
 
-void WriteFods(const std::string& path, const std::vector<TFixtureSheet>& sheets, const TFixtureNames& names)
-{
+void WriteFods(const std::string& path, const std::vector<TFixtureSheet>& sheets,
+               const TFixtureNames& names) {
     std::ofstream f(path, std::ios::binary);
     f << R"(<?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
@@ -98,19 +94,16 @@ void WriteFods(const std::string& path, const std::vector<TFixtureSheet>& sheets
     ASSERT_TRUE(f.good()) << path;
 }
 
-std::string RunCapture(const std::vector<std::string>& argv)
-{
+std::string RunCapture(const std::vector<std::string>& argv) {
     std::array<int, 2> fds{};
-    if (pipe(fds.data()) != 0)
-        return {};
+    if (pipe(fds.data()) != 0) return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     std::vector<std::string> args = argv;
     std::vector<char*> cargv;
-    for (auto& a : args)
-        cargv.push_back(a.data());
+    for (auto& a : args) cargv.push_back(a.data());
     cargv.push_back(nullptr);
     pid_t pid = 0;
     int rc = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
@@ -120,35 +113,30 @@ std::string RunCapture(const std::vector<std::string>& argv)
     if (rc == 0) {
         char buf[4096];
         ssize_t n;
-        while ((n = read(fds[0], buf, sizeof buf)) > 0)
-            out.append(buf, size_t(n));
+        while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, size_t(n));
     }
     close(fds[0]);
     int status = 0;
-    if (rc == 0)
-        waitpid(pid, &status, 0);
+    if (rc == 0) waitpid(pid, &status, 0);
     EXPECT_TRUE(rc == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << argv[0] << " failed";
     return out;
 }
 
-nlohmann::json ReadXls(const std::string& path)
-{
-    std::string out = RunCapture({"/usr/bin/python3", QD_SOURCE_DIR "/core/office/uno/tests/xls_dump.py", path});
+nlohmann::json ReadXls(const std::string& path) {
+    std::string out =
+        RunCapture({"/usr/bin/python3", QD_SOURCE_DIR "/core/office/uno/tests/xls_dump.py", path});
     return out.empty() ? nlohmann::json() : nlohmann::json::parse(out);
 }
 
-bool ProcessRunning(int pid)
-{
-    if (pid <= 0 || kill(pid, 0) != 0)
-        return false;
+bool ProcessRunning(int pid) {
+    if (pid <= 0 || kill(pid, 0) != 0) return false;
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string pidText, comm, state;
     stat >> pidText >> comm >> state;
     return state != "Z";
 }
 
-void SheetTest::SetUp()
-{
+void SheetTest::SetUp() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     FDir = std::filesystem::temp_directory_path() /
            ("qd_sheet_" + std::to_string(getpid()) + "_" + info->test_suite_name() + "_" + info->name());
@@ -156,15 +144,14 @@ void SheetTest::SetUp()
     std::filesystem::create_directories(FDir);
 }
 
-void SheetTest::TearDown()
-{
+void SheetTest::TearDown() {
     std::error_code ec;
     std::filesystem::remove_all(FDir, ec);
 }
 
-std::unique_ptr<TSpreadSheet> SheetTest::Open(const std::string& name, const std::vector<TFixtureSheet>& sheets,
-                                              const TFixtureNames& names)
-{
+std::unique_ptr<TSpreadSheet> SheetTest::Open(const std::string& name,
+                                              const std::vector<TFixtureSheet>& sheets,
+                                              const TFixtureNames& names) {
     std::string path = Path(name);
     WriteFods(path, sheets, names);
     auto sheet = std::make_unique<TSpreadSheet>(path);
@@ -175,7 +162,4 @@ std::unique_ptr<TSpreadSheet> SheetTest::Open(const std::string& name, const std
 
 // The office's runtime keeps its type registry and bootstrap data for the
 // life of the process: not leaks of ours.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libuno_sal.so\nleak:libuno_cppu.so\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return "leak:libuno_sal.so\nleak:libuno_cppu.so\n"; }

@@ -51,7 +51,6 @@ protected:
 };
 
 // Value of a cell of the dump: sheet, row and column from 0.
-inline const nlohmann::json& DumpCell(const nlohmann::json& dump, int sheet, int row, int col)
-{
+inline const nlohmann::json& DumpCell(const nlohmann::json& dump, int sheet, int row, int col) {
     return dump["sheets"][sheet]["cells"][row][col];
 }

@@ -19,8 +19,7 @@ TCellAddress ActiveAddress(TSpreadSheet& s) { return s.GetActiveCell()->CellAddr
 class TReportObject : public TGeoObject {
 public:
     TReportObject() : TGeoObject(nullptr, "") {}
-    bool ParceReportString(const std::string& s, Variant& v) override
-    {
+    bool ParceReportString(const std::string& s, Variant& v) override {
         if (s.find("%%Скважина.номер") != std::string::npos)
             v = std::string("12-бис");
         else if (s.find("%%Скважина.альтитуда") != std::string::npos)
@@ -35,8 +34,7 @@ public:
 
 }  // namespace
 
-TEST_F(SheetTest, ReadsCellsBySheetAndNameAndKeepsTheActiveSheet)
-{
+TEST_F(SheetTest, ReadsCellsBySheetAndNameAndKeepsTheActiveSheet) {
     auto s = Open("cells.fods", Sheets{{"Первый", {{"a1", "b1"}, {"a2", "b2"}}}, {"Второй", {{"x1"}}}},
                   {{"Data", "$Первый.$B$1:.$B$2"}});
     EXPECT_FALSE(s->IsExcel());
@@ -58,8 +56,7 @@ TEST_F(SheetTest, ReadsCellsBySheetAndNameAndKeepsTheActiveSheet)
     EXPECT_THROW(s->GetCellValueByName("НетТакогоИмени"), Exception);
 }
 
-TEST_F(SheetTest, WritesValuesByKindAndSavesAnExcelCopyUnderACleanedName)
-{
+TEST_F(SheetTest, WritesValuesByKindAndSavesAnExcelCopyUnderACleanedName) {
     auto s = Open("values.fods", Sheets{{"Лист1", {{"old"}}}});
     struct Case {
         const char* Cell;
@@ -73,13 +70,12 @@ TEST_F(SheetTest, WritesValuesByKindAndSavesAnExcelCopyUnderACleanedName)
         {"A3", TVarDate{45000.25}, 2, 45000.25},  // a date goes in as its day count
         {"A4", Text("Бурение #1"), 1, "Бурение #1"},
         {"A5", Text("=1+2"), 2, 3.0},  // typed input: a formula
-        {"A6", Text("007"), 2, 7.0},   // typed input: a number
+        {"A6", Text("007"), 2, 7.0},  // typed input: a number
         {"A7", Text("'007"), 1, "007"},
         {"A8", Variant(), 0, ""},
     };
     s->SetCellValue(8, 1, Text("to be cleared"));
-    for (const auto& c : cases)
-        s->SetCellValueByName(c.Cell, c.Value);
+    for (const auto& c : cases) s->SetCellValueByName(c.Cell, c.Value);
     s->SetCellValue(1, 2, 1.25);  // B1 by position
     s->GoToCell("A5");
     EXPECT_EQ(s->GetActiveCellValue(), Text("=1+2"));  // the content, not the result
@@ -103,8 +99,7 @@ TEST_F(SheetTest, WritesValuesByKindAndSavesAnExcelCopyUnderACleanedName)
     EXPECT_EQ(DumpCell(dump, 0, 0, 1), 1.25);
 }
 
-TEST_F(SheetTest, CursorStepsAndRowCopies)
-{
+TEST_F(SheetTest, CursorStepsAndRowCopies) {
     auto s = Open("rows.fods", Sheets{{"Лист1", {{"a", "b", "c"}, {"x"}, {"", "", "", "", "far"}}}},
                   {{"Block", "$Лист1.$B$1:.$C$3"}});
     s->GoToCell("C3");
@@ -138,8 +133,8 @@ TEST_F(SheetTest, CursorStepsAndRowCopies)
     s->CopyRow();
     EXPECT_EQ(ActiveAddress(*s).Column, 0);
     EXPECT_EQ(ActiveAddress(*s).Row, 1);
-    const char* expected[][5] = {{"a", "b", "c", "", ""}, {"a", "b", "c", "", ""},
-                                 {"x", "", "", "", ""},  {"", "", "", "", "far"}};
+    const char* expected[][5] = {
+        {"a", "b", "c", "", ""}, {"a", "b", "c", "", ""}, {"x", "", "", "", ""}, {"", "", "", "", "far"}};
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 5; ++c)
             EXPECT_EQ(s->GetCellValue(r + 1, c + 1), Text(expected[r][c])) << r << "," << c;
@@ -151,11 +146,12 @@ TEST_F(SheetTest, CursorStepsAndRowCopies)
     EXPECT_EQ(s->GetCellValue(3, 1), Text(""));
 }
 
-TEST_F(SheetTest, DataArrayFormatsAndReportStrings)
-{
+TEST_F(SheetTest, DataArrayFormatsAndReportStrings) {
     auto s = Open("block.fods",
                   Sheets{{"Лист1",
-                          {{"a", "b"}, {"c", "d"}, {"e", "f"},
+                          {{"a", "b"},
+                           {"c", "d"},
+                           {"e", "f"},
                            {"%%Скважина.номер", "просто текст", "%%Скважина.альтитуда м"},
                            {"%%Скважина.начало_бурения", "%%Скважина.неизвестно", "%%Рейс.номер"}}}},
                   {{"Block", "$Лист1.$A$1:.$B$3"}, {"Hole_Params", "$Лист1.$A$4:.$C$5"}});
@@ -202,8 +198,7 @@ TEST_F(SheetTest, DataArrayFormatsAndReportStrings)
     EXPECT_EQ(sheet["cells"][4], nlohmann::json({45000.5, "%%Скважина.неизвестно", "%%Рейс.номер"}));
 }
 
-TEST_F(SheetTest, SaveReportsItsOwnMessageAndVisibilityIsKept)
-{
+TEST_F(SheetTest, SaveReportsItsOwnMessageAndVisibilityIsKept) {
     std::filesystem::create_directories(Path("sub"));
     std::string file = PathJoin(Path("sub"), "doc.xls");
     WriteFods(Path("doc.fods"), Sheets{{"Лист1", {{"a"}}}});

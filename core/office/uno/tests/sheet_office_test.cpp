@@ -24,16 +24,14 @@ private:
     TOfficeOptions FSaved;
 };
 
-void WaitGone(int pid)
-{
+void WaitGone(int pid) {
     for (int i = 0; i < 500 && ProcessRunning(pid); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 }  // namespace
 
-TEST_F(SheetTest, WithoutAnOfficeCalcCannotBeStartedAndNothingBreaks)
-{
+TEST_F(SheetTest, WithoutAnOfficeCalcCannotBeStartedAndNothingBreaks) {
     WriteFods(Path("a.fods"), {{"Лист1", {{"a"}}}});
     TOfficeOptions missingModule = GetOfficeOptions();
     missingModule.ModulePath = Path("libmissing.so");
@@ -55,8 +53,7 @@ TEST_F(SheetTest, WithoutAnOfficeCalcCannotBeStartedAndNothingBreaks)
     TSpreadSheet neverLoaded(Path("a.fods"));  // its destructor does nothing
 }
 
-TEST_F(SheetTest, FileUrlsEscapeWhatTheOfficeWouldMisread)
-{
+TEST_F(SheetTest, FileUrlsEscapeWhatTheOfficeWouldMisread) {
     TSpreadSheet s(Path("x.xls"));
     const struct {
         const char* Path;
@@ -65,12 +62,10 @@ TEST_F(SheetTest, FileUrlsEscapeWhatTheOfficeWouldMisread)
         {"/tmp/a b/c.xls", "file:///tmp/a%20b/c.xls"},
         {"/tmp/Скв #1 100%.xls", "file:///tmp/%D0%A1%D0%BA%D0%B2%20%231%20100%25.xls"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(s.oo_filename(c.Path), c.Url);
+    for (const auto& c : cases) EXPECT_EQ(s.oo_filename(c.Path), c.Url);
 }
 
-TEST_F(SheetTest, AKilledOfficeGivesAClearErrorAndTheNextLoadStartsAnother)
-{
+TEST_F(SheetTest, AKilledOfficeGivesAClearErrorAndTheNextLoadStartsAnother) {
     WriteFods(Path("a.fods"), {{"Лист1", {{"a"}}}});
     TSpreadSheet first(Path("a.fods"));
     first.Load(false);
@@ -96,29 +91,29 @@ TEST_F(SheetTest, AKilledOfficeGivesAClearErrorAndTheNextLoadStartsAnother)
     EXPECT_FALSE(first.AppLoaded());
 }
 
-TEST_F(SheetTest, AnOfficeFoundRunningIsUsedAndLeftRunning)
-{
+TEST_F(SheetTest, AnOfficeFoundRunningIsUsedAndLeftRunning) {
     const std::string pipe = GetOfficeOptions().PipeName + "_user";
     std::string profile = "-env:UserInstallation=file://" + Path("user-profile");
-    std::vector<std::string> args = {QD_OFFICE_PROGRAM, "--headless", "--norestore", "--nologo",
-                                     "--nolockcheck", "--accept=pipe,name=" + pipe + ";urp;", profile};
+    std::vector<std::string> args = {QD_OFFICE_PROGRAM,
+                                     "--headless",
+                                     "--norestore",
+                                     "--nologo",
+                                     "--nolockcheck",
+                                     "--accept=pipe,name=" + pipe + ";urp;",
+                                     profile};
     std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
+    for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     // The user's office, started outside the program. A fresh profile makes
     // it exit once asking for a restart: it is started again whenever it ends.
     struct UserOffice {
         pid_t Pid = 0;
-        ~UserOffice()
-        {
-            if (Pid > 0 && kill(Pid, SIGTERM) == 0)
-                waitpid(Pid, nullptr, 0);
+        ~UserOffice() {
+            if (Pid > 0 && kill(Pid, SIGTERM) == 0) waitpid(Pid, nullptr, 0);
         }
     } user;
     auto startIfGone = [&] {
-        if (user.Pid > 0 && waitpid(user.Pid, nullptr, WNOHANG) == 0)
-            return;
+        if (user.Pid > 0 && waitpid(user.Pid, nullptr, WNOHANG) == 0) return;
         ASSERT_EQ(posix_spawn(&user.Pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
     };
     WriteFods(Path("a.fods"), {{"Лист1", {{"a"}}}});

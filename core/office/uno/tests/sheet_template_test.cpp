@@ -13,8 +13,7 @@ struct TDayOp {
 // above "One_Cell", the operation rows are copies of the first one, the totals
 // follow three rows below the last operation.
 void WriteDay(TSpreadSheet& s, const std::string& day, const std::vector<TDayOp>& ops,
-              const std::vector<std::string>& totals)
-{
+              const std::vector<std::string>& totals) {
     s.Go("One_Piece");
     s.CopyToClipboard();
     s.Go("One_Cell");
@@ -35,23 +34,20 @@ void WriteDay(TSpreadSheet& s, const std::string& day, const std::vector<TDayOp>
         s.StepRight(5);
         s.SetActiveCellValue(ops[i].Note);
         s.AutoFit();
-        if (i + 1 < ops.size())
-            s.CopyRow();
+        if (i + 1 < ops.size()) s.CopyRow();
     }
     s.StepLeft(9);
     s.StepDown(3);
     const int moves[] = {1, 2, 2, 2, 2, 2, 2, 0};
     for (size_t i = 0; i < totals.size(); ++i) {
         s.SetActiveCellValue(totals[i]);
-        if (moves[i])
-            s.StepRight(moves[i]);
+        if (moves[i]) s.StepRight(moves[i]);
     }
 }
 
 }  // namespace
 
-TEST_F(SheetTest, DayBlocksGoAboveOneCellAndTheTemplateBlockIsDeleted)
-{
+TEST_F(SheetTest, DayBlocksGoAboveOneCellAndTheTemplateBlockIsDeleted) {
     // The report's name carries Cyrillic, "#" and "%": the office must write
     // exactly this file.
     std::string report = Path("Куст 5 - Скв #12 - 100% журнал.xls");
@@ -91,8 +87,7 @@ TEST_F(SheetTest, DayBlocksGoAboveOneCellAndTheTemplateBlockIsDeleted)
     EXPECT_EQ(cell(15, 'B'), "Бурение");
     EXPECT_EQ(cell(15, 'O'), "Расширка");
     const char columns[] = "BCEGIKMO";
-    for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(cell(16, columns[i]), totals1[size_t(i)].substr(1)) << columns[i];
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(cell(16, columns[i]), totals1[size_t(i)].substr(1)) << columns[i];
     // day 2: rows 18 to 24
     EXPECT_EQ(cell(18, 'B'), "2024-мар-02");
     EXPECT_EQ(cell(20, 'F'), "Расширка");
