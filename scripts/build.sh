@@ -4,10 +4,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=${1:-release}
+# ccache, when present, makes rebuilds and other checkouts' builds cheap; paths
+# are taken relative to the checkout so that checkouts share its cache.
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR="$PWD"
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
 case "$kind" in
-  release) cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null ;;
+  release) cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null ;;
   asan) CC=clang-14 CXX=clang++-14 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-          -DQD_SANITIZE=ON -DQD_FUZZ=ON >/dev/null ;;
+          -DQD_SANITIZE=ON -DQD_FUZZ=ON "${launcher[@]}" >/dev/null ;;
   *) echo "usage: $0 [release|asan]" >&2; exit 2 ;;
 esac
 cmake --build "build/$kind" -j "$(nproc)"
