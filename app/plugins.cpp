@@ -1,5 +1,6 @@
 #include "plugins.h"
 
+#include "Places.h"
 #include "misc.h"
 
 #include <dlfcn.h>
@@ -53,11 +54,28 @@ void TPlugins::Load() {
     });
 }
 
-std::unique_ptr<TPlugins> LoadProgramPlugins(TPluginHost* host, const std::string& programDir) {
-    auto plugins = std::make_unique<TPlugins>(PathJoin(programDir, "plugins/"), host);
+std::unique_ptr<TPlugins> LoadProgramPlugins(TPluginHost* host, const std::string& pluginsDir,
+                                             const std::string& fallbackDir) {
+    auto plugins = std::make_unique<TPlugins>(pluginsDir, host);
     plugins->Load();
     if (plugins->Count() > 0) return plugins;
-    plugins = std::make_unique<TPlugins>(IncludeTrailingSlash(programDir), host);
+    plugins = std::make_unique<TPlugins>(fallbackDir, host);
     plugins->Load();
     return plugins;
+}
+
+std::unique_ptr<TPlugins> LoadProgramPlugins(TPluginHost* host) {
+    return LoadProgramPlugins(host, PluginsDir(), PluginsFallbackDir());
+}
+
+std::vector<TVerbEntry> VerbsFor(const TPlugins& plugins, TGeoObject* obj) {
+    std::vector<TVerbEntry> entries;
+    if (!obj) return entries;
+    for (int p = 0; p < plugins.Count() && p <= 0xFFFF; ++p) {
+        TBasePlugin* plugin = plugins.GetPlugin(p);
+        int count = std::min(plugin->VerbCount(), 0x10000);
+        for (int v = 0; v < count; ++v)
+            if (plugin->CanHandle(v, obj)) entries.push_back({plugin->VerbName(v), PackVerb(p, v)});
+    }
+    return entries;
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "BasePlugin.h"
-#include "FileIO.h"
 
 #include <memory>
 #include <string>
@@ -66,6 +65,25 @@ private:
     std::vector<std::unique_ptr<TPlugin>> FPlugins;
 };
 
-// The program's plug-ins: those of "plugins/" in programDir, or when that
-// yields none, those in programDir itself (possibly none).
-std::unique_ptr<TPlugins> LoadProgramPlugins(TPluginHost* host, const std::string& programDir = ProgramDir());
+// The plug-ins of pluginsDir, or when that yields none, those of fallbackDir
+// (possibly none).
+std::unique_ptr<TPlugins> LoadProgramPlugins(TPluginHost* host, const std::string& pluginsDir,
+                                             const std::string& fallbackDir);
+// The running program's plug-ins: "plugins/" in its library directory, else
+// the library directory itself.
+std::unique_ptr<TPlugins> LoadProgramPlugins(TPluginHost* host);
+
+// One entry of the reports list: a verb of a plug-in that accepts the object.
+// Value: the plug-in's index shifted left by 16 bits, ORed with the verb's index.
+struct TVerbEntry {
+    std::string Caption;
+    uint32_t Value = 0;
+};
+inline uint32_t PackVerb(int plugin, int verb) { return uint32_t(plugin) << 16 | (uint32_t(verb) & 0xFFFFu); }
+inline int VerbPlugin(uint32_t value) { return int(value >> 16); }
+inline int VerbIndex(uint32_t value) { return int(value & 0xFFFFu); }
+
+// The verbs of every plug-in, in plug-in index order and verb order, that
+// accept the object; none for a null object. Verbs past the 16-bit range are
+// left out.
+std::vector<TVerbEntry> VerbsFor(const TPlugins& plugins, TGeoObject* obj);

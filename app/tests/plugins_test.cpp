@@ -47,7 +47,7 @@ TEST_F(PluginsTest, LeavesOutEveryUnusableLibraryAndClosesIt) {
     fs::create_directories(dir.Path("plugins/f_directory.so"));
     Install(dir, QD_TEST_PLUGIN_VALID, "plugins/g_valid.so.txt");
 
-    auto plugins = LoadProgramPlugins(&host, dir.Dir());
+    auto plugins = LoadProgramPlugins(&host, dir.Dir("plugins"), dir.Dir());
     ASSERT_EQ(plugins->Count(), 1);
     EXPECT_EQ(plugins->Path(), dir.Dir("plugins"));
     EXPECT_EQ(plugins->FileName(0), valid);
@@ -69,7 +69,7 @@ TEST_F(PluginsTest, LeavesOutEveryUnusableLibraryAndClosesIt) {
 TEST_F(PluginsTest, DestroysEachObjectBeforeItsLibraryIsClosed) {
     std::string first = Install(dir, QD_TEST_PLUGIN_VALID, "plugins/first.so");
     std::string second = Install(dir, QD_TEST_PLUGIN_VALID, "plugins/second.so");
-    auto plugins = LoadProgramPlugins(&host, dir.Dir());
+    auto plugins = LoadProgramPlugins(&host, dir.Dir("plugins"), dir.Dir());
     ASSERT_EQ(plugins->Count(), 2);
     ASSERT_TRUE(IsLoaded(first) && IsLoaded(second));
     out.str("");
@@ -90,7 +90,7 @@ TEST_F(PluginsTest, FallsBackToTheProgramDirectory) {
         TTestDir programDir;
         if (c.brokenPluginsDir) Install(programDir, QD_TEST_PLUGIN_NULL_RESULT, "plugins/broken.so");
         std::string beside = Install(programDir, QD_TEST_PLUGIN_VALID, "report.so");
-        auto plugins = LoadProgramPlugins(&host, programDir.Dir());
+        auto plugins = LoadProgramPlugins(&host, programDir.Dir("plugins"), programDir.Dir());
         EXPECT_EQ(plugins->Path(), programDir.Dir());
         ASSERT_EQ(plugins->Count(), 1);
         EXPECT_EQ(plugins->FileName(0), beside);
@@ -100,13 +100,13 @@ TEST_F(PluginsTest, FallsBackToTheProgramDirectory) {
 TEST_F(PluginsTest, PluginsDirectoryWinsOverTheProgramDirectory) {
     Install(dir, QD_TEST_PLUGIN_VALID, "beside.so");
     std::string inside = Install(dir, QD_TEST_PLUGIN_VALID, "plugins/inside.so");
-    auto plugins = LoadProgramPlugins(&host, dir.Dir());
+    auto plugins = LoadProgramPlugins(&host, dir.Dir("plugins"), dir.Dir());
     ASSERT_EQ(plugins->Count(), 1);
     EXPECT_EQ(plugins->FileName(0), inside);
 }
 
 TEST_F(PluginsTest, NoPluginAnywhereLeavesAnEmptyList) {
-    auto plugins = LoadProgramPlugins(&host, dir.Dir());
+    auto plugins = LoadProgramPlugins(&host, dir.Dir("plugins"), dir.Dir());
     EXPECT_EQ(plugins->Count(), 0);
     EXPECT_EQ(out.str(), "");
 }
@@ -137,7 +137,7 @@ TEST_F(PluginsTest, LoadingAgainReplacesTheList) {
 
 TEST_F(PluginsTest, ExceptionFromAPluginArrivesWithItsMessage) {
     Install(dir, QD_TEST_PLUGIN_EXECUTE_THROWS, "plugins/throws.so");
-    auto plugins = LoadProgramPlugins(&host, dir.Dir());
+    auto plugins = LoadProgramPlugins(&host, dir.Dir("plugins"), dir.Dir());
     ASSERT_EQ(plugins->Count(), 1);
     TBasePlugin* plugin = plugins->GetPlugin(0);
     try {

@@ -2,6 +2,8 @@
 
 #include "CodePageTables.inc"
 
+#include <unicode/utf8.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -147,6 +149,25 @@ std::string EncodeCodePage(std::string_view utf8, TCodePage cp) {
 bool HasByteOrderMark(std::string_view bytes) {
     return bytes.substr(0, 3) == "\xEF\xBB\xBF" || bytes.substr(0, 2) == "\xFF\xFE" ||
            bytes.substr(0, 2) == "\xFE\xFF";
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+    const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
+    const auto n = int64_t(bytes.size());
+    for (int64_t i = 0; i < n;) {
+        if (s[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        UChar32 c;
+        U8_NEXT(s, i, n, c);
+        if (c < 0) return false;
+    }
+    return true;
+}
+
+std::string Utf8OrAnsi(std::string_view bytes) {
+    return IsValidUtf8(bytes) ? std::string(bytes) : AnsiToUtf8(bytes);
 }
 
 std::string DecodeText(std::string_view bytes, TCodePage cp) {

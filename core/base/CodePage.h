@@ -20,6 +20,12 @@ QD_API std::string EncodeCodePage(std::string_view utf8, TCodePage cp);
 QD_API std::string DecodeText(std::string_view bytes, TCodePage cp = TCodePage::Ansi1251);
 // Whether the bytes begin with a UTF-8 or UTF-16 byte-order mark.
 QD_API bool HasByteOrderMark(std::string_view bytes);
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or
+// code points past U+10FFFF).
+QD_API bool IsValidUtf8(std::string_view bytes);
+// Text that may be UTF-8 or Windows-1251, such as file names copied from
+// Windows: valid UTF-8 stays as it is, anything else is decoded as Windows-1251.
+QD_API std::string Utf8OrAnsi(std::string_view bytes);
 
 inline std::string AnsiToUtf8(std::string_view b) { return DecodeCodePage(b, TCodePage::Ansi1251); }
 inline std::string Utf8ToAnsi(std::string_view s) { return EncodeCodePage(s, TCodePage::Ansi1251); }

@@ -1,6 +1,7 @@
 #include "Translate.h"
 
 #include "FileIO.h"
+#include "Places.h"
 
 #include <boost/locale/generator.hpp>
 #include <boost/locale/message.hpp>
@@ -22,7 +23,7 @@ TTranslationState& State() {
     return state;
 }
 
-std::string DefaultDir() { return ProgramDir() + "locale"; }
+std::string DefaultDir() { return CatalogueDir(); }
 
 void Generate(TTranslationState& s) {
     s.Translating = s.Language != "ru" && !s.Language.empty();

@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "FileIO.h"
 #include "IniFiles.h"
+#include "Places.h"
 #include "misc.h"
 
 namespace {
@@ -102,11 +103,11 @@ std::unique_ptr<TGPList> TGPList::LoadFromFile(const std::string& fileName) {
 }
 
 TGPList* RaceParamsDefinitions() {
-    static const std::unique_ptr<TGPList> defs = TGPList::LoadFromFile(ProgramDir() + "racep.cfg");
+    static const std::unique_ptr<TGPList> defs = TGPList::LoadFromFile(ShareFile("racep.cfg"));
     return defs.get();
 }
 
 TGPList* HoleParamsDefinitions() {
-    static const std::unique_ptr<TGPList> defs = TGPList::LoadFromFile(ProgramDir() + "holep.cfg");
+    static const std::unique_ptr<TGPList> defs = TGPList::LoadFromFile(ShareFile("holep.cfg"));
     return defs.get();
 }

@@ -3,6 +3,7 @@
 // simply cannot be started.
 #include "FileIO.h"
 #include "OfficeBridge.h"
+#include "Places.h"
 
 #include <dlfcn.h>
 
@@ -36,7 +37,7 @@ TOfficeOptions GetOfficeOptions() {
 IOfficeBridge* OfficeBridge() {
     std::lock_guard lock(OfficeMutex());
     std::string path = Options().ModulePath;
-    if (path.empty()) path = ProgramDir() + "libqduno.so";
+    if (path.empty()) path = Places().LibDir + "libqduno.so";
     // A module once loaded stays loaded: the office's libraries do not unload.
     static std::map<std::string, IOfficeBridge*> loaded;
     if (auto it = loaded.find(path); it != loaded.end()) return it->second;

@@ -1,6 +1,7 @@
 #include "ConsoleHost.h"
 
 #include "FileIO.h"
+#include "Places.h"
 #include "Translate.h"
 #include "misc.h"
 
@@ -23,8 +24,7 @@ TConsoleHost::TConsoleHost(TConsoleHostSettings settings, std::ostream& out)
     if (save.size() > 1 && save.back() == '/') save.pop_back();
     if (save.empty()) save = ".";
     std::string& templates = FSettings.TemplatesPath;
-    templates = templates.empty() ? ProgramDir() + "templates/" + FSettings.Lang + "/"
-                                  : IncludeTrailingSlash(templates);
+    templates = templates.empty() ? TemplatesDir(FSettings.Lang) : IncludeTrailingSlash(templates);
 }
 
 TConsoleHost::~TConsoleHost() {

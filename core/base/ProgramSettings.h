@@ -1,0 +1,58 @@
+// The main program's settings file "Quendel.ini" (see SettingsFileName): the
+// user's choices carried from one run to the next. Read by the program at
+// start-up and by qdtool; written by the program at exit and when the user
+// confirms its settings dialog.
+//
+//   [lang]          language           text     "ru"
+//   [форма]         верх лево          integer  108, 80 (window position)
+//                   ширина высота      integer  the designed window size
+//                   ширина_дерева      integer  397 (tree pane width)
+//                   высота_параметров  integer  233 (parameters pane height)
+//   [расположение]  путь               text     DefaultDataDir()
+//                   путь_отчетов       text     DefaultReportsDir()
+//   [прочее]        excel              integer  0 (0 Microsoft Excel, else Calc)
+#pragma once
+
+#include "qdexport.h"
+
+#include <cstdint>
+#include <string>
+
+struct TProgramSettings {
+    // The window's designed size: a client area of 792 by 563 pixels and a
+    // menu bar; the window manager's frame is not counted.
+    static constexpr int32_t kDesignedWidth = 792;
+    static constexpr int32_t kDesignedHeight = 585;
+
+    std::string Language = "ru";
+    int32_t Top = 108;
+    int32_t Left = 80;
+    int32_t Width = kDesignedWidth;
+    int32_t Height = kDesignedHeight;
+    int32_t TreeWidth = 397;
+    int32_t ParamsHeight = 233;
+    std::string DataPath;  // data directory, without a trailing "/"
+    std::string ReportsPath;  // reports directory, without a trailing "/"
+    int32_t Excel = 0;  // as read; written back as 0 or 1
+};
+
+// Defaults of every key: the data and reports directories are the default ones
+// of the running program.
+QD_API TProgramSettings DefaultProgramSettings();
+
+// Reads a settings file: a missing or unreadable file or key gives the
+// default; an empty value stays empty. The text is UTF-8, or Windows-1251 when
+// it is not valid UTF-8. One trailing "/" is removed from each directory.
+QD_API TProgramSettings ReadProgramSettings(const std::string& fileName,
+                                            const TProgramSettings& defaults = DefaultProgramSettings());
+// The same from the text of a settings file.
+QD_API TProgramSettings ParseProgramSettings(const std::string& bytes, const TProgramSettings& defaults);
+
+// Writes the settings into the file, replacing these keys and keeping the
+// file's other sections and keys, as UTF-8. The file is replaced atomically and
+// its directory created when missing; a failure throws Exception naming the
+// file and leaves the file as it was.
+QD_API void WriteProgramSettings(const TProgramSettings& settings, const std::string& fileName);
+
+// The running program's settings (SettingsFileName()).
+QD_API TProgramSettings LoadProgramSettings();
