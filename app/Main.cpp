@@ -1,0 +1,626 @@
+#include "Main.h"
+
+#include "Colors.h"
+#include "GeoObj.h"
+#include "ObjInsp.h"
+#include "ObjTree.h"
+#include "Places.h"
+#include "ProgressF.h"
+#include "PropF.h"
+#include "QdPluginHost.h"
+#include "QtText.h"
+#include "RaceSpans.h"
+#include "plugins.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <functional>
+
+namespace {
+
+constexpr int kSelectionDelayMs = 300;
+constexpr int kSplitterWidth = 6;
+constexpr int kSplitterMinimum = 50;
+
+// The long part of a hint: the text after the first "|", or all of it.
+QString LongHint(const QString& hint) {
+    int bar = hint.indexOf('|');
+    return bar < 0 ? hint : hint.mid(bar + 1);
+}
+
+// Entries of the reports list: the hot entry under the pointer is underlined.
+class TReportsDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem opt(option);
+        opt.state &= ~QStyle::State_HasFocus;
+        if (option.state & QStyle::State_MouseOver) opt.font.setUnderline(true);
+        QStyledItemDelegate::paint(painter, opt, index);
+    }
+};
+
+// Keeps a window inside the screen it would show on.
+QRect OnScreen(QRect r) {
+    QScreen* screen = QGuiApplication::screenAt(r.center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return r;
+    QRect area = screen->availableGeometry();
+    r.setWidth(std::min(r.width(), area.width()));
+    r.setHeight(std::min(r.height(), area.height()));
+    if (r.right() > area.right()) r.moveRight(area.right());
+    if (r.bottom() > area.bottom()) r.moveBottom(area.bottom());
+    if (r.left() < area.left()) r.moveLeft(area.left());
+    if (r.top() < area.top()) r.moveTop(area.top());
+    return r;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- application
+
+TQdApplication::TQdApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TQdApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        ShowErrorBox(activeWindow(), ToQ(e.what()));
+    } catch (...) {
+        ShowErrorBox(activeWindow(), Tr("Неизвестная ошибка"));
+    }
+    return false;
+}
+
+QString ApplicationTitle() { return Tr("Quendel - Отчеты"); }
+
+void ShowErrorBox(QWidget* parent, const QString& message) {
+    QMessageBox box(QMessageBox::Critical, Tr("Ошибка:"), message, QMessageBox::Ok, parent);
+    box.setObjectName("ErrorBox");
+    box.exec();
+}
+
+// ---------------------------------------------------------------- creation
+
+TMainForm::TOptions TMainForm::TOptions::Program() {
+    return {SettingsFileName(), ::PluginsDir(), ::PluginsFallbackDir(), DefaultProgramSettings()};
+}
+
+TMainForm::TMainForm(const TOptions& options) : FOptions(options) {
+    setObjectName("MainForm");
+    // Wheel events of every widget of the window pass the window first.
+    qApp->installEventFilter(this);
+    FPropForm = new TPropForm(this);
+    FProgressForm = std::make_unique<TProgressForm>(this);
+    CreateViews();
+    CreateMenu();
+
+    TProgramSettings settings = ReadProgramSettings(FOptions.SettingsFile, FOptions.Defaults);
+    ApplySettings(settings);
+    UseLanguage(FLang);
+    Retranslate();
+
+    FPluginsHost = std::make_unique<TqdPluginHost>(this);
+    FPlugins = LoadProgramPlugins(FPluginsHost.get(), FOptions.PluginsDir, FOptions.PluginsFallbackDir);
+    ApplyLanguage(FLang);
+}
+
+TMainForm::~TMainForm() {
+    qApp->removeEventFilter(this);
+    FSelTimer.stop();
+    FSpans->Clear();
+    FInspector->Clear();
+    FTreeModel->SetRoot(nullptr);
+    // Plug-ins go before the tree whose objects they may have seen, and before
+    // the host they were given.
+    FPlugins.reset();
+    FRoot.reset();
+}
+
+QLabel* TMainForm::PaneTitle(const char* name) {
+    auto* title = new QLabel;
+    title->setObjectName(name);
+    title->setFixedHeight(20);
+    title->setAutoFillBackground(true);
+    QPalette p = title->palette();
+    p.setColor(QPalette::Window, colors::InactiveCaption(p));
+    p.setColor(QPalette::WindowText, colors::WindowText(p));
+    title->setPalette(p);
+    QFont f = title->font();
+    f.setBold(true);
+    f.setPixelSize(12);
+    title->setFont(f);
+    title->setContentsMargins(4, 0, 4, 0);
+    return title;
+}
+
+void TMainForm::CreateViews() {
+    auto pane = [](QLabel* title, QWidget* body) {
+        auto* w = new QWidget;
+        auto* layout = new QVBoxLayout(w);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(title);
+        layout->addWidget(body, 1);
+        return w;
+    };
+
+    FSpans = new TRaceSpanLoader(this);
+    FTreeModel = new TObjTreeModel(FSpans, this);
+    FTree = new QTreeView;
+    FTree->setObjectName("ObjectTree");
+    FTree->setModel(FTreeModel);
+    FTree->setItemDelegate(new TObjTreeDelegate(FTree));
+    FTree->setUniformRowHeights(true);
+    FTree->setIconSize(QSize(20, 20));
+    FTree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    FTree->setAllColumnsShowFocus(true);
+    FTree->setExpandsOnDoubleClick(true);
+    FTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FTree->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    QHeaderView* header = FTree->header();
+    header->setStretchLastSection(true);
+    header->setSectionsMovable(false);
+    header->resizeSection(TObjTreeModel::colObject, 180);
+    header->resizeSection(TObjTreeModel::colTime, 140);
+    header->resizeSection(TObjTreeModel::colDepth, 71);
+    connect(header, &QHeaderView::sectionResized, this, [header](int section, int, int size) {
+        if (section == TObjTreeModel::colObject && size < 100) header->resizeSection(section, 100);
+    });
+    connect(FTree, &QTreeView::expanded, this,
+            [this](const QModelIndex& i) { FTreeModel->SetExpanded(i, true); });
+    connect(FTree, &QTreeView::collapsed, this,
+            [this](const QModelIndex& i) { FTreeModel->SetExpanded(i, false); });
+    connect(FTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { FSelTimer.start(); });
+    FSelTimer.setInterval(kSelectionDelayMs);
+    connect(&FSelTimer, &QTimer::timeout, this, &TMainForm::SelectionTick);
+
+    FInspector = new TObjInspector;
+    connect(FInspector, &TObjInspector::ValueWritten, this, &TMainForm::ValueWritten);
+
+    FReports = new QListWidget;
+    FReports->setObjectName("ReportsList");
+    FReports->setViewMode(QListView::ListMode);
+    FReports->setIconSize(QSize(32, 32));
+    FReports->setSelectionMode(QAbstractItemView::SingleSelection);
+    FReports->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FReports->setMouseTracking(true);
+    FReports->viewport()->setCursor(Qt::PointingHandCursor);
+    FReports->setItemDelegate(new TReportsDelegate(FReports));
+    QFont font;
+    font.setFamilies({"Comic Sans MS", "Comic Neue", "DejaVu Sans"});
+    font.setPixelSize(16);
+    FReports->setFont(font);
+    QPalette rp = FReports->palette();
+    rp.setColor(QPalette::Text, colors::ActiveCaption(rp));
+    // The selection stays visible when the list loses focus.
+    rp.setColor(QPalette::Inactive, QPalette::Highlight, rp.color(QPalette::Active, QPalette::Highlight));
+    rp.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                rp.color(QPalette::Active, QPalette::HighlightedText));
+    FReports->setPalette(rp);
+    FReports->installEventFilter(this);
+    connect(FReports, &QListWidget::itemClicked, this, [this] {
+        FLastVerbRun.restart();
+        RunSelectedVerb();
+    });
+    connect(FReports, &QListWidget::itemDoubleClicked, this, [this] {
+        // The first click of a double click has run the verb already.
+        if (FLastVerbRun.isValid() && FLastVerbRun.elapsed() < QApplication::doubleClickInterval()) return;
+        RunSelectedVerb();
+    });
+    connect(FReports, &QListWidget::itemSelectionChanged, this, &TMainForm::UpdateActions);
+
+    FTreeTitle = PaneTitle("TreeTitle");
+    FParamsTitle = PaneTitle("ParamsTitle");
+    FReportsTitle = PaneTitle("ReportsTitle");
+
+    FVSplit = new QSplitter(Qt::Vertical);
+    FVSplit->setObjectName("ParamsSplitter");
+    FVSplit->addWidget(pane(FParamsTitle, FInspector));
+    FVSplit->addWidget(pane(FReportsTitle, FReports));
+    FHSplit = new QSplitter(Qt::Horizontal);
+    FHSplit->setObjectName("TreeSplitter");
+    FHSplit->addWidget(pane(FTreeTitle, FTree));
+    FHSplit->addWidget(FVSplit);
+    for (QSplitter* s : {FHSplit, FVSplit}) {
+        s->setHandleWidth(kSplitterWidth);
+        s->setChildrenCollapsible(false);
+        s->setStretchFactor(0, 0);
+        s->setStretchFactor(1, 1);
+        for (int i = 0; i < 2; ++i) s->widget(i)->setMinimumSize(kSplitterMinimum, kSplitterMinimum);
+    }
+    FHSplit->widget(0)->setMinimumHeight(100);
+    FVSplit->widget(0)->setMinimumHeight(100);
+    setCentralWidget(FHSplit);
+
+    FHintPanel = new QLabel;
+    FHintPanel->setObjectName("HintPanel");
+    FHintPanel->setFixedWidth(200);
+    FPathPanel = new QLabel;
+    FPathPanel->setObjectName("PathPanel");
+    FPathPanel->setMinimumWidth(50);
+    statusBar()->addWidget(FHintPanel);
+    statusBar()->addWidget(FPathPanel, 1);
+    setMinimumSize(400, 400);
+}
+
+void TMainForm::CreateMenu() {
+    FFileMenu = menuBar()->addMenu(QString());
+    FFileMenu->setObjectName("FileMenu");
+    FActionProperties = FFileMenu->addAction(QIcon(":/artwork/settings.svg"), QString());
+    FActionProperties->setObjectName("ActionProperties");
+    connect(FActionProperties, &QAction::triggered, this, &TMainForm::EditProperties);
+    FFileMenu->addSeparator();
+    FFileExit = FFileMenu->addAction(QIcon(":/artwork/exit.svg"), QString());
+    FFileExit->setObjectName("FileExit");
+    FFileExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+    connect(FFileExit, &QAction::triggered, this, &QWidget::close);
+
+    FReportMenu = menuBar()->addMenu(QString());
+    FReportMenu->setObjectName("ReportMenu");
+    FActionShowReport = FReportMenu->addAction(QIcon(":/artwork/make_report.svg"), QString());
+    FActionShowReport->setObjectName("ActionShowReport");
+    connect(FActionShowReport, &QAction::triggered, this, &TMainForm::RunSelectedVerb);
+    FReportMenu->addSeparator();
+    // The language submenu, help and the about window join these menus.
+    UpdateActions();
+}
+
+void TMainForm::ApplySettings(const TProgramSettings& s) {
+    FLang = s.Language;
+    FPath = s.DataPath;
+    FSavePath = s.ReportsPath;
+    FPropForm->SetDirs(DisplayName(FPath), DisplayName(FSavePath));
+    FPropForm->SetExcelApp(s.Excel != 0 ? 1 : 0);
+    QRect r = OnScreen(QRect(s.Left, s.Top, std::max(s.Width, 400), std::max(s.Height, 400)));
+    resize(r.size());
+    move(r.topLeft());
+    FHSplit->setSizes({s.TreeWidth, std::max(r.width() - s.TreeWidth - kSplitterWidth, kSplitterMinimum)});
+    FVSplit->setSizes({s.ParamsHeight, std::max(r.height() - s.ParamsHeight, kSplitterMinimum)});
+}
+
+TProgramSettings TMainForm::CurrentSettings() const {
+    TProgramSettings s;
+    s.Language = FLang;
+    s.DataPath = FPath;
+    s.ReportsPath = FSavePath;
+    QRect frame = isMaximized() || isFullScreen() ? normalGeometry() : QRect(pos(), size());
+    s.Left = frame.left();
+    s.Top = frame.top();
+    s.Width = frame.width();
+    s.Height = frame.height();
+    s.TreeWidth = FHSplit->sizes().value(0, s.TreeWidth);
+    s.ParamsHeight = FVSplit->sizes().value(0, s.ParamsHeight);
+    s.Excel = FPropForm->ExcelApp();
+    return s;
+}
+
+bool TMainForm::WriteSettings() {
+    try {
+        WriteProgramSettings(CurrentSettings(), FOptions.SettingsFile);
+        return true;
+    } catch (const std::exception& e) {
+        ShowErrorBox(this, Tr("Не удалось сохранить настройки программы.") + "\n" + ToQ(e.what()));
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- language and texts
+
+void TMainForm::ApplyLanguage(const std::string& code) {
+    FLang = code;
+    UseLanguage(code);
+    Retranslate();
+    for (int i = 0; i < FPlugins->Count(); ++i) FPlugins->GetPlugin(i)->SetLang(code);
+    FTemplatesPath = TemplatesDir(code);
+    LoadTree();
+}
+
+void TMainForm::Retranslate() {
+    setWindowTitle(Tr("Отчеты"));
+    FFileMenu->setTitle(Tr("Файл"));
+    FReportMenu->setTitle(Tr("Отчет"));
+    for (auto [action, text] : {std::pair{FActionProperties, "Параметры"}, std::pair{FFileExit, "Выход"},
+                                std::pair{FActionShowReport, "Создать отчет"}}) {
+        action->setText(Tr(text));
+        action->setStatusTip(Tr(text));
+    }
+    FTreeTitle->setText(Tr("Объекты"));
+    if (FLoadedObj) {
+        FParamsTitle->setText(Tr("Параметры: ") + ToQ(FLoadedObj->Caption()));
+        FReportsTitle->setText(Tr("Отчеты: ") + ToQ(FLoadedObj->Caption()));
+    } else if (FTreeLoaded) {
+        FParamsTitle->setText(Tr("Параметры: "));
+        FReportsTitle->setText(Tr("Отчеты: "));
+    } else {
+        FParamsTitle->setText(Tr("Параметры "));
+        FReportsTitle->setText(Tr("Отчеты"));
+    }
+    FTreeModel->Retranslate();
+    FPropForm->Retranslate();
+    FProgressForm->Retranslate();
+}
+
+// ---------------------------------------------------------------- tree
+
+void TMainForm::LoadTree() {
+    // Edits that cannot be written are not thrown away with the old tree.
+    if (!CommitAndSave()) return;
+    ShowNoObject();
+    FSelTimer.stop();
+    FTree->setUpdatesEnabled(false);
+    FSpans->Clear();
+    FTreeModel->SetRoot(nullptr);
+    FRoot.reset();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool failed = false;
+    try {
+        // An empty setting names no directory: it must not mean the file
+        // system's root or the current directory.
+        if (!FPath.empty()) FRoot = std::make_unique<TRoot>(FPath);
+        FTreeModel->SetRoot(FRoot.get());
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    QApplication::restoreOverrideCursor();
+    FitTreeColumns();
+    FTreeLoaded = true;
+    FTree->setCurrentIndex({});
+    FTree->selectionModel()->clearSelection();
+    FTree->setUpdatesEnabled(true);
+    FSelTimer.start();
+    Retranslate();
+    if (failed)
+        QMessageBox::warning(
+            this, ApplicationTitle(),
+            Tr("Ошибка при загрузке данных") + "\r\n" + Tr("Проверьте правильность задания пути."));
+}
+
+void TMainForm::FitTreeColumns() {
+    // The designed widths (180, 140, 71 pixels) are the least; the desktop's
+    // font may need more for captions, times and depths to show whole.
+    QFont bold = FTree->font();
+    bold.setBold(true);
+    const QFontMetrics plain(FTree->font()), strong(bold);
+    const int indent = FTree->indentation(), image = FTree->iconSize().width(), margin = 16;
+    int object = 180;
+    std::function<void(TGeoObject*, int)> walk = [&](TGeoObject* node, int depth) {
+        for (int i = 0; i < node->ItemCount(); ++i) {
+            TGeoObject* child = node->Items(i);
+            const QFontMetrics& fm = dynamic_cast<TRace*>(child) ? plain : strong;
+            object = std::max(
+                object, (depth + 1) * indent + image + fm.horizontalAdvance(ToQ(child->Caption())) + margin);
+            walk(child, depth + 1);
+        }
+    };
+    if (FRoot) walk(FRoot.get(), 0);
+    QHeaderView* header = FTree->header();
+    header->resizeSection(TObjTreeModel::colObject, object);
+    header->resizeSection(TObjTreeModel::colTime,
+                          std::max(140, plain.horizontalAdvance("00.00 00:00 - 00.00 00:00") + margin));
+    header->resizeSection(TObjTreeModel::colDepth,
+                          std::max(71, plain.horizontalAdvance("0000,00 - 0000,00") + margin));
+}
+
+void TMainForm::SelectionTick() {
+    if (FRunningVerb || FTellingFailure) return;
+    TGeoObject* obj = FTreeModel->Object(FTree->currentIndex());
+    if (!obj) return;
+    try {
+        ShowObject(obj);
+    } catch (const std::exception&) {
+        // The panes show what was reached; the next pick tries again.
+    }
+}
+
+void TMainForm::FocusObject(TGeoObject* obj) {
+    QModelIndex i = FTreeModel->IndexOf(obj);
+    if (i.isValid()) FTree->setCurrentIndex(i);
+}
+
+void TMainForm::ValueWritten(TGeoObject* obj) {
+    // A hole's caption follows its number at once.
+    FTreeModel->ObjectChanged(obj);
+    if (obj == FLoadedObj) Retranslate();
+}
+
+// ---------------------------------------------------------------- shown object
+
+bool TMainForm::CommitAndSave() {
+    if (!FLoadedObj) return true;
+    FInspector->CommitEdit();
+    if (FLoadedObj->Modified()) {
+        try {
+            FLoadedObj->Save();
+        } catch (const std::exception& e) {
+            FTellingFailure = true;
+            ShowErrorBox(this, Tr("Параметры не сохранены:") + " " + ToQ(FLoadedObj->Caption()) + "\n" +
+                                   ToQ(e.what()));
+            FTellingFailure = false;
+            return false;
+        }
+    }
+    if (dynamic_cast<TRace*>(FLoadedObj)) FInspector->StoreGroupStates(FRaceInspectorState);
+    return true;
+}
+
+void TMainForm::LeaveObject() {
+    // A run that is no longer shown gives its records back; they are read
+    // again when needed.
+    if (auto* race = dynamic_cast<TRace*>(FLoadedObj)) race->DropMeasures();
+    FLoadedObj = nullptr;
+    FSpans->SetShownObject(nullptr);
+}
+
+void TMainForm::ShowNoObject() {
+    LeaveObject();
+    FInspector->Clear();
+    FillReports(nullptr);
+    FPathPanel->clear();
+    Retranslate();
+}
+
+void TMainForm::ShowObject(TGeoObject* obj) {
+    if (obj == FLoadedObj) return;
+    if (!CommitAndSave()) {
+        // The object stays shown with its edits; the tree goes back to it so
+        // that the next tick does not try again at once.
+        FocusObject(FLoadedObj);
+        return;
+    }
+    LeaveObject();
+    FLoadedObj = obj;
+    FSpans->SetShownObject(obj);
+    FParamsTitle->setText(Tr("Параметры: ") + ToQ(obj->Caption()));
+    FReportsTitle->setText(Tr("Отчеты: ") + ToQ(obj->Caption()));
+    FPathPanel->setText(DisplayName(obj->Path()));
+    FInspector->Fill(obj, FRaceInspectorState);
+    FillReports(obj);
+    emit ObjectShown(obj);
+}
+
+// ---------------------------------------------------------------- reports
+
+void TMainForm::FillReports(TGeoObject* obj) {
+    FReports->setUpdatesEnabled(false);
+    FReports->clear();
+    if (obj && FPlugins) {
+        QIcon icon(":/artwork/report.svg");
+        for (const TVerbEntry& e : VerbsFor(*FPlugins, obj)) {
+            auto* item = new QListWidgetItem(icon, ToQ(e.Caption), FReports);
+            item->setData(Qt::UserRole, e.Value);
+        }
+        if (FReports->count() > 0) FReports->setCurrentRow(0);
+    }
+    FReports->setUpdatesEnabled(true);
+    UpdateActions();
+}
+
+void TMainForm::UpdateActions() {
+    FActionShowReport->setEnabled(FReports->count() > 0 && !FReports->selectedItems().isEmpty());
+}
+
+void TMainForm::RunSelectedVerb() {
+    QListWidgetItem* item = FReports->currentItem();
+    TGeoObject* obj = FTreeModel->Object(FTree->currentIndex());
+    if (!item || !item->isSelected() || !obj || FRunningVerb) return;
+    uint32_t value = item->data(Qt::UserRole).toUInt();
+    int pluginIndex = VerbPlugin(value), verb = VerbIndex(value);
+    if (pluginIndex >= FPlugins->Count()) return;
+    TBasePlugin* plugin = FPlugins->GetPlugin(pluginIndex);
+    // The list belongs to the shown object; within the selection delay the
+    // focus may already stand on an object the verb does not take.
+    if (!plugin->CanHandle(verb, obj)) return;
+
+    FRunningVerb = true;
+    FSpans->SetPaused(true);
+    auto finish = [this] {
+        FRunningVerb = false;
+        FSpans->SetPaused(false);
+        // A verb that stopped without closing its progress gives the window back.
+        if (FProgressForm->isVisible() || !isEnabled()) FProgressForm->close();
+    };
+    try {
+        plugin->Execute(verb, obj);
+    } catch (const std::exception& e) {
+        finish();
+        ShowErrorBox(this, ToQ(e.what()));
+        return;
+    } catch (...) {
+        finish();
+        throw;  // the application's handler shows it
+    }
+    finish();
+}
+
+// ---------------------------------------------------------------- settings dialog
+
+void TMainForm::EditProperties() {
+    if (FPropForm->exec() != QDialog::Accepted) return;
+    FPath = RemoveTrailingSlash(FromQ(FPropForm->DataDir()));
+    FSavePath = RemoveTrailingSlash(FromQ(FPropForm->ReportsDir()));
+    // A failure shows when a report is written there.
+    if (!FSavePath.empty()) ForceDirectories(FSavePath);
+    WriteSettings();
+    LoadTree();
+}
+
+// ---------------------------------------------------------------- window events
+
+bool TMainForm::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        FHintPanel->setText(LongHint(static_cast<QStatusTipEvent*>(event)->tip()));
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (FRunningVerb) {
+        event->ignore();
+        return;
+    }
+    if (!CommitAndSave()) {
+        auto answer =
+            QMessageBox::question(this, ApplicationTitle(),
+                                  Tr("Изменённые параметры не сохранены. Закрыть программу без сохранения?"),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes) {
+            event->ignore();
+            return;
+        }
+    }
+    WriteSettings();
+    FProgressForm->hide();
+    event->accept();
+}
+
+bool TMainForm::HandleWheel(QWidget* target, int delta) {
+    if (delta == 0) return false;
+    const int lines = delta < 0 ? 1 : -1;
+    if (target == FInspector || FInspector->isAncestorOf(target)) {
+        FInspector->ScrollLines(lines);
+        return true;
+    }
+    if (target == FTree || FTree->isAncestorOf(target)) {
+        FTree->verticalScrollBar()->setValue(FTree->verticalScrollBar()->value() + lines);
+        return true;
+    }
+    return false;
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->window() == this)
+            return HandleWheel(w, static_cast<QWheelEvent*>(event)->angleDelta().y());
+    }
+    if (watched == FReports && event->type() == QEvent::KeyPress) {
+        int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            RunSelectedVerb();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,169 @@
+// The main window "Отчеты": the object tree, the parameter inspector and the
+// reports list of the shown object; start-up and exit of the program's work.
+#pragma once
+
+#include "InspValues.h"
+#include "ProgramSettings.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QSplitter;
+class QTreeView;
+class TGeoObject;
+class TObjInspector;
+class TObjTreeModel;
+class TPlugins;
+class TProgressForm;
+class TPropForm;
+class TRaceSpanLoader;
+class TRoot;
+class TqdPluginHost;
+
+// The application: every exception that escapes an event handler is shown in a
+// message box titled "Ошибка:" and the program goes on.
+class TQdApplication : public QApplication {
+public:
+    TQdApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// "Quendel - Отчеты": the title of the program's own message boxes.
+QString ApplicationTitle();
+// A message box titled "Ошибка:" with the error icon.
+void ShowErrorBox(QWidget* parent, const QString& message);
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // Where the window finds its settings and plug-ins; tests point them
+    // elsewhere.
+    struct TOptions {
+        std::string SettingsFile;
+        std::string PluginsDir;
+        std::string PluginsFallbackDir;
+        TProgramSettings Defaults;
+        // The running program's places.
+        static TOptions Program();
+    };
+
+    explicit TMainForm(const TOptions& options = TOptions::Program());
+    ~TMainForm() override;
+
+    // ---- what the host services reach ----
+    const std::string& Path() const { return FPath; }
+    const std::string& SavePath() const { return FSavePath; }
+    const std::string& TemplatesPath() const { return FTemplatesPath; }
+    const std::string& Lang() const { return FLang; }
+    TProgressForm* ProgressForm() const { return FProgressForm.get(); }
+    TPropForm* PropForm() const { return FPropForm; }
+    TqdPluginHost* PluginsHost() const { return FPluginsHost.get(); }
+    TPlugins* Plugins() const { return FPlugins.get(); }
+
+    // ---- the views ----
+    TRoot* Root() const { return FRoot.get(); }
+    TGeoObject* LoadedObj() const { return FLoadedObj; }
+    TObjTreeModel* TreeModel() const { return FTreeModel; }
+    QTreeView* Tree() const { return FTree; }
+    TObjInspector* Inspector() const { return FInspector; }
+    QListWidget* ReportsList() const { return FReports; }
+    TRaceSpanLoader* Spans() const { return FSpans; }
+    QAction* ActionShowReport() const { return FActionShowReport; }
+    QMenu* ReportMenu() const { return FReportMenu; }
+    const TGroupStates& RaceInspectorState() const { return FRaceInspectorState; }
+
+    // Rebuilds the tree from the data directory; the shown object's edits are
+    // saved first (when that fails the user is told and the tree stays).
+    void LoadTree();
+    // Applies a language: texts retranslated, every plug-in told, the
+    // templates directory of the language, the tree reloaded.
+    void ApplyLanguage(const std::string& code);
+    // Puts every text of the window and its dialogs in the current language.
+    void Retranslate();
+    // Shows an object's parameters and verbs; the object shown so far is saved
+    // first, and stays shown when that fails.
+    void ShowObject(TGeoObject* obj);
+    // Ends the inspector's edit and saves the shown object when it was
+    // modified; false (after telling the user) when saving failed, with the
+    // object's edits and Modified kept.
+    bool CommitAndSave();
+    // Runs the selected verb of the reports list on the focused tree object.
+    void RunSelectedVerb();
+    // The settings dialog; on OK the directories are taken over, the settings
+    // written and the tree reloaded.
+    void EditProperties();
+    // Writes the settings file; a failure is shown.
+    bool WriteSettings();
+    // The current settings: window, panes, directories, language, application.
+    TProgramSettings CurrentSettings() const;
+
+signals:
+    // An object's parameters and verbs are now shown.
+    void ObjectShown(TGeoObject* obj);
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateViews();
+    void CreateMenu();
+    void ApplySettings(const TProgramSettings& s);
+    void ShowNoObject();
+    void LeaveObject();
+    void FillReports(TGeoObject* obj);
+    void UpdateActions();
+    void SelectionTick();
+    void FitTreeColumns();
+    void FocusObject(TGeoObject* obj);
+    void ValueWritten(TGeoObject* obj);
+    bool HandleWheel(QWidget* target, int delta);
+    QLabel* PaneTitle(const char* name);
+
+    TOptions FOptions;
+    std::string FPath;
+    std::string FSavePath;
+    std::string FTemplatesPath;
+    std::string FLang = "ru";
+    std::unique_ptr<TqdPluginHost> FPluginsHost;
+    std::unique_ptr<TPlugins> FPlugins;
+    std::unique_ptr<TRoot> FRoot;
+    TGeoObject* FLoadedObj = nullptr;
+    TGroupStates FRaceInspectorState;
+    bool FRunningVerb = false;
+    bool FTreeLoaded = false;
+    // A save failure is being told: the selection tick waits meanwhile.
+    bool FTellingFailure = false;
+    QElapsedTimer FLastVerbRun;
+
+    std::unique_ptr<TProgressForm> FProgressForm;
+    TPropForm* FPropForm = nullptr;
+    TRaceSpanLoader* FSpans = nullptr;
+    TObjTreeModel* FTreeModel = nullptr;
+    QTreeView* FTree = nullptr;
+    TObjInspector* FInspector = nullptr;
+    QListWidget* FReports = nullptr;
+    QSplitter* FHSplit = nullptr;
+    QSplitter* FVSplit = nullptr;
+    QLabel* FTreeTitle = nullptr;
+    QLabel* FParamsTitle = nullptr;
+    QLabel* FReportsTitle = nullptr;
+    QLabel* FHintPanel = nullptr;
+    QLabel* FPathPanel = nullptr;
+    QMenu* FFileMenu = nullptr;
+    QMenu* FReportMenu = nullptr;
+    QAction* FActionProperties = nullptr;
+    QAction* FFileExit = nullptr;
+    QAction* FActionShowReport = nullptr;
+    QTimer FSelTimer;
+};

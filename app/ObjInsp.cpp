@@ -1,0 +1,262 @@
+#include "ObjInsp.h"
+
+#include "Colors.h"
+#include "FormatSettings.h"
+#include "QtText.h"
+#include "Text.h"
+
+#include <QDateTimeEdit>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRegularExpressionValidator>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+namespace {
+
+constexpr quintptr kGroupRow = 0;  // internal id of group rows; items carry group + 1
+constexpr int kItemHeight = 18;
+
+// A pattern of the user's formats ("dd/mm/yyyy hh:nn:ss") as a Qt date-time
+// format: "/" and ":" become the separators, other letters are quoted.
+QString QtDateTimeFormat() {
+    const TFormatSettings& fs = FormatSettings();
+    std::string pattern = fs.ShortDateFormat + " " + fs.LongTimeFormat;
+    QString out;
+    for (char c : pattern) {
+        switch (AsciiLower(c)) {
+        case 'd': out += 'd'; break;
+        case 'm': out += 'M'; break;
+        case 'y': out += 'y'; break;
+        case 'h': out += 'H'; break;
+        case 'n': out += 'm'; break;
+        case 's': out += 's'; break;
+        case '/': out += "'" + ToQ(fs.DateSeparator) + "'"; break;
+        case ':': out += "'" + ToQ(fs.TimeSeparator) + "'"; break;
+        case ' ': out += ' '; break;
+        default: out += QString("'") + QChar(c) + "'"; break;
+        }
+    }
+    return out;
+}
+
+QDateTime ToQDateTime(TDateTime d) {
+    int y, mo, day, h, mi, s, ms;
+    DecodeDateTime(d, y, mo, day, h, mi, s, ms);
+    return QDateTime(QDate(y, mo, day), QTime(h, mi, s));
+}
+
+TDateTime FromQDateTime(const QDateTime& q) {
+    QDate d = q.date();
+    QTime t = q.time();
+    return EncodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- model
+
+void TInspectorModel::SetGroups(std::vector<TInspGroup> groups) {
+    beginResetModel();
+    FGroups = std::move(groups);
+    endResetModel();
+}
+
+TInspItem* TInspectorModel::Item(const QModelIndex& index) const {
+    if (!index.isValid() || index.internalId() == kGroupRow) return nullptr;
+    return FGroups[size_t(index.internalId() - 1)].Items[size_t(index.row())].get();
+}
+
+QModelIndex TInspectorModel::index(int row, int column, const QModelIndex& parent) const {
+    if (column < 0 || column > 1 || row < 0) return {};
+    if (!parent.isValid())
+        return row < int(FGroups.size()) ? createIndex(row, column, kGroupRow) : QModelIndex();
+    if (parent.internalId() != kGroupRow || parent.column() != 0) return {};
+    if (row >= int(FGroups[size_t(parent.row())].Items.size())) return {};
+    return createIndex(row, column, quintptr(parent.row()) + 1);
+}
+
+QModelIndex TInspectorModel::parent(const QModelIndex& child) const {
+    if (!child.isValid() || child.internalId() == kGroupRow) return {};
+    return createIndex(int(child.internalId() - 1), 0, kGroupRow);
+}
+
+int TInspectorModel::rowCount(const QModelIndex& parent) const {
+    if (!parent.isValid()) return int(FGroups.size());
+    if (parent.internalId() != kGroupRow || parent.column() != 0) return 0;
+    return int(FGroups[size_t(parent.row())].Items.size());
+}
+
+int TInspectorModel::columnCount(const QModelIndex&) const { return 2; }
+
+QVariant TInspectorModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    TInspItem* item = Item(index);
+    if (!item) {
+        if (role == Qt::DisplayRole && index.column() == 0)
+            return ToQ(FGroups[size_t(index.row())].DisplayName);
+        if (role == Qt::FontRole) {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        return {};
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+    case Qt::ToolTipRole: return ToQ(index.column() == 0 ? item->DisplayName() : item->GetAsText());
+    default: return {};
+    }
+}
+
+bool TInspectorModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    TInspItem* item = Item(index);
+    if (!item || index.column() != 1 || role != Qt::EditRole || item->ReadOnly()) return false;
+    if (!item->SetAsText(FromQ(value.toString()))) return false;
+    emit dataChanged(index, index);
+    emit ValueWritten();
+    return true;
+}
+
+Qt::ItemFlags TInspectorModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (TInspItem* item = Item(index); item && index.column() == 1 && !item->ReadOnly())
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+// ---------------------------------------------------------------- delegate
+
+QWidget* TInspectorDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                          const QModelIndex& index) const {
+    auto* model = static_cast<const TInspectorModel*>(index.model());
+    TInspItem* item = model->Item(index);
+    if (!item || item->ReadOnly()) return nullptr;
+    TGbPType type = item->ValueType();
+    if (IsDateType(type)) {
+        auto* edit = new QDateTimeEdit(parent);
+        edit->setDisplayFormat(QtDateTimeFormat());
+        edit->setCalendarPopup(true);
+        edit->setFrame(false);
+        edit->setObjectName("InspDateEditor");
+        return edit;
+    }
+    auto* edit = new QLineEdit(parent);
+    edit->setFrame(false);
+    edit->setObjectName("InspEditor");
+    if (type == ptHH_NN)
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression("\\d{0,6}(:\\d{0,2})?"), edit));
+    return edit;
+}
+
+void TInspectorDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    QString text = index.data(Qt::EditRole).toString();
+    if (auto* date = qobject_cast<QDateTimeEdit*>(editor))
+        date->setDateTime(ToQDateTime(ParamDateTime(FromQ(text))));
+    else if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->setText(text);
+}
+
+void TInspectorDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                      const QModelIndex& index) const {
+    if (auto* date = qobject_cast<QDateTimeEdit*>(editor))
+        model->setData(index, ToQ(DateTimeParamText(FromQDateTime(date->dateTime()))));
+    else if (auto* line = qobject_cast<QLineEdit*>(editor))
+        model->setData(index, line->text());
+}
+
+void TInspectorDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
+    auto* model = static_cast<const TInspectorModel*>(index.model());
+    TInspItem* item = model->Item(index);
+    QStyleOptionViewItem opt(option);
+    opt.state &= ~QStyle::State_HasFocus;
+    // Bands: group headers in the title colour, captions on the button face,
+    // read-only values greyed.
+    if (!item)
+        painter->fillRect(option.rect, colors::InactiveCaption(option.palette));
+    else if (index.column() == 0)
+        painter->fillRect(option.rect, colors::ButtonFace(option.palette));
+    else if (item->ReadOnly())
+        opt.palette.setColor(QPalette::Text, option.palette.color(QPalette::Disabled, QPalette::Text));
+    QStyledItemDelegate::paint(painter, opt, index);
+    if (item) {
+        painter->save();
+        painter->setPen(colors::ButtonFace(option.palette).darker(115));
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->restore();
+    }
+}
+
+QSize TInspectorDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    s.setHeight(kItemHeight);
+    return s;
+}
+
+// ---------------------------------------------------------------- inspector
+
+TObjInspector::TObjInspector(QWidget* parent) : QTreeView(parent), FModel(new TInspectorModel(this)) {
+    setModel(FModel);
+    setItemDelegate(new TInspectorDelegate(this));
+    setObjectName("Inspector");
+    header()->hide();
+    header()->setStretchLastSection(true);
+    setUniformRowHeights(true);
+    setIndentation(12);
+    setVerticalScrollMode(ScrollPerItem);
+    setSelectionBehavior(SelectItems);
+    setSelectionMode(SingleSelection);
+    setEditTriggers(CurrentChanged | SelectedClicked | DoubleClicked | EditKeyPressed | AnyKeyPressed);
+    connect(FModel, &TInspectorModel::ValueWritten, this, [this] { emit ValueWritten(FObj); });
+}
+
+void TObjInspector::Fill(TGeoObject* obj, const TGroupStates& states) {
+    setUpdatesEnabled(false);
+    FObj = obj;
+    FModel->SetGroups(InspectorGroups(obj));
+    const auto& groups = FModel->Groups();
+    for (int g = 0; g < int(groups.size()); ++g) {
+        setFirstColumnSpanned(g, {}, true);
+        setExpanded(FModel->index(g, 0), states.Expanded(groups[size_t(g)].DisplayName));
+    }
+    scrollToTop();
+    PlaceDivider();
+    setUpdatesEnabled(true);
+}
+
+void TObjInspector::CommitEdit() {
+    if (state() != EditingState) return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void TObjInspector::StoreGroupStates(TGroupStates& states) const {
+    states.Clear();
+    const auto& groups = FModel->Groups();
+    for (int g = 0; g < int(groups.size()); ++g)
+        states.Add(groups[size_t(g)].DisplayName, isExpanded(FModel->index(g, 0)));
+}
+
+void TObjInspector::ScrollLines(int lines) {
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + lines);
+}
+
+void TObjInspector::resizeEvent(QResizeEvent* event) {
+    QTreeView::resizeEvent(event);
+    PlaceDivider();
+}
+
+void TObjInspector::PlaceDivider() { header()->resizeSection(0, viewport()->width() * 2 / 5); }
+
+void TObjInspector::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTreeView::currentChanged(current, previous);
+    // A click on a caption edits the value beside it.
+    if (current.isValid() && current.column() == 0 && FModel->Item(current))
+        setCurrentIndex(current.siblingAtColumn(1));
+}

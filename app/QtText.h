@@ -1,0 +1,18 @@
+// Text at the edge between the core (UTF-8 std::string) and the windows (QString).
+#pragma once
+
+#include "CodePage.h"
+#include "Translate.h"
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+inline QString ToQ(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+inline std::string FromQ(const QString& s) { return s.toStdString(); }
+// The translation of a Russian source text, for a window.
+inline QString Tr(std::string_view source) { return ToQ(_(source)); }
+// A name or path from disk, readable whatever its encoding: bytes that are not
+// UTF-8 (station data copied from Windows) are shown as Windows-1251.
+inline QString DisplayName(std::string_view bytes) { return ToQ(Utf8OrAnsi(bytes)); }

@@ -1,0 +1,25 @@
+// A run's time and depth span as the tree shows it, taken from its statistics.
+#pragma once
+
+#include "DateTime.h"
+
+#include <string>
+
+class TRace;
+
+struct TRaceSpan {
+    TDateTime Start = 0;
+    TDateTime Stop = 0;
+    double StartDepth = 0;
+    double StopDepth = 0;
+    int Records = 0;  // none: the run has no span to show
+};
+
+// The span of a run of the tree; loads its records when they are not loaded.
+TRaceSpan TakeRaceSpan(TRace* race);
+// "dd.mm hh:nn - dd.mm hh:nn" of the start and stop times; empty for a run
+// without records, whose statistics hold no times.
+std::string SpanTimeText(const TRaceSpan& span);
+// Start and stop depth, each with two decimals: "1520.00 - 1610.50"; empty
+// for a run without records.
+std::string SpanDepthText(const TRaceSpan& span);
