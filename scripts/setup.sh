@@ -8,7 +8,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   libicu-dev libboost-locale-dev nlohmann-json3-dev libcli11-dev gettext
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-translations-l10n fonts-dejavu-core xvfb xauth
+  qt6-base-dev qt6-svg-dev qt6-translations-l10n fonts-dejavu-core xvfb xauth
   libreoffice-calc libreoffice-dev python3 python3-xlrd
 )
 
