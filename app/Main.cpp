@@ -101,7 +101,8 @@ void ShowErrorBox(QWidget* parent, const QString& message) {
 // ---------------------------------------------------------------- creation
 
 TMainForm::TOptions TMainForm::TOptions::Program() {
-    return {SettingsFileName(), ::PluginsDir(), ::PluginsFallbackDir(), DefaultProgramSettings()};
+    return {SettingsFileName(), ::PluginsDir(), ::PluginsFallbackDir(), DefaultProgramSettings(),
+            TRaceSpanLoader::smWindowThread};
 }
 
 TMainForm::TMainForm(const TOptions& options) : FOptions(options) {
@@ -163,7 +164,7 @@ void TMainForm::CreateViews() {
         return w;
     };
 
-    FSpans = new TRaceSpanLoader(this);
+    FSpans = new TRaceSpanLoader(this, TRaceSpanLoader::TMode(FOptions.SpanMode));
     FTreeModel = new TObjTreeModel(FSpans, this);
     FTree = new QTreeView;
     FTree->setObjectName("ObjectTree");

@@ -52,6 +52,8 @@ public:
         std::string PluginsDir;
         std::string PluginsFallbackDir;
         TProgramSettings Defaults;
+        // How runs' spans are taken (RaceSpans.h: TRaceSpanLoader::TMode).
+        int SpanMode = 0;
         // The running program's places.
         static TOptions Program();
     };

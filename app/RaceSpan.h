@@ -17,6 +17,10 @@ struct TRaceSpan {
 
 // The span of a run of the tree; loads its records when they are not loaded.
 TRaceSpan TakeRaceSpan(TRace* race);
+// The span of the run file runPath of the hole in holeDir, taken from copies
+// of its own: nothing of the tree is touched, so it may run on another thread
+// while the tree is in use. A run that is no longer there has no span.
+TRaceSpan ComputeRaceSpan(const std::string& holeDir, const std::string& runPath);
 // "dd.mm hh:nn - dd.mm hh:nn" of the start and stop times; empty for a run
 // without records, whose statistics hold no times.
 std::string SpanTimeText(const TRaceSpan& span);

@@ -2,12 +2,20 @@
 
 #include "GeoObj.h"
 
-TRaceSpanLoader::TRaceSpanLoader(QObject* parent) : QObject(parent) {
+TRaceSpanLoader::TRaceSpanLoader(QObject* parent, TMode mode) : QObject(parent), FMode(mode) {
     // Zero interval: the next run is taken once the window has handled what
     // waits, so painting and input come between two runs.
     FTimer.setSingleShot(true);
     FTimer.setInterval(0);
     connect(&FTimer, &QTimer::timeout, this, &TRaceSpanLoader::TakeNext);
+    // One run at a time: a load is bound by memory bandwidth, and a second
+    // one would hold a second run's records at the same time.
+    FWorkers.setMaxThreadCount(1);
+}
+
+TRaceSpanLoader::~TRaceSpanLoader() {
+    Clear();
+    FWorkers.waitForDone();
 }
 
 void TRaceSpanLoader::Request(TRace* race) {
@@ -16,11 +24,39 @@ void TRaceSpanLoader::Request(TRace* race) {
     Schedule();
 }
 
+void TRaceSpanLoader::StartWorker(TRace* race) {
+    THole* hole = race->Hole();
+    const std::string holeDir = hole ? hole->Path() : ExtractFileDir(race->Path()) + "/";
+    const std::string runPath = race->Path();
+    const uint64_t generation = FGeneration;
+    FBusy = true;
+    FWorkers.start([this, race, holeDir, runPath, generation] {
+        TRaceSpan span;
+        try {
+            span = ComputeRaceSpan(holeDir, runPath);
+        } catch (const std::exception&) {
+            // A run whose records cannot be read shows an empty span.
+        }
+        // The result goes to the window's thread; the run may be gone by
+        // then, which the generation tells.
+        QMetaObject::invokeMethod(
+            this,
+            [this, race, span, generation] {
+                FBusy = false;
+                if (generation == FGeneration) emit SpanReady(race, span);
+                Schedule();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 void TRaceSpanLoader::Clear() {
     FQueue.clear();
     FAsked.clear();
     FShown = nullptr;
     FTimer.stop();
+    // A run being taken on the worker ends into the void.
+    ++FGeneration;
 }
 
 void TRaceSpanLoader::SetPaused(bool paused) {
@@ -31,8 +67,18 @@ void TRaceSpanLoader::SetPaused(bool paused) {
         Schedule();
 }
 
+bool TRaceSpanLoader::Idle() const { return FQueue.empty() && !FBusy; }
+
 void TRaceSpanLoader::Schedule() {
-    if (!FPaused && !FQueue.empty() && !FTimer.isActive()) FTimer.start();
+    if (FQueue.empty()) return;
+    if (FMode == smWorker) {
+        if (FBusy) return;
+        TRace* race = FQueue.front();
+        FQueue.pop_front();
+        StartWorker(race);
+        return;
+    }
+    if (!FPaused && !FTimer.isActive()) FTimer.start();
 }
 
 void TRaceSpanLoader::TakeNext() {

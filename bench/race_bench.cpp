@@ -1,9 +1,9 @@
 // Loading runs of 1,000,000 records (new format with 57 columns, old format
 // with 32) through MeasuresNeeded, against reading the same files' bytes in the
 // same run (warm cache); memory per record; statistics of all 57 parameters.
+#include "BigRuns.h"
 #include "FileIO.h"
 #include "GeoObj.h"
-#include "StationFixtures.h"
 #include "TestDir.h"
 
 #include <benchmark/benchmark.h>
@@ -19,38 +19,11 @@ constexpr int kRecords = 1000000;
 
 struct TData {
     TTestDir dir;
-    std::string newRun, oldTim;
-    std::unique_ptr<THole> hole;
-    TRace* newRace = nullptr;
-    TRace* oldRace = nullptr;
-
-    TData() {
-        using namespace fixtures;
-        std::vector<Column> cols57 = KnownColumns(57), cols32 = KnownColumns(32);
-        std::string run =
-            Block(btParams, HeaderParams({{"номер", "1"}})) + Block(btColumns, NewColumnList(cols57));
-        run.reserve(size_t(kRecords) * (3 + 18 + 4 * 57) + run.size());
-        std::string tim;
-        tim.reserve(size_t(kRecords) * kOldRecordSize);
-        Record r;
-        r.Values.resize(57);
-        for (int i = 0; i < kRecords; ++i) {
-            r.Time = 1600000000u + uint32_t(i) * 5;
-            r.Height = float(i) * 0.01f;
-            r.Operation = uint8_t(i % 12);
-            for (size_t k = 0; k < r.Values.size(); ++k) r.Values[k] = float((i + int(k) * 7) % 1000) - 100;
-            run += Block(btMeasure, NewRecord(r));
-            tim += OldRecord(r);
-        }
-        dir.WriteAnsi("h/inpgti.ini", "[скважина]\nномер=1\nнулевое_давление=1.5\n");
-        dir.WriteBytes("h/inpgti.nbl", OldColumnList(cols32));
-        dir.WriteAnsi("h/2.rac", "[настройки_рейса]\nномер=2\n");
-        newRun = dir.WriteBytes("h/1.realtim", run);
-        oldTim = dir.WriteBytes("h/2.tim", tim);
-        hole = std::make_unique<THole>(nullptr, dir.Dir("h"));
-        newRace = hole->Race(0);
-        oldRace = hole->Race(1);
-    }
+    bench::TBigRuns runs = bench::WriteBigRunHole(dir, kRecords);
+    std::string newRun = runs.NewRun, oldTim = runs.OldTim;
+    std::unique_ptr<THole> hole = std::make_unique<THole>(nullptr, runs.HoleDir);
+    TRace* newRace = hole->Race(0);
+    TRace* oldRace = hole->Race(1);
 };
 
 TData& Data() {

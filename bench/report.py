@@ -49,6 +49,15 @@ TARGETS = [
      "las_bench", "atleast", ("BM_LasWriteFile", "rows_per_second"), 1.1e6),
     ("Hole journal rebuilt from 20 runs, vs loading their records",
      "journal_bench", "ratio", ("BM_HoleJournalRebuild", "BM_HoleRunsLoad"), None),
+    # The main window expanding a hole of two runs of 1,000,000 records each.
+    ("Window: both run spans shown (worker), vs qdtool tree --spans",
+     "window_spans_bench", "ratio", ("BM_WindowSpans/1", "BM_CliSpans"), 1.5),
+    ("Window: longest event-loop stall while spans are taken (worker), ms",
+     "window_spans_bench", "counter", ("BM_WindowSpans/1", "max_stall_ms"), 100),
+    ("Window: longest event-loop stall, spans on the window's thread, ms",
+     "window_spans_bench", "counter", ("BM_WindowSpans/0", "max_stall_ms"), None),
+    ("Window: longest stall of the idle window (the machine's own noise), ms",
+     "window_spans_bench", "counter", ("BM_IdleHeartbeat", "max_stall_ms"), None),
 ]
 
 
@@ -84,8 +93,10 @@ UNITS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 
 # Times compared: the process's CPU time (user and system), which a busy machine
-# shared with others leaves fair; real time where a child process does the work.
-REAL_TIME_PROGRAMS = {"tree_bench"}
+# shared with others leaves fair; real time where a child process or another
+# thread does the work (the window's spans come from a worker while the
+# window's own thread waits).
+REAL_TIME_PROGRAMS = {"tree_bench", "window_spans_bench"}
 
 
 def seconds(b, clock="cpu_time"):

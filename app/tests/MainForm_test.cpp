@@ -9,6 +9,7 @@
 #include "PropF.h"
 #include "QdPluginHost.h"
 #include "QtText.h"
+#include "RaceSpans.h"
 #include "StationFixtures.h"
 #include "misc.h"
 #include "plugins.h"
@@ -108,7 +109,7 @@ class TMainFormTest : public QObject {
 
     // Opens the window on the test's data with a settings file holding
     // `settings` (none when null).
-    void Open(const char* settings = "") {
+    void Open(const char* settings = "", int spanMode = TRaceSpanLoader::smWindowThread) {
         if (settings) FDir->Write("config/Quendel.ini", settings);
         TMainForm::TOptions o;
         o.SettingsFile = SettingsFile();
@@ -116,6 +117,7 @@ class TMainFormTest : public QObject {
         o.PluginsFallbackDir = FDir->Dir("program");
         o.Defaults.DataPath = Data();
         o.Defaults.ReportsPath = FDir->Path("reports");
+        o.SpanMode = spanMode;
         FForm = std::make_unique<TMainForm>(o);
         FForm->show();
         QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
@@ -553,8 +555,15 @@ private slots:
 
     // ---------------------------------------------------------------- spans
 
+    void spansOfVisibleRunsWithoutTheirRecords_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("window thread") << int(TRaceSpanLoader::smWindowThread);
+        QTest::newRow("worker") << int(TRaceSpanLoader::smWorker);
+    }
+
     void spansOfVisibleRunsWithoutTheirRecords() {
-        Open();
+        QFETCH(int, mode);
+        Open("", mode);
         FForm->Tree()->expandAll();
         auto* r1 = dynamic_cast<TRace*>(Object("Рейс 1"));
         auto* r2 = dynamic_cast<TRace*>(Object("Рейс 2"));
@@ -567,6 +576,16 @@ private slots:
         QCOMPARE(run.siblingAtColumn(2).data().toString(), QString("1500,00 - 1519,50"));
         QVERIFY(r1->MeasuresList() == nullptr);
         QVERIFY(r2->MeasuresList() == nullptr);
+
+        // A reload while spans are being taken drops what belongs to the old tree.
+        FForm->LoadTree();
+        FForm->Tree()->expandAll();
+        FForm->LoadTree();
+        FForm->Tree()->expandAll();
+        auto* again = dynamic_cast<TRace*>(Object("Рейс 2"));
+        QVERIFY(
+            QTest::qWaitFor([&] { return FForm->TreeModel()->Span(again) && FForm->Spans()->Idle(); }, 5000));
+        QCOMPARE(FForm->TreeModel()->Span(again)->Records, 20);
     }
 };
 
