@@ -1,0 +1,181 @@
+// The journal window: a modal editor of one hole's operations journal with a
+// day and a run filter, an editor panel for the selected operation, adding,
+// deleting, saving and the journal report.
+#pragma once
+
+#include "DateTime.h"
+#include "OpsJournalFilter.h"
+
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <QIcon>
+
+#include <string>
+
+class QAction;
+class QDateEdit;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QTableView;
+class QTimeEdit;
+class QWidget;
+class THole;
+class TOperation;
+class TOperations;
+class TOpsPlugin;
+class TPluginHost;
+class TRace;
+class TRFlatComboBox;
+
+// The rows of the journal in view, asked for on demand: row r is the journal
+// operation at position r + StartIndex of the filter.
+class TOpsListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum { ColStart, ColStop, ColKind, ColNote, ColCount };
+    explicit TOpsListModel(const TOpsJournalFilter& AFilter, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // The row count follows the filter again.
+    void Reset();
+    void RowChanged(int row);
+    // Icons of kinds 1, 2 and 5 (OperationsImages); none for other kinds.
+    static QIcon KindIcon(int32_t kind);
+    // What rows of other kinds show in the icon's place.
+    static QIcon BlankIcon();
+
+private:
+    const TOpsJournalFilter& FFilter;
+};
+
+class TOpsJournalForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TOpsJournalForm(QWidget* parent = nullptr);
+    // Releases the plug-in's spreadsheet.
+    ~TOpsJournalForm() override;
+
+    // Opens the hole: its journal is loaded (or rebuilt) if it has none, the
+    // lists are filled, no filter is in force and row 0 is selected. A journal
+    // that could not be written after a rebuild is shown with its error.
+    void SetHole(THole* AHole);
+    THole* Hole() const { return FFilter.Hole(); }
+    void SetPlugin(TOpsPlugin* APlugin) { FPlugin = APlugin; }
+    TOpsPlugin* Plugin() const { return FPlugin; }
+    TPluginHost* Host() const;
+    TOperations* Operations() const { return FFilter.Operations(); }
+    const TOpsJournalFilter& Filter() const { return FFilter; }
+
+    // Chooses the run in the run filter, when it is listed.
+    void SelectRace(TRace* ARace);
+
+    // The selected row; when none is selected and there are rows, row 0 is
+    // selected and taken. -1 without rows.
+    int SelectedIndex();
+    // Selects row i (0 <= i < Count) and loads it into the editor.
+    void SetSelectedIndex(int i);
+    TOperation* SelectedOperation();
+    // Selects the row of the operation at a journal position.
+    void SetSelectedOperation(int position);
+    // Journal position of the operation the editor shows, -1 for none.
+    int LoadedIndex() const { return FLoadedIndex; }
+
+    // The editor's start and stop: the date of the date picker with the time
+    // of day of the time picker.
+    TDateTime StartDateTime() const { return FEditStart; }
+    TDateTime StopDateTime() const { return FEditStop; }
+    void SetStartDateTime(TDateTime value);
+    void SetStopDateTime(TDateTime value);
+
+    bool Filtered() const { return FFilter.Filtered(); }
+    int StartIndex() const { return FFilter.StartIndex(); }
+    int StopIndex() const { return FFilter.StopIndex(); }
+    int Count() const { return FFilter.Count(); }
+    bool Modified() const { return FModified; }
+    void SetModified(bool value);
+
+    void ActionAddExecute();
+    void ActionDeleteExecute();
+    // False, with the error shown and Modified kept, when the journal could
+    // not be written.
+    bool ActionSaveExecute();
+    // The journal report of the rows in view.
+    void ActionReportExecute();
+    void ActionCloseExecute();
+
+    // Progress counting of the report.
+    int FProgress = 0;
+    int FMax = 0;
+    int Percents = 0;
+    int LastPercents = 0;
+
+public slots:
+    // Closing goes through FormClose: the editor is stored and unsaved changes
+    // are saved, discarded or the window stays, as the user answers.
+    void done(int r) override;
+
+private:
+    void CreateActions();
+    QWidget* CreateTopBar();
+    QWidget* CreateRightPanel();
+    void CreateStatusBar(QWidget* bar);
+    void TranslateTexts();
+
+    void FillLists();
+    void cbDateChange(int index);
+    void cbRaceChange(int index);
+    void FilterChanged();
+    void SetFiltered(bool value);
+    // Row count from the filter, status bar, repaint.
+    void RefreshList();
+    void UpdateStatusBar();
+    void ListChange();
+
+    // The selection into the editor (the previous operation's edits stored first).
+    void LoadSelection();
+    void ShowInEditor(const TOperation* op);
+    // Editor values into the loaded operation; true when it changed.
+    bool StoreEditor();
+    bool FormClose();
+    void ShowError(const std::string& message);
+    void UpdateActions();
+
+    void StartPickersChanged();
+    void StopPickersChanged();
+
+    TOpsJournalFilter FFilter;
+    TOpsPlugin* FPlugin = nullptr;
+    int FLoadedIndex = -1;
+    bool FModified = false;
+    // The editor's values as they will be stored: the loaded operation's own
+    // until the user changes a picker or the note, so that selecting a row
+    // and leaving it changes nothing.
+    TDateTime FEditStart = 0;
+    TDateTime FEditStop = 0;
+    std::string FEditNote;
+    bool FLoadingEditor = false;
+
+    TOpsListModel* FModel = nullptr;
+    QTableView* List = nullptr;
+    QWidget* RightPanel = nullptr;
+    TRFlatComboBox* cbDate = nullptr;
+    TRFlatComboBox* cbRace = nullptr;
+    TRFlatComboBox* OpCombo = nullptr;
+    QDateEdit* dtpStartDate = nullptr;
+    QTimeEdit* dtpStartTime = nullptr;
+    QDateEdit* dtpStopDate = nullptr;
+    QTimeEdit* dtpStopTime = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QLabel* StatusPanels[4] = {};
+    QMenu* PopupMenu1 = nullptr;
+    QAction* ActionAdd = nullptr;
+    QAction* ActionDelete = nullptr;
+    QAction* ActionSave = nullptr;
+    QAction* ActionReport = nullptr;
+    QAction* ActionClose = nullptr;
+};
