@@ -296,7 +296,7 @@ void TOpsJournalForm::CreateActions() {
         a->setStatusTip(Tr(hint));
         a->setShortcut(key);
         a->setShortcutContext(Qt::WindowShortcut);
-        connect(a, &QAction::triggered, this, std::move(handler));
+        connect(a, &QAction::triggered, this, [this, handler] { Guarded(handler); });
         addAction(a);
         return a;
     };
@@ -376,10 +376,12 @@ QWidget* TOpsJournalForm::CreateTopBar() {
     };
     panel("DatePanel", "Дата", cbDate, 120);
     cbDate->setObjectName("cbDate");
-    connect(cbDate, &QComboBox::currentIndexChanged, this, &TOpsJournalForm::cbDateChange);
+    connect(cbDate, &QComboBox::currentIndexChanged, this,
+            [this](int i) { Guarded([&] { cbDateChange(i); }); });
     panel("RacePanel", "Рейс", cbRace, 100);
     cbRace->setObjectName("cbRace");
-    connect(cbRace, &QComboBox::currentIndexChanged, this, &TOpsJournalForm::cbRaceChange);
+    connect(cbRace, &QComboBox::currentIndexChanged, this,
+            [this](int i) { Guarded([&] { cbRaceChange(i); }); });
     row->addStretch(1);
 
     QToolBar* close = toolbar("ToolBar2");
@@ -773,6 +775,14 @@ bool TOpsJournalForm::FormClose() {
     FLoadedIndex = -1;
     LoadSelection();
     return false;
+}
+
+void TOpsJournalForm::Guarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+    }
 }
 
 void TOpsJournalForm::ShowError(const std::string& message) {

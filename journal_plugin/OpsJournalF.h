@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QIcon>
 
+#include <functional>
 #include <string>
 
 class QAction;
@@ -143,6 +144,9 @@ private:
     bool StoreEditor();
     bool FormClose();
     void ShowError(const std::string& message);
+    // Runs a handler of the user's input; a failure is shown, not thrown into
+    // the event loop.
+    void Guarded(const std::function<void()>& handler);
     void UpdateActions();
 
     void StartPickersChanged();
