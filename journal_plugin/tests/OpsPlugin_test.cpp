@@ -69,7 +69,7 @@ TEST_F(PluginTest, VerbForHolesAndRunsOnly) {
     std::filesystem::copy_file(ProgramDirOfBuild() + "plugins/qd_Ops.so", dir.Path("prog/plugins/qd_Ops.so"));
     for (const std::string& programDir : {ProgramDirOfBuild(), dir.Dir("prog")}) {
         SCOPED_TRACE(programDir);
-        std::unique_ptr<TPlugins> plugins = LoadProgramPlugins(&host, programDir);
+        std::unique_ptr<TPlugins> plugins = LoadProgramPlugins(&host, programDir + "plugins/", programDir);
         TBasePlugin* ops = FindOps(*plugins);
         ASSERT_NE(ops, nullptr);
         EXPECT_EQ(ops->Host(), &host);
@@ -87,7 +87,8 @@ TEST_F(PluginTest, VerbForHolesAndRunsOnly) {
 }
 
 TEST_F(PluginTest, ExecuteOnARunOpensTheWindowFilteredToIt) {
-    std::unique_ptr<TPlugins> plugins = LoadProgramPlugins(&host, ProgramDirOfBuild());
+    std::unique_ptr<TPlugins> plugins =
+        LoadProgramPlugins(&host, ProgramDirOfBuild() + "plugins/", ProgramDirOfBuild());
     TBasePlugin* ops = FindOps(*plugins);
     ASSERT_NE(ops, nullptr);
     struct Seen {

@@ -19,19 +19,15 @@ struct TVerbsOptions {
     bool Json = false;
 };
 
-// Every verb of every loaded plug-in that accepts the object, in plug-in and
-// verb order.
+// The verbs that accept the object, in the order of the program's reports list.
 nlohmann::json VerbsJson(const TPlugins& plugins, TGeoObject* obj) {
     nlohmann::json verbs = nlohmann::json::array();
-    for (int p = 0; p < plugins.Count(); ++p) {
-        TBasePlugin* plugin = plugins.GetPlugin(p);
-        for (int32_t v = 0; v < plugin->VerbCount(); ++v) {
-            if (!plugin->CanHandle(v, obj)) continue;
-            verbs.push_back({{"plugin", ExtractFileName(plugins.FileName(p))},
-                             {"pluginIndex", p},
-                             {"verbIndex", v},
-                             {"name", plugin->VerbName(v)}});
-        }
+    for (const TVerbEntry& entry : VerbsFor(plugins, obj)) {
+        int p = VerbPlugin(entry.Value);
+        verbs.push_back({{"plugin", ExtractFileName(plugins.FileName(p))},
+                         {"pluginIndex", p},
+                         {"verbIndex", VerbIndex(entry.Value)},
+                         {"name", entry.Caption}});
     }
     return {{"verbs", verbs}};
 }
