@@ -213,3 +213,13 @@ std::string CurrentFileInfo(const std::string& /*fileName*/) {
     auto second = version.find('.', first + 1);
     return version.substr(0, second == std::string::npos ? first + 1 : second);
 }
+
+std::string CleanFileName(std::string name) {
+    for (char& c : name) {
+        if (c == '"')
+            c = ' ';
+        else if (c == ':' || c == '\\' || c == '/')
+            c = '_';
+    }
+    return name;
+}

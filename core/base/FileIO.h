@@ -46,6 +46,10 @@ QD_API std::unique_ptr<std::vector<std::string>> FilesList(const std::string& ma
 // "major.minor." of this build's version (the program's file version).
 QD_API std::string CurrentFileInfo(const std::string& fileName);
 
+// A report's file name made safe for a path: '"' becomes a blank, ':', '\\' and
+// '/' become '_'.
+QD_API std::string CleanFileName(std::string name);
+
 // Whole content of a file; throws Exception naming the file on failure.
 QD_API std::string ReadFileBytes(const std::string& path);
 

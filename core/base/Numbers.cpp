@@ -4,6 +4,7 @@
 #include "Text.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -44,13 +45,7 @@ bool ParseNumber(std::string_view s, char sep, long double& v) {
     return r.ec == std::errc() && r.ptr == b + norm.size();
 }
 
-std::string ReplaceDecimalPoint(std::string s) {
-    const std::string& sep = FormatSettings().DecimalSeparator;
-    if (sep == ".") return s;
-    auto p = s.find('.');
-    if (p != std::string::npos) s.replace(p, 1, sep);
-    return s;
-}
+std::string NonFinite(double x) { return std::isnan(x) ? "NAN" : (x > 0 ? "INF" : "-INF"); }
 
 }  // namespace
 
@@ -63,7 +58,7 @@ long double StrToFloatDef(std::string_view s, long double def) {
     return def;
 }
 
-bool TryStrToInt(std::string_view s, int32_t& out) {
+bool TryStrToInt64(std::string_view s, int64_t& out) {
     std::string t = Trim(s);
     const char* b = t.data();
     const char* e = b + t.size();
@@ -73,18 +68,62 @@ bool TryStrToInt(std::string_view s, int32_t& out) {
     return r.ec == std::errc() && r.ptr == e;
 }
 
+bool TryStrToInt(std::string_view s, int32_t& out) {
+    int64_t v;
+    if (!TryStrToInt64(s, v) || v < INT32_MIN || v > INT32_MAX) return false;
+    out = int32_t(v);
+    return true;
+}
+
 int32_t StrToIntDef(std::string_view s, int32_t def) {
     int32_t v;
     return TryStrToInt(s, v) ? v : def;
 }
 
-std::string FormatFixed(double x, int decimals) {
-    if (!std::isfinite(x)) return std::isnan(x) ? "NAN" : (x > 0 ? "INF" : "-INF");
+int64_t StrToInt64Def(std::string_view s, int64_t def) {
+    int64_t v;
+    return TryStrToInt64(s, v) ? v : def;
+}
+
+std::string LocalDecimalSeparator(std::string s) {
+    const std::string& sep = FormatSettings().DecimalSeparator;
+    if (sep == ".") return s;
+    auto p = s.find('.');
+    if (p != std::string::npos) s.replace(p, 1, sep);
+    return s;
+}
+
+std::string FormatFixedPoint(double x, int decimals) {
+    if (!std::isfinite(x)) return NonFinite(x);
     char buf[400];
     auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
     std::string s(buf, r.ptr);
     if (s.size() > 1 && s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
-    return ReplaceDecimalPoint(s);
+    return s;
+}
+
+std::string FormatFixed(double x, int decimals) {
+    return LocalDecimalSeparator(FormatFixedPoint(x, decimals));
+}
+
+std::string FormatMaxDecimalsPoint(double x, int decimals) {
+    std::string s = FormatFixedPoint(x, decimals);
+    auto p = s.rfind('.');
+    if (p == std::string::npos || s.find_first_not_of("0123456789", p + 1) != std::string::npos) return s;
+    while (s.size() > p + 1 && s.back() == '0') s.pop_back();
+    if (s.size() == p + 1) s.erase(p);
+    return s;
+}
+
+std::string FormatFloatMaxDecimals(double x, int decimals) {
+    return LocalDecimalSeparator(FormatMaxDecimalsPoint(x, decimals));
+}
+
+std::string FloatToStr(double x) {
+    if (!std::isfinite(x)) return NonFinite(x);
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 15);
+    return LocalDecimalSeparator(std::string(buf, r.ptr));
 }
 
 std::string SmartFloatToStr(double x) {

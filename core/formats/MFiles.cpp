@@ -135,16 +135,6 @@ std::unique_ptr<TColumnRec> BuiltInColumn(const char* name, const char* units, c
     return std::make_unique<TColumnRec>(name, units, shortName, varName);
 }
 
-// General-format text with up to 15 significant digits, in the current decimal separator.
-std::string FloatToStr15(double x) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", x);
-    std::string s = buf;
-    auto p = s.find('.');
-    if (p != std::string::npos) s.replace(p, 1, FormatSettings().DecimalSeparator);
-    return s;
-}
-
 struct TStats {
     double Max = 0, Min = 0, Avg = 0;
 };
@@ -224,8 +214,8 @@ void TMeasuresFile::Clear() {
 void TMeasuresFile::Loaded() {
     SetParam("время_начала", FormatDateTime("c", StartTime()));
     SetParam("время_окончания", FormatDateTime("c", EndTime()));
-    SetParam("начальная_глубина", FloatToStr15(StartHeight()));
-    SetParam("конечная_глубина", FloatToStr15(EndHeight()));
+    SetParam("начальная_глубина", FloatToStr(StartHeight()));
+    SetParam("конечная_глубина", FloatToStr(EndHeight()));
     CheckStep(nullptr);
     CalcStats();
 }
@@ -547,15 +537,4 @@ void TMeasuresFile::ReplaceParam(const std::string& OldVarName, const std::strin
             if (!NewUnits.empty()) p->units = NewUnits;
             return;
         }
-}
-
-std::string FormatFloatMaxDecimals(double x, int decimals) {
-    std::string s = FormatFixed(x, decimals);
-    const std::string& sep = FormatSettings().DecimalSeparator;
-    auto p = s.rfind(sep);
-    if (p == std::string::npos || s.find_first_not_of("0123456789", p + sep.size()) != std::string::npos)
-        return s;
-    while (s.size() > p + sep.size() && s.back() == '0') s.pop_back();
-    if (s.size() == p + sep.size()) s.erase(p);
-    return s;
 }

@@ -447,6 +447,8 @@ private:
 inline constexpr size_t kMaxLasNumber = 64;
 QD_API char* FormatLasNumber(char* Out, float x, int Decimals);
 
+// ---- note lines ----
+
 // Cuts a note line into fields: blank-separated, double quotes group blanks and
 // one quote at each end of a field is removed. The in-quotes state carries over
 // from field to field.
@@ -461,9 +463,13 @@ private:
     bool FInQuotes = false;
 };
 
-// Parses one note line of a ".rem" file (fields: heights, time, colour, text,
-// two flags, font size); the note is named "Примечания".
+// The two note lines: a station note file's (".rem": heights "0.##" in the
+// current decimal separator, the notes named "Примечания") and a LAS file's
+// "~O" section (the name in quotes first, heights with two decimals and a
+// point). The fields that follow are the same: heights, time, colour, text in
+// quotes, the vertical and indices flags, font size.
+enum class TNoteLineStyle : uint8_t { Station, Las };
+QD_API TNoteRec DecodeNoteLine(std::string_view Line, TNoteLineStyle Style);
+QD_API std::string EncodeNoteLine(const TNoteRec& N, TNoteLineStyle Style);
+// One line of a station note file.
 QD_API TNoteRec ParseNoteLine(std::string_view Line);
-// x with at most `decimals` decimals, trailing zeros and separator dropped
-// ("0.##" for 2), in the current decimal separator.
-QD_API std::string FormatFloatMaxDecimals(double x, int decimals);

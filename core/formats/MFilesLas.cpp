@@ -51,24 +51,6 @@ void AppendLine(std::string& text, std::string_view line) {
     text += "\r\n";
 }
 
-// A number formatted with the user's decimal separator, with the decimal point
-// instead: LAS numbers always have the point.
-std::string WithPoint(std::string s) {
-    const std::string& sep = FormatSettings().DecimalSeparator;
-    if (sep != ".")
-        if (auto p = s.find(sep); p != std::string::npos) s.replace(p, sep.size(), ".");
-    return s;
-}
-
-// A decimal integer of a note line (surrounding blanks allowed); 0 when it is not one.
-int64_t NoteInt(std::string_view s) {
-    s = TrimView(s);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    int64_t v = 0;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() ? v : 0;
-}
-
 // A number of a data line, read with StrToFloatDef (point or comma, default 0)
 // and held as a 32-bit float. Plain numbers with a point take the direct road.
 float LasFloat(std::string_view t) {
@@ -203,7 +185,7 @@ char* FormatLasNumber(char* Out, float x, int Decimals) {
         }
         return p;
     }
-    std::string s = WithPoint(FormatFloatMaxDecimals(x, Decimals));
+    std::string s = FormatMaxDecimalsPoint(x, Decimals);
     size_t n = std::min(s.size(), kMaxLasNumber);
     std::memcpy(Out, s.data(), n);
     return Out + n;
@@ -382,18 +364,7 @@ TColumnRec TMeasuresReaderWriter_Las::GetColumnRec(std::string_view s) const {
 
 // "name" height1 height2 time colour "text" vertical indices font-size
 TNoteRec TMeasuresReaderWriter_Las::GetNoteRec(std::string_view s) const {
-    TNoteTokenizer t(s);
-    TNoteRec n;
-    n.Name = t.Next();
-    n.Height1 = double(StrToFloatDef(t.Next(), 0));
-    n.Height2 = double(StrToFloatDef(t.Next(), 0));
-    n.UnixTime = uint32_t(NoteInt(t.Next()));
-    n.Color = int32_t(NoteInt(t.Next()));
-    n.text = t.Next();
-    n.vertical = (NoteInt(t.Next()) & 0xFF) != 0;
-    n.indices = (NoteInt(t.Next()) & 0xFF) != 0;
-    n.FontSize = int32_t(NoteInt(t.Next()));
-    return n;
+    return DecodeNoteLine(s, TNoteLineStyle::Las);
 }
 
 // Depth and values cut at runs of blanks (a tab does not separate).
@@ -528,10 +499,7 @@ void TMeasuresReaderWriter_Las::SaveNotes(std::string& Text) const {
 }
 
 std::string TMeasuresReaderWriter_Las::GetNoteRecLine(const TNoteRec& N) {
-    return "\"" + N.Name + "\" " + WithPoint(FormatFixed(N.Height1, 2)) + " " +
-           WithPoint(FormatFixed(N.Height2, 2)) + " " + std::to_string(N.UnixTime) + " " +
-           std::to_string(N.Color) + " \"" + N.text + "\" " + (N.vertical ? "1 " : "0 ") +
-           (N.indices ? "1 " : "0 ") + std::to_string(N.FontSize);
+    return EncodeNoteLine(N, TNoteLineStyle::Las);
 }
 
 namespace {

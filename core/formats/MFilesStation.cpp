@@ -7,10 +7,9 @@
 #include "IniFiles.h"
 #include "PoreList.h"
 #include "RParcer.h"
+#include "StationFormat.h"
 
 #include <algorithm>
-#include <bit>
-#include <charconv>
 #include <cstring>
 #include <map>
 
@@ -18,7 +17,6 @@ namespace {
 
 const char kHoleIni[] = "inpgti.ini";
 const char kHoleNbl[] = "inpgti.nbl";
-const char kNotesName[] = "Примечания";
 
 std::unique_ptr<TColumnRec> ColumnOf(const TColumnDescriptor& d) {
     auto c = std::make_unique<TColumnRec>(AnsiToUtf8(d.Name), AnsiToUtf8(d.Units), AnsiToUtf8(d.ShortName),
@@ -40,50 +38,7 @@ std::vector<std::string> ReadTextLines(const std::string& path) {
     return lines;
 }
 
-// A decimal integer field of a note line, cut to 32 bits; 0 when it is none.
-int64_t IntField(std::string_view s) {
-    std::string t = Trim(s);
-    const char* b = t.data();
-    const char* e = b + t.size();
-    if (b != e && *b == '+') ++b;
-    int64_t v = 0;
-    auto r = std::from_chars(b, e, v);
-    return r.ec == std::errc() && r.ptr == e && b != e ? v : 0;
-}
-
 }  // namespace
-
-// ---- note lines ----
-
-std::string TNoteTokenizer::Next() {
-    if (!FInQuotes)
-        while (FPos < FLine.size() && FLine[FPos] == ' ') ++FPos;
-    size_t start = FPos;
-    for (; FPos < FLine.size(); ++FPos) {
-        char c = FLine[FPos];
-        if (c == ' ' && !FInQuotes) break;
-        if (c == '"') FInQuotes = !FInQuotes;
-    }
-    std::string_view field = FLine.substr(start, FPos - start);
-    if (!field.empty() && field.front() == '"') field.remove_prefix(1);
-    if (!field.empty() && field.back() == '"') field.remove_suffix(1);
-    return std::string(field);
-}
-
-TNoteRec ParseNoteLine(std::string_view Line) {
-    TNoteTokenizer t(Line);
-    TNoteRec n;
-    n.Name = kNotesName;
-    n.Height1 = double(StrToFloatDef(t.Next(), 0));
-    n.Height2 = double(StrToFloatDef(t.Next(), 0));
-    n.UnixTime = uint32_t(IntField(t.Next()));
-    n.Color = int32_t(IntField(t.Next()));
-    n.text = t.Next();
-    n.vertical = (IntField(t.Next()) & 0xFF) != 0;
-    n.indices = (IntField(t.Next()) & 0xFF) != 0;
-    n.FontSize = int32_t(IntField(t.Next()));
-    return n;
-}
 
 // ---- what both station formats share ----
 
@@ -193,16 +148,13 @@ void TMeasuresReaderWriter_Old::LoadParams() {
 
 void TMeasuresReaderWriter_Old::ParceMeasureString(std::string_view s, TMeasureRec& Rec) const {
     const TMeasuresFile& f = *FMeasuresFile;
-    TByteReader r(s);
-    Rec.Operation = r.U8At(0);
-    Rec.UnixTime = r.U32At(1);
-    Rec.Height = r.F32At(5);
+    TStoredRecord stored = TStoredRecord::Old(s);
+    Rec.Operation = stored.Operation;
+    Rec.UnixTime = stored.Time;
+    Rec.Height = stored.Height;
     Rec.RaceNumber = f.RaceNumber();
     Rec.Measures.resize(size_t(f.ColumnCount()));
-    for (int k = 0; k < f.ColumnCount(); ++k) {
-        int32_t pos = f.GetColumn(k)->pos;
-        Rec.Measures[size_t(k)] = pos >= 0 && pos < kOldSlotCount ? r.F32At(13 + 4 * size_t(pos)) : 0.0f;
-    }
+    for (int k = 0; k < f.ColumnCount(); ++k) Rec.Measures[size_t(k)] = stored.Value(f.GetColumn(k)->pos);
 }
 
 // ---- new format: reading ----
@@ -232,7 +184,7 @@ void TMeasuresReaderWriter_New::ReserveFor(size_t rest) {
     TMeasureStore& store = FMeasuresFile->Store();
     size_t columns = size_t(FMeasuresFile->ColumnCount());
     if (store.Size() != 0 || columns == 0) return;
-    store.Reserve(rest / (3 + 18 + 4 * columns), columns);
+    store.Reserve(rest / (kBlockHeadSize + kMeasureRecHdrSize + 4 * columns), columns);
 }
 
 void TMeasuresReaderWriter_New::UpdatePositions() {
@@ -247,28 +199,21 @@ void TMeasuresReaderWriter_New::UpdatePositions() {
 
 void TMeasuresReaderWriter_New::ParseMeasures(std::string_view s) {
     TMeasuresFile& f = *FMeasuresFile;
-    int n = (int(s.size()) - int(kMeasureRecHdrSize)) / 4;
-    if (n <= 0) return;
-    TByteReader r(s);
-    n = std::min(n, int(r.U8At(17)));
-    if (f.ColumnCount() == 0) return;
+    TStoredRecord stored;
+    if (!TStoredRecord::New(s, TCountByteRule::TakeSmaller, stored) || f.ColumnCount() == 0) return;
     if (FPos.size() != size_t(f.ColumnCount())) UpdatePositions();
-    FRec.UnixTime = r.U32At(0);
-    FRec.Height = r.F32At(4);
-    FRec.Operation = r.U8At(12);
+    FRec.UnixTime = stored.Time;
+    FRec.Height = stored.Height;
+    FRec.Operation = stored.Operation;
     FRec.RaceNumber = f.RaceNumber();
     size_t columns = FPos.size();
     FRec.Measures.resize(columns);
     float* out = FRec.Measures.data();
-    if (FIdentity && size_t(n) >= columns) {
-        // the values are stored as this machine keeps floats: copy them at once
-        static_assert(std::endian::native == std::endian::little);
-        std::memcpy(out, s.data() + kMeasureRecHdrSize, columns * sizeof(float));
+    const char* whole = FIdentity ? stored.ValueBytes(columns) : nullptr;
+    if (whole) {
+        std::memcpy(out, whole, columns * sizeof(float));  // column k reads value k: copy them at once
     } else {
-        for (size_t k = 0; k < columns; ++k) {
-            int32_t pos = FPos[k];
-            out[k] = pos >= 0 && pos < n ? r.F32At(kMeasureRecHdrSize + 4 * size_t(pos)) : 0.0f;
-        }
+        for (size_t k = 0; k < columns; ++k) out[k] = stored.Value(FPos[k]);
     }
     if (FRec.GetValid()) f.AddMeasure(FRec);
 }
@@ -340,7 +285,8 @@ void TMeasuresReaderWriter_New::SaveToStream(std::string& Stream) {
     const TMeasuresFile& f = *FMeasuresFile;
     std::string head = SaveHead();
     size_t recordBytes = 0;
-    for (int i = 0; i < f.MeasuresCount(); ++i) recordBytes += 21 + 4 * size_t(f.GetMeasureCount(i));
+    for (int i = 0; i < f.MeasuresCount(); ++i)
+        recordBytes += kBlockHeadSize + kMeasureRecHdrSize + 4 * size_t(f.GetMeasureCount(i));
     Stream.reserve(Stream.size() + head.size() + recordBytes);
     Stream += head;
     TStringSink sink(Stream);
@@ -358,57 +304,44 @@ void TMeasuresReaderWriter_New::SaveToFile(const std::string& FileName) {
 }
 
 void TMeasuresReaderWriter_New::SaveParams(std::string& Stream) {
-    std::string text;
+    std::vector<THeaderLine> lines;
     for (int i = 0; i < FMeasuresFile->ParamCount(); ++i) {
         const TParamRec* p = FMeasuresFile->GetParamRec(i);
-        if (!p->VarName.empty()) text += p->VarName + "=\"" + p->value + "\"\r\n";
+        lines.push_back({p->VarName, p->value});
     }
-    std::string data = Utf8ToAnsi(text);
-    data += '\0';
-    if (data.size() > 0xFFFF) FMeasuresFile->Error(kErrTooBig);
+    std::string data = HeaderBlockData(lines);
+    if (data.size() > kMaxBlockData) FMeasuresFile->Error(kErrTooBig);
     WriteBlock(Stream, btParams, data);
 }
 
 void TMeasuresReaderWriter_New::SaveColumns(std::string& Stream) {
     const TMeasuresFile& f = *FMeasuresFile;
     if (f.ColumnCount() == 0) return;
-    std::string data(1, char(f.ColumnCount()));
+    std::vector<TStationColumn> columns;
     for (int k = 0; k < f.ColumnCount(); ++k) {
         const TColumnRec* c = f.GetColumn(k);
-        for (const std::string* s : {&c->Name, &c->Units, &c->ShortName, &c->VarName}) {
-            data += Utf8ToAnsi(*s);
-            data += '\0';
-        }
-        TByteWriter(data).F32(c->min).F32(c->max);
+        columns.push_back({c->Name, c->Units, c->ShortName, c->VarName, c->min, c->max});
     }
-    if (data.size() > 0xFFFF) FMeasuresFile->Error(kErrTooBig);
+    std::string data = NewColumnList(columns);
+    if (data.size() > kMaxBlockData) FMeasuresFile->Error(kErrTooBig);
     WriteBlock(Stream, btColumns, data);
 }
 
 void TMeasuresReaderWriter_New::SaveMeasures(TByteSink& Stream) {
     const TMeasureStore& store = FMeasuresFile->Store();
-    char head[21];
+    std::string block;
     for (size_t i = 0; i < store.Size(); ++i) {
         uint32_t count = store.Count(i);
-        uint16_t length = uint16_t(18 + 4 * count);
-        uint32_t time = store.UnixTime(i);
-        float height = store.Height(i);
-        head[0] = 1;
-        std::memcpy(head + 1, &length, 2);
-        std::memcpy(head + 3, &time, 4);
-        std::memcpy(head + 7, &height, 4);
-        std::memcpy(head + 11, &height, 4);
-        std::memset(head + 15, store.Operation(i), 5);
-        head[20] = char(count);
-        Stream.Write(std::string_view(head, sizeof head));
-        Stream.Write(std::string_view(reinterpret_cast<const char*>(store.Values(i)), 4 * size_t(count)));
+        block.clear();
+        TByteWriter(block).U8(btMeasure).U16(uint16_t(kMeasureRecHdrSize + 4 * count));
+        WriteMeasureRecord(block, store.UnixTime(i), store.Height(i), store.Operation(i), store.Values(i),
+                           count);
+        Stream.Write(block);
     }
 }
 
 std::string TMeasuresReaderWriter_New::GetNoteString(const TNoteRec& N) const {
-    return FormatFloatMaxDecimals(N.Height1, 2) + " " + FormatFloatMaxDecimals(N.Height2, 2) + " " +
-           std::to_string(N.UnixTime) + " " + std::to_string(N.Color) + " \"" + N.text + "\" " +
-           (N.vertical ? "1" : "0") + " " + (N.indices ? "1" : "0") + " " + std::to_string(N.FontSize);
+    return EncodeNoteLine(N, TNoteLineStyle::Station);
 }
 
 // Each note goes back into the note file it was read from; a note made in memory

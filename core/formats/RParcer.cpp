@@ -2,217 +2,9 @@
 
 #include "CodePage.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 TRaceParser RaceParcer;
-
-// ---------------------------------------------------------------- TByteSource
-
-TByteSource TByteSource::FromFile(const std::string& path, size_t chunk) {
-    TByteSource s;
-    s.FPath = path;
-    s.FFd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (s.FFd < 0) throw Exception("Cannot open file \"" + path + "\": " + std::strerror(errno));
-    struct stat st {};
-    if (fstat(s.FFd, &st) == 0 && st.st_size > 0) s.FSize = uint64_t(st.st_size);
-    // A small file is read in one go; a big one a chunk at a time.
-    s.FCap = std::max<size_t>(std::min<uint64_t>(chunk, s.FSize + 1), 4096);
-    s.FBuf.reset(new char[s.FCap]);
-    s.FView = std::string_view(s.FBuf.get(), 0);
-    return s;
-}
-
-TByteSource TByteSource::FromBytes(std::string_view bytes) {
-    TByteSource s;
-    s.FView = bytes;
-    s.FSize = bytes.size();
-    s.FEof = true;
-    return s;
-}
-
-TByteSource::TByteSource(TByteSource&& o) noexcept
-    : FFd(o.FFd),
-      FPath(std::move(o.FPath)),
-      FBuf(std::move(o.FBuf)),
-      FCap(o.FCap),
-      FView(o.FView),
-      FPos(o.FPos),
-      FConsumed(o.FConsumed),
-      FSize(o.FSize),
-      FEof(o.FEof) {
-    o.FFd = -1;
-}
-
-TByteSource::~TByteSource() {
-    if (FFd >= 0) close(FFd);
-}
-
-bool TByteSource::Ensure(size_t n) {
-    if (FView.size() - FPos >= n) return true;
-    return Refill(n);
-}
-
-bool TByteSource::Refill(size_t n) {
-    if (FFd < 0 || FEof) return false;
-    // Keep the unread rest at the front of the buffer (a bigger one if n needs
-    // it), then fill up behind it.
-    size_t rest = FView.size() - FPos;
-    if (n > FCap) {
-        std::unique_ptr<char[]> bigger(new char[n]);
-        std::memcpy(bigger.get(), FView.data() + FPos, rest);
-        FBuf = std::move(bigger);
-        FCap = n;
-    } else {
-        std::memmove(FBuf.get(), FView.data() + FPos, rest);
-    }
-    FConsumed += FPos;
-    FPos = 0;
-    size_t have = rest;
-    while (have < FCap) {
-        ssize_t got = read(FFd, FBuf.get() + have, FCap - have);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            FView = std::string_view(FBuf.get(), have);
-            throw Exception("Cannot read file \"" + FPath + "\": " + std::strerror(err));
-        }
-        if (got == 0) {
-            FEof = true;
-            break;
-        }
-        have += size_t(got);
-    }
-    FView = std::string_view(FBuf.get(), have);
-    if (FConsumed + have > FSize) FSize = FConsumed + have;  // the file grew meanwhile
-    return have >= n;
-}
-
-// ---------------------------------------------------------------- layouts
-
-TOldMeasureRec ReadOldMeasureRec(std::string_view bytes) {
-    TByteReader r(bytes);
-    TOldMeasureRec rec{};
-    rec.operation = r.U8At(0);
-    rec.time = r.U32At(1);
-    rec.height = r.F32At(5);
-    rec.height2 = r.F32At(9);
-    for (int k = 0; k < kOldSlotCount; ++k) rec.measures[k] = r.F32At(13 + 4 * size_t(k));
-    rec.time2 = r.F32At(141);
-    return rec;
-}
-
-TMeasureRecHdr ReadMeasureRecHdr(std::string_view bytes) {
-    TByteReader r(bytes);
-    TMeasureRecHdr h{};
-    h.time = r.U32At(0);
-    h.height = r.F32At(4);
-    h.height2 = r.F32At(8);
-    h.operation = r.U8At(12);
-    h.reserved1 = r.U8At(13);
-    h.reserved2 = r.U8At(14);
-    h.reserved3 = r.U8At(15);
-    h.reserved4 = r.U8At(16);
-    h.count = r.U8At(17);
-    return h;
-}
-
-bool TBlockReader::Next(TStationBlock& block) {
-    for (;;) {
-        if (!FSource.Ensure(3)) {
-            FTruncated = !FSource.Available().empty();
-            return false;
-        }
-        TByteReader head(FSource.Available());
-        uint8_t type = head.U8At(0);
-        size_t len = head.U16At(1);
-        if (!FSource.Ensure(3 + len)) {
-            FTruncated = true;
-            return false;
-        }
-        block.Type = type;
-        block.Data = FSource.Available().substr(3, len);
-        FSource.Advance(3 + len);
-        if (len > 0) return true;
-    }
-}
-
-void WriteBlock(std::string& out, uint8_t type, std::string_view data) {
-    if (data.size() > 0xFFFF) throw Exception("Station block longer than 65535 bytes");
-    TByteWriter(out).U8(type).U16(uint16_t(data.size())).Bytes(data);
-}
-
-bool ReadColumnDescriptor(TByteReader& r, bool OldFormat, TColumnDescriptor& d) {
-    size_t start = r.Pos();
-    TColumnDescriptor t;
-    bool ok = r.ReadCString(t.Name) && r.ReadCString(t.Units) && r.ReadCString(t.ShortName) &&
-              r.ReadCString(t.VarName);
-    if (ok && OldFormat) {
-        TByteReader tail(r.Data().substr(r.Pos()));
-        t.Min = tail.F32At(12);
-        t.Max = tail.F32At(16);
-        ok = r.Skip(kOldDescriptorTail);
-    } else if (ok) {
-        ok = r.ReadF32(t.Min) && r.ReadF32(t.Max);
-    }
-    if (!ok) {
-        r = TByteReader(r.Data());
-        r.Skip(start);
-        return false;
-    }
-    d = t;
-    return true;
-}
-
-// ---------------------------------------------------------------- name=value lists
-
-namespace {
-
-int IndexOfName(const std::vector<std::string>& lines, std::string_view name) {
-    for (size_t i = 0; i < lines.size(); ++i) {
-        auto eq = lines[i].find('=');
-        if (eq != std::string::npos && SameText(std::string_view(lines[i]).substr(0, eq), name))
-            return int(i);
-    }
-    return -1;
-}
-
-}  // namespace
-
-std::string ValueOfName(const std::vector<std::string>& lines, std::string_view name) {
-    int i = IndexOfName(lines, name);
-    if (i < 0) return {};
-    const std::string& line = lines[size_t(i)];
-    return line.substr(line.find('=') + 1);
-}
-
-void ForEachHeaderLine(std::string_view data,
-                       const std::function<void(std::string_view name, std::string_view value)>& take) {
-    std::vector<std::string> lines;
-    SplitLines(AnsiToUtf8(data.substr(0, data.find('\0'))), lines);
-    for (const auto& line : lines) {
-        auto eq = line.find('=');
-        if (eq != std::string::npos)
-            take(std::string_view(line).substr(0, eq), std::string_view(line).substr(eq + 1));
-    }
-}
-
-void SetValueOfName(std::vector<std::string>& lines, std::string_view name, std::string_view value) {
-    int i = IndexOfName(lines, name);
-    if (value.empty()) {
-        if (i >= 0) lines.erase(lines.begin() + i);
-        return;
-    }
-    std::string line = std::string(name) + "=" + std::string(value);
-    if (i >= 0)
-        lines[size_t(i)] = std::move(line);
-    else
-        lines.push_back(std::move(line));
-}
 
 // ---------------------------------------------------------------- TRaceParser
 
@@ -360,27 +152,18 @@ void TRaceParser::ParceParams(std::string_view s, bool OldFormat) {
 }
 
 bool TRaceParser::ParseMeasures(std::string_view s, bool OldFormat, TMeasureRecord& rec) const {
-    TByteReader r(s);
+    TStoredRecord stored;
+    if (OldFormat)
+        stored = TStoredRecord::Old(s);
+    else if (!TStoredRecord::New(s, TCountByteRule::Reject, stored))
+        return false;
+    rec.Time = UnixTimeToDateTime(stored.Time);
+    rec.Height = stored.Height;
+    rec.operation = stored.Operation;
     rec.measures.fill(0);
-    if (OldFormat) {
-        rec.operation = r.U8At(0);
-        rec.Time = UnixTimeToDateTime(r.U32At(1));
-        rec.Height = r.F32At(5);
-        for (const TSlotMap& m : FMap) {
-            if (m.pos >= kOldSlotCount) break;
-            rec.measures[size_t(m.slot)] = r.F32At(13 + 4 * size_t(m.pos));
-        }
-        return true;
-    }
-    // Values the block has room for; a count byte that disagrees rejects the record.
-    int64_t n = (int64_t(s.size()) - int64_t(kMeasureRecHdrSize)) / 4;
-    if (int64_t(r.U8At(17)) != n) return false;
-    rec.Time = UnixTimeToDateTime(r.U32At(0));
-    rec.Height = r.F32At(4);
-    rec.operation = r.U8At(12);
     for (const TSlotMap& m : FMap) {
-        if (m.pos >= n) break;
-        rec.measures[size_t(m.slot)] = r.F32At(kMeasureRecHdrSize + 4 * size_t(m.pos));
+        if (m.pos >= stored.Count()) break;
+        rec.measures[size_t(m.slot)] = stored.Value(m.pos);
     }
     return true;
 }

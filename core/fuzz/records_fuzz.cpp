@@ -38,8 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     TMeasureRecord rec;
     if (!oldParser.ParseMeasures(s, true, rec)) std::abort();
-    TOldMeasureRec old = ReadOldMeasureRec(s);
-    if (rec.operation != old.operation || !SameFloat(rec.Height, old.height)) std::abort();
+    if (rec.operation != r.U8At(0) || !SameFloat(rec.Height, r.F32At(5))) std::abort();
     for (int i = 0; i < kKnownParamCount; ++i) {
         int pos = kKnownParamCount - 1 - i;
         float want = pos < kOldSlotCount ? r.F32At(13 + 4 * size_t(pos)) : 0.0f;
@@ -48,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     bool taken = newParser.ParseMeasures(s, false, rec);
     long n = (long(size) - long(kMeasureRecHdrSize)) / 4;
-    if (taken != (long(ReadMeasureRecHdr(s).count) == n)) std::abort();
+    if (taken != (long(r.U8At(17)) == n)) std::abort();
     if (taken)
         for (int i = 0; i < kKnownParamCount; ++i) {
             int pos = kKnownParamCount - 1 - i;

@@ -6,7 +6,8 @@
 #include "FileIO.h"
 #include "IniFiles.h"
 #include "Ops.h"
-#include "RParcer.h"
+#include "ParamLines.h"
+#include "StationFormat.h"
 #include "Translate.h"
 
 #include <array>
@@ -54,67 +55,35 @@ std::string TwoDecimals(double x) { return FormatFixed(x, 2); }
 
 // ---- header parameters of a new-format run file ----
 
-struct THeaderParam {
-    std::string VarName;
-    std::string Value;
-};
-
-// Replaces the value of the parameter of that name (ignoring letter case) or
-// appends one, as the measurements-file model's SetParam does.
-void SetHeaderParam(std::vector<THeaderParam>& params, const std::string& name, const std::string& value) {
-    for (auto& p : params)
-        if (SameText(p.VarName, name)) {
-            p.Value = value;
-            return;
-        }
-    params.push_back({name, value});
+// Sets a header parameter (name=value, the value without quotes). The line of
+// a name already there keeps its spelling, and an empty value is stored empty.
+void SetHeaderParam(std::vector<std::string>& params, std::string_view name, std::string_view value) {
+    int i = IndexOfName(params, name);
+    if (i < 0)
+        params.push_back(std::string(name) + "=" + std::string(value));
+    else
+        params[size_t(i)].replace(params[size_t(i)].find('=') + 1, std::string::npos, value);
 }
 
 // Reads a header parameter block: lines cut at their first "=", one pair of
 // quotes removed from the value, non-empty values kept.
-void ReadHeaderParams(std::string_view data, std::vector<THeaderParam>& params) {
+void ReadHeaderParams(std::string_view data, std::vector<std::string>& params) {
     ForEachHeaderLine(data, [&](std::string_view name, std::string_view value) {
         std::string v = StripQuote(std::string(value));
-        if (!v.empty()) SetHeaderParam(params, std::string(name), v);
+        if (!v.empty()) SetHeaderParam(params, name, v);
     });
 }
 
-std::string HeaderBlockData(const std::vector<THeaderParam>& params, const std::string& path) {
-    std::string text;
-    for (const auto& p : params)
-        if (!p.VarName.empty()) text += p.VarName + "=\"" + p.Value + "\"\r\n";
-    std::string data = Utf8ToAnsi(text);
-    data += '\0';
-    if (data.size() > 0xFFFF)
+std::string HeaderData(const std::vector<std::string>& params, const std::string& path) {
+    std::vector<THeaderLine> lines;
+    for (const auto& p : params) {
+        auto eq = p.find('=');
+        lines.push_back({std::string_view(p).substr(0, eq), std::string_view(p).substr(eq + 1)});
+    }
+    std::string data = HeaderBlockData(lines);
+    if (data.size() > kMaxBlockData)
         throw Exception("\"" + path + "\": " + _("параметры рейса не помещаются в заголовок файла"));
     return data;
-}
-
-// One block of a run file as it lies in the bytes: [Begin, End) with its type;
-// a block cut off by the end of the file has Complete false.
-struct TRawBlock {
-    size_t Begin = 0;
-    size_t End = 0;
-    uint8_t Type = 0;
-    bool Complete = false;
-    std::string_view Data(std::string_view bytes) const { return bytes.substr(Begin + 3, End - Begin - 3); }
-};
-
-std::vector<TRawBlock> SplitBlocks(std::string_view bytes) {
-    std::vector<TRawBlock> blocks;
-    TByteReader r(bytes);
-    size_t pos = 0;
-    while (pos < bytes.size()) {
-        TRawBlock b;
-        b.Begin = pos;
-        b.Type = r.U8At(pos);
-        size_t length = r.U16At(pos + 1);
-        b.Complete = pos + 3 <= bytes.size() && length <= bytes.size() - pos - 3;
-        b.End = b.Complete ? pos + 3 + length : bytes.size();
-        blocks.push_back(b);
-        pos = b.End;
-    }
-    return blocks;
 }
 
 }  // namespace
@@ -203,24 +172,26 @@ void TRace::SaveReportParams() {
     // and whatever the station wrote that is not understood here, is copied as
     // it lies.
     const std::string bytes = ReadFileBytes(FPath);
-    std::vector<TRawBlock> blocks = SplitBlocks(bytes);
-    std::vector<THeaderParam> params;
+    std::vector<TRawBlock> blocks = SplitRawBlocks(bytes);
+    auto isHeader = [](const TRawBlock& b) {
+        return b.Complete && b.Type == btParams && b.End - b.Begin > kBlockHeadSize;
+    };
+    std::vector<std::string> params;
     const TRawBlock* firstHeader = nullptr;
     for (const auto& b : blocks)
-        if (b.Complete && b.Type == btParams && b.End - b.Begin > 3) {
+        if (isHeader(b)) {
             ReadHeaderParams(b.Data(bytes), params);
             if (!firstHeader) firstHeader = &b;
         }
     for (const auto& [info, value] : values) SetHeaderParam(params, info->VarName(), value);
 
     std::string header;
-    WriteBlock(header, btParams, HeaderBlockData(params, FPath));
+    WriteBlock(header, btParams, HeaderData(params, FPath));
     std::string out;
     out.reserve(bytes.size() + header.size());
     if (!firstHeader) out += header;
     for (const auto& b : blocks) {
-        bool isHeader = b.Complete && b.Type == btParams && b.End - b.Begin > 3;
-        if (!isHeader)
+        if (!isHeader(b))
             out.append(bytes, b.Begin, b.End - b.Begin);
         else if (&b == firstHeader)
             out += header;

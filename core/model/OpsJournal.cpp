@@ -3,34 +3,18 @@
 
 #include "CodePage.h"
 #include "FileIO.h"
+#include "StationFormat.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <istream>
 #include <iterator>
 #include <ostream>
 
-static_assert(std::endian::native == std::endian::little, "the journal file is little-endian");
 static_assert(sizeof(TOperation) == 32, "an interval stays small: journals hold many of them");
 
 namespace {
-
-constexpr char kSignature[10] = "OPERS_LOG";  // with its zero byte
-constexpr int32_t kVersion = 4;
-constexpr size_t kPilotSize = 22;
-constexpr size_t kRecordHead = 20;  // start, stop, kind
-
-template <class T> T Get(const char* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-template <class T> void Put(std::string& out, T v) {
-    out.append(reinterpret_cast<const char*>(&v), sizeof v);
-}
 
 // Ascending start; a start that is not a number sorts last, which keeps the
 // order strict for any bytes a file may hold.
@@ -39,25 +23,19 @@ bool StartsBefore(const TOperation& a, const TOperation& b) {
     return std::isnan(b.Start()) || a.Start() < b.Start();
 }
 
-// Decodes the record at p into op; returns the position after it. Kept here,
-// inline, for the loop that reads a whole file.
-inline const char* DecodeRecord(const char* p, const char* end, TOperation& op) {
-    if (size_t(end - p) < kRecordHead) throw Exception("bad operation");
-    auto start = Get<double>(p), stop = Get<double>(p + 8);
-    if (start > stop) std::swap(start, stop);
-    op.SetStart(start);
-    op.SetStop(stop);
-    op.SetKind(Get<int32_t>(p + 16));
-    const char* note = p + kRecordHead;
-    const char* noteEnd = note;  // most notes are empty: no search then
-    if (note < end && *note != 0) {
-        auto zero = static_cast<const char*>(std::memchr(note, 0, size_t(end - note)));
-        noteEnd = zero ? zero : end;  // a note may run to the end of the file
-        op.SetText(AnsiToUtf8(std::string_view(note, size_t(noteEnd - note))));
-    } else if (!op.Text().empty()) {
+// Decodes the record at the cursor into op. Kept here, inline, for the loop
+// that reads a whole file.
+inline void DecodeRecord(TByteReader& r, TOperation& op) {
+    TJournalRecord rec;
+    if (!ReadJournalRecord(r, rec)) throw Exception("bad operation");
+    if (rec.Start > rec.Stop) std::swap(rec.Start, rec.Stop);
+    op.SetStart(rec.Start);
+    op.SetStop(rec.Stop);
+    op.SetKind(rec.Kind);
+    if (!rec.Note.empty())
+        op.SetText(AnsiToUtf8(rec.Note));
+    else if (!op.Text().empty())
         op.SetText({});
-    }
-    return noteEnd < end ? noteEnd + 1 : end;
 }
 
 [[noreturn]] void IndexError(int index) {
@@ -91,10 +69,14 @@ bool TOperation::operator==(const TOperation& Op) const {
     return FStart == Op.FStart && FStop == Op.FStop && FKind == Op.FKind && Text() == Op.Text();
 }
 
-const char* TOperation::Decode(const char* p, const char* end) { return DecodeRecord(p, end, *this); }
+const char* TOperation::Decode(const char* p, const char* end) {
+    TByteReader r(std::string_view(p, size_t(end - p)));
+    DecodeRecord(r, *this);
+    return p + r.Pos();
+}
 
 void TOperation::LoadFromStream(std::istream& Stream) {
-    char head[kRecordHead];
+    char head[kJournalRecordHead];
     Stream.read(head, sizeof head);
     if (size_t(Stream.gcount()) < sizeof head) throw Exception("bad operation");
     std::string record(head, sizeof head);
@@ -102,19 +84,11 @@ void TOperation::LoadFromStream(std::istream& Stream) {
     std::getline(Stream, note, '\0');
     if (Stream.eof()) Stream.clear(std::ios::eofbit);
     record += note;
-    DecodeRecord(record.data(), record.data() + record.size(), *this);
+    Decode(record.data(), record.data() + record.size());
 }
 
 void TOperation::Encode(std::string& out) const {
-    Put(out, FStart);
-    Put(out, FStop);
-    Put(out, FKind);
-    if (FText) {
-        std::string ansi = Utf8ToAnsi(*FText);
-        // A zero character would end the note early and shift every later record.
-        out.append(ansi.data(), std::min(ansi.size(), ansi.find('\0')));
-    }
-    out += '\0';
+    WriteJournalRecord(out, FStart, FStop, FKind, FText ? Utf8ToAnsi(*FText) : std::string());
 }
 
 void TOperation::SaveToStream(std::ostream& Stream) const {
@@ -331,21 +305,20 @@ void TOperations::RemoveOp(int32_t AOp) {
 void TOperations::BadPilot() { throw EBadPilot("bad pilot in opers.bin"); }
 
 bool TOperations::DecodeRecords(std::string_view bytes) {
-    if (bytes.size() < kPilotSize) BadPilot();
-    const char* p = bytes.data();
-    const char* end = p + bytes.size();
-    if (std::memcmp(p, kSignature, sizeof kSignature) != 0 || Get<int32_t>(p + 10) != kVersion) BadPilot();
+    TByteReader r(bytes);
+    int32_t count = 0;
+    if (!ReadJournalPilot(r, count)) BadPilot();
     // The count is only a hint for the list's size: a record takes at least 21 bytes.
-    size_t hint = size_t(std::max(Get<int32_t>(p + 14), 0));
-    FOperations.reserve(FOperations.size() + std::min(hint, (bytes.size() - kPilotSize) / 21 + 1));
+    size_t hint = size_t(std::max(count, 0));
+    FOperations.reserve(FOperations.size() + std::min(hint, r.Left() / (kJournalRecordHead + 1) + 1));
     // Sorted while every start is at least the one before (a start that is not a
     // number counts as out of order and leaves the work to Sort).
     bool sorted = FOperations.empty();
     TDateTime previous = sorted ? -HUGE_VAL : FOperations.back().Start();
-    for (p += kPilotSize; p < end;) {
+    while (!r.AtEnd()) {
         TOperation& op = FOperations.emplace_back();
         try {
-            p = DecodeRecord(p, end, op);
+            DecodeRecord(r, op);
         } catch (...) {
             FOperations.pop_back();  // the record being read is discarded
             throw;
@@ -381,11 +354,8 @@ std::string TOperations::SaveToBytes() const {
     std::string out;
     size_t notes = 0;
     for (const TOperation& op : FOperations) notes += op.Text().size();
-    out.reserve(kPilotSize + FOperations.size() * (kRecordHead + 1) + notes);
-    out.append(kSignature, sizeof kSignature);
-    Put(out, kVersion);
-    Put(out, int32_t(std::min<size_t>(FOperations.size(), INT32_MAX)));
-    Put(out, int32_t(0));
+    out.reserve(kJournalPilotSize + FOperations.size() * (kJournalRecordHead + 1) + notes);
+    WriteJournalPilot(out, int32_t(std::min<size_t>(FOperations.size(), INT32_MAX)));
     for (const TOperation& op : FOperations) op.Encode(out);
     return out;
 }

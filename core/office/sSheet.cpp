@@ -9,18 +9,6 @@ namespace {
 
 const char* const kCalcDocument = "com.sun.star.sheet.SpreadsheetDocument";
 
-// A file name as the plug-in base cleans it: '"' becomes a blank, ':', '\' and
-// '/' become '_'.
-std::string CleanFileName(std::string name) {
-    for (char& c : name) {
-        if (c == '"')
-            c = ' ';
-        else if (c == ':' || c == '\\' || c == '/')
-            c = '_';
-    }
-    return name;
-}
-
 }  // namespace
 
 TSpreadSheet::TSpreadSheet(std::string AFileName) : FFileName(std::move(AFileName)) {}

@@ -83,15 +83,7 @@ void TBasePlugin::Launch(const std::string& ADoc) {
     std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
 }
 
-std::string CleanReportName(std::string AFName) {
-    for (char& c : AFName) {
-        if (c == '"')
-            c = ' ';
-        else if (c == ':' || c == '\\' || c == '/')
-            c = '_';
-    }
-    return AFName;
-}
+std::string CleanReportName(std::string AFName) { return CleanFileName(std::move(AFName)); }
 
 std::string ReportFileName(const std::string& SavePath, const std::string& AFName) {
     return PathJoin(SavePath, CleanReportName(AFName) + ".xls");

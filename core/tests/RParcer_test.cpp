@@ -68,25 +68,22 @@ TEST(ByteReader, WriterRoundTrip) {
     EXPECT_TRUE(r.AtEnd());
 }
 
-TEST(Layouts, PlainRecordsMatchTheBytes) {
+TEST(Layouts, FixtureRecordsMatchTheLayout) {
     Record rec{1000, 12.5f, 7, {1, 2, 3}};
-    TOldMeasureRec o = ReadOldMeasureRec(OldRecord(rec));
-    EXPECT_EQ(o.operation, 7);
-    EXPECT_EQ(uint32_t(o.time), 1000u);
-    EXPECT_EQ(float(o.height), 12.5f);
-    EXPECT_EQ(float(o.measures[2]), 3.0f);
-    EXPECT_EQ(float(o.measures[31]), 0.0f);
+    TStoredRecord o = TStoredRecord::Old(OldRecord(rec));
+    EXPECT_EQ(o.Operation, 7);
+    EXPECT_EQ(o.Time, 1000u);
+    EXPECT_EQ(o.Height, 12.5f);
+    EXPECT_EQ(o.Value(2), 3.0f);
+    EXPECT_EQ(o.Value(31), 0.0f);
 
     std::string data = NewRecord(rec);
-    TMeasureRecHdr h = ReadMeasureRecHdr(data);
-    EXPECT_EQ(uint32_t(h.time), 1000u);
-    EXPECT_EQ(float(h.height2), 12.5f);
-    EXPECT_EQ(h.operation, 7);
-    EXPECT_EQ(h.reserved4, 7);
-    EXPECT_EQ(h.count, 3);
-    // A header cut short reads 0 for what is missing.
-    EXPECT_EQ(ReadMeasureRecHdr(data.substr(0, 12)).operation, 0);
-    EXPECT_EQ(float(ReadMeasureRecHdr(data.substr(0, 12)).height), 12.5f);
+    TByteReader h(data);
+    EXPECT_EQ(h.U32At(0), 1000u);
+    EXPECT_EQ(h.F32At(8), 12.5f);  // the second depth
+    EXPECT_EQ(h.U8At(12), 7);
+    EXPECT_EQ(h.U8At(16), 7);  // the last reserved byte
+    EXPECT_EQ(h.U8At(17), 3);
 }
 
 TEST(Parser, DefaultTable) {

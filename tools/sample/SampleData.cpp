@@ -6,7 +6,6 @@
 #include "MFiles.h"
 #include "Ops.h"
 #include "RParcer.h"
-#include "StationWriter.h"
 #include "misc.h"
 
 #include <cmath>

@@ -1,8 +1,10 @@
 // Builders of station files for tests and benchmarks: column lists, records and
-// whole runs in the old and new layouts, written byte by byte. Texts are given
-// in UTF-8 and written in Windows-1251, as the station writes them.
+// whole runs in the old and new layouts, through the library's writers of the
+// station layouts (the golden files check those against bytes made by hand).
+// Texts are given in UTF-8 and written in Windows-1251, as the station writes them.
 #pragma once
 
+#include "StationFormat.h"
 #include "TestDir.h"
 
 #include <cstdint>
@@ -33,6 +35,7 @@ using Params = std::vector<std::pair<std::string, std::string>>;
 // The first n identifiers of the parser's built-in table, as columns.
 std::vector<Column> KnownColumns(int n);
 
+std::vector<TStationColumn> Descriptors(const std::vector<Column>& columns);
 // "inpgti.nbl": old descriptors, each with 12 + 8 + 5 bytes after its strings.
 std::string OldColumnList(const std::vector<Column>& columns);
 // One old record of 145 bytes; values beyond slot 31 are dropped.

@@ -2,7 +2,7 @@
 
 #include "CodePage.h"
 #include "RParcer.h"
-#include "StationWriter.h"
+#include "StationFormat.h"
 
 namespace fixtures {
 
@@ -25,10 +25,14 @@ std::vector<Column> KnownColumns(int n) {
     return columns;
 }
 
-std::string OldColumnList(const std::vector<Column>& columns) {
-    std::string out;
-    for (const auto& c : columns) WriteColumnDescriptor(out, Descriptor(c), true);
+std::vector<TStationColumn> Descriptors(const std::vector<Column>& columns) {
+    std::vector<TStationColumn> out;
+    for (const auto& c : columns) out.push_back(Descriptor(c));
     return out;
+}
+
+std::string OldColumnList(const std::vector<Column>& columns) {
+    return ::OldColumnList(Descriptors(columns));
 }
 
 std::string OldRecord(const Record& r) {
@@ -49,25 +53,21 @@ std::string OldRecords(const std::vector<Record>& records) {
 }
 
 std::string NewColumnList(const std::vector<Column>& columns) {
-    std::string out(1, char(uint8_t(columns.size())));
-    for (const auto& c : columns) WriteColumnDescriptor(out, Descriptor(c), false);
+    std::string out = ::NewColumnList(Descriptors(columns));
+    out[0] = char(uint8_t(columns.size()));  // a count past 255 wraps, as a careless writer's would
     return out;
 }
 
 std::string NewRecord(const Record& r, int countByte) {
     std::string out;
-    TByteWriter w(out);
-    w.U32(r.Time).F32(r.Height).F32(r.Height).U8(r.Operation);
-    for (int i = 0; i < 4; ++i) w.U8(r.Operation);
-    w.U8(uint8_t(countByte >= 0 ? countByte : int(r.Values.size())));
-    for (float v : r.Values) w.F32(v);
+    WriteMeasureRecord(out, r.Time, r.Height, r.Operation, r.Values.data(), r.Values.size(), countByte);
     return out;
 }
 
 std::string HeaderParams(const Params& params) {
-    std::string text;
-    for (const auto& [name, value] : params) text += name + "=\"" + value + "\"\r\n";
-    return Utf8ToAnsi(text) + std::string(1, '\0');
+    std::vector<THeaderLine> lines;
+    for (const auto& [name, value] : params) lines.push_back({name, value});
+    return HeaderBlockData(lines);
 }
 
 std::string Block(uint8_t type, std::string_view data) {

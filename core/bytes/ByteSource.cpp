@@ -1,0 +1,89 @@
+#include "ByteSource.h"
+
+#include "Exception.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+TByteSource TByteSource::FromFile(const std::string& path, size_t chunk) {
+    TByteSource s;
+    s.FPath = path;
+    s.FFd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (s.FFd < 0) throw Exception("Cannot open file \"" + path + "\": " + std::strerror(errno));
+    struct stat st {};
+    if (fstat(s.FFd, &st) == 0 && st.st_size > 0) s.FSize = uint64_t(st.st_size);
+    // A small file is read in one go; a big one a chunk at a time.
+    s.FCap = std::max<size_t>(std::min<uint64_t>(chunk, s.FSize + 1), 4096);
+    s.FBuf.reset(new char[s.FCap]);
+    s.FView = std::string_view(s.FBuf.get(), 0);
+    return s;
+}
+
+TByteSource TByteSource::FromBytes(std::string_view bytes) {
+    TByteSource s;
+    s.FView = bytes;
+    s.FSize = bytes.size();
+    s.FEof = true;
+    return s;
+}
+
+TByteSource::TByteSource(TByteSource&& o) noexcept
+    : FFd(o.FFd),
+      FPath(std::move(o.FPath)),
+      FBuf(std::move(o.FBuf)),
+      FCap(o.FCap),
+      FView(o.FView),
+      FPos(o.FPos),
+      FConsumed(o.FConsumed),
+      FSize(o.FSize),
+      FEof(o.FEof) {
+    o.FFd = -1;
+}
+
+TByteSource::~TByteSource() {
+    if (FFd >= 0) close(FFd);
+}
+
+bool TByteSource::Ensure(size_t n) {
+    if (FView.size() - FPos >= n) return true;
+    return Refill(n);
+}
+
+bool TByteSource::Refill(size_t n) {
+    if (FFd < 0 || FEof) return false;
+    // Keep the unread rest at the front of the buffer (a bigger one if n needs
+    // it), then fill up behind it.
+    size_t rest = FView.size() - FPos;
+    if (n > FCap) {
+        std::unique_ptr<char[]> bigger(new char[n]);
+        std::memcpy(bigger.get(), FView.data() + FPos, rest);
+        FBuf = std::move(bigger);
+        FCap = n;
+    } else {
+        std::memmove(FBuf.get(), FView.data() + FPos, rest);
+    }
+    FConsumed += FPos;
+    FPos = 0;
+    size_t have = rest;
+    while (have < FCap) {
+        ssize_t got = read(FFd, FBuf.get() + have, FCap - have);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            FView = std::string_view(FBuf.get(), have);
+            throw Exception("Cannot read file \"" + FPath + "\": " + std::strerror(err));
+        }
+        if (got == 0) {
+            FEof = true;
+            break;
+        }
+        have += size_t(got);
+    }
+    FView = std::string_view(FBuf.get(), have);
+    if (FConsumed + have > FSize) FSize = FConsumed + have;  // the file grew meanwhile
+    return have >= n;
+}
