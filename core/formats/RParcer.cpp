@@ -3,8 +3,33 @@
 #include "CodePage.h"
 
 #include <algorithm>
+#include <mutex>
 
 TRaceParser RaceParcer;
+
+namespace {
+
+std::mutex& RaceParcerLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+}  // namespace
+
+void PublishRaceParser(const TRaceParser& Parser) {
+    std::lock_guard<std::mutex> hold(RaceParcerLock());
+    RaceParcer = Parser;
+}
+
+TRaceParser RaceParserSnapshot() {
+    std::lock_guard<std::mutex> hold(RaceParcerLock());
+    return RaceParcer;
+}
+
+const TRaceParser& DefaultRaceParser() {
+    static const TRaceParser parser;
+    return parser;
+}
 
 // ---------------------------------------------------------------- TRaceParser
 

@@ -83,5 +83,14 @@ private:
     std::vector<TSlotMap> FMap;  // mapped entries ordered by column
 };
 
-// The parser shared by the whole library.
+// The parser shared by the whole library and its callers. The run loader does
+// not work on it: every run load maps its columns and sets its anchors on a
+// parser of its own, and then copies that into RaceParcer, so that RaceParcer
+// shows the run loaded last. Loads on other threads copy under a lock; a
+// thread other than the one that reads RaceParcer directly takes a copy with
+// RaceParserSnapshot.
 QD_API extern TRaceParser RaceParcer;
+QD_API void PublishRaceParser(const TRaceParser& Parser);
+QD_API TRaceParser RaceParserSnapshot();
+// The built-in table, untouched by any load.
+QD_API const TRaceParser& DefaultRaceParser();

@@ -165,6 +165,11 @@ public:
     // The loaded record list, or null when not loaded.
     const std::vector<TMeasureRecord>* MeasuresList() const { return FMeasures.get(); }
 
+    // The column mapping, names and anchors of the run's last load (of the run
+    // its records came from, for a run made of others' records); the built-in
+    // table before any load. Statistics take their thresholds from it.
+    const TRaceParser& Parser() const { return FParser ? *FParser : DefaultRaceParser(); }
+
     void CalcTimePumping();
     void CalcBlockWear();
     TDateTime TimePumping() const { return FTimePumping; }
@@ -199,8 +204,9 @@ protected:
     friend class THole;
 
 private:
-    void LoadOldMeasures();
-    void LoadNewMeasures();
+    void LoadOldMeasures(TRaceParser& parser);
+    void LoadNewMeasures(TRaceParser& parser);
+    std::shared_ptr<const TRaceParser> FParser;
     // Changes whenever the record list is loaded, dropped or moved.
     uint64_t FMeasuresVersion = 0;
     friend class TRaceStats;
@@ -272,8 +278,9 @@ public:
     int32_t Stop() const { return FStop; }
 
 private:
-    // Works out every stale counter of a valid parameter in one pass over the interval.
-    void CalcStale();
+    // Works out every stale counter of a valid parameter in one pass over the
+    // interval: those of the list and the one asking.
+    void CalcStale(TStatCounter* Asking);
     friend class TStatCounter;
 
     std::vector<std::unique_ptr<TStatCounter>> FCounters;

@@ -7,6 +7,7 @@
 #include "IniFiles.h"
 #include "Ops.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -84,6 +85,7 @@ void TRace::AppendMeasures(TRace* Race) {
     ++FMeasuresVersion;
     if (!Race || Race == this) return;
     Race->MeasuresNeeded();
+    if (!FParser) FParser = Race->FParser;  // the records' slots and thresholds
     if (FMeasures->empty()) {
         FMeasures.swap(Race->FMeasures);
     } else {
@@ -96,25 +98,30 @@ void TRace::LoadMeasures() {
     DropMeasures();
     FMeasures = std::make_unique<std::vector<TMeasureRecord>>();
     if (FPath.empty()) return;  // a run cut from others has no file of its own
-    RaceParcer.ResetParams();
+    // Every load maps its columns on a parser of its own that starts from the
+    // built-in table: no column, name or anchor of another run's load carries
+    // over, and loads in other threads do not disturb it.
+    auto parser = std::make_shared<TRaceParser>();
     // Whatever goes wrong while reading, the records read so far stay.
     try {
         if (FOldFormat)
-            LoadOldMeasures();
+            LoadOldMeasures(*parser);
         else
-            LoadNewMeasures();
+            LoadNewMeasures(*parser);
     } catch (const std::exception&) {}
     // Over-reserved room is given back when it is worth a copy.
     if (FMeasures->capacity() > FMeasures->size() + FMeasures->size() / 16 + 64) FMeasures->shrink_to_fit();
     THole* hole = Hole();
-    RaceParcer.ParceAnchors(hole ? hole->ParamLines() : std::vector<std::string>{});
+    parser->ParceAnchors(hole ? hole->ParamLines() : std::vector<std::string>{});
+    FParser = parser;
+    PublishRaceParser(*parser);
     CalcTimePumping();
     CalcBlockWear();
 }
 
-void TRace::LoadOldMeasures() {
+void TRace::LoadOldMeasures(TRaceParser& parser) {
     THole* hole = Hole();
-    RaceParcer.ParceParams(hole ? hole->ParamsString() : std::string(), true);
+    parser.ParceParams(hole ? hole->ParamsString() : std::string(), true);
     std::string name = ExtractFileName(FPath);
     std::string tim = FindFileNoCase(ExtractFileDir(FPath), ChangeFileExt(name, ".tim"));
     if (tim.empty()) return;
@@ -127,14 +134,13 @@ void TRace::LoadOldMeasures() {
         size_t whole = bytes.size() / kOldRecordSize;
         for (size_t i = 0; i < whole; ++i) {
             TMeasureRecord& rec = list.emplace_back();
-            RaceParcer.ParseMeasures(bytes.substr(i * kOldRecordSize, kOldRecordSize), true, rec);
+            parser.ParseMeasures(bytes.substr(i * kOldRecordSize, kOldRecordSize), true, rec);
         }
         source.Advance(whole * kOldRecordSize);
     }
 }
 
-void TRace::LoadNewMeasures() {
-    RaceParcer.LoadDefParams();
+void TRace::LoadNewMeasures(TRaceParser& parser) {
     TByteSource source = TByteSource::FromFile(FPath);
     TBlockReader blocks(source);
     auto& list = *FMeasures;
@@ -143,12 +149,13 @@ void TRace::LoadNewMeasures() {
         switch (b.Type) {
         case btMeasure: {
             // The first record tells roughly how many the file holds.
-            if (list.capacity() == 0) list.reserve(size_t(blocks.Left() / (3 + b.Data.size())) + 1);
+            if (list.capacity() == 0)
+                list.reserve(size_t(blocks.Left() / (kBlockHeadSize + b.Data.size())) + 1);
             TMeasureRecord& rec = list.emplace_back();
-            if (!RaceParcer.ParseMeasures(b.Data, false, rec)) list.pop_back();
+            if (!parser.ParseMeasures(b.Data, false, rec)) list.pop_back();
             break;
         }
-        case btColumns: RaceParcer.ParceParams(b.Data, false); break;
+        case btColumns: parser.ParceParams(b.Data, false); break;
         case btParams: break;  // header parameters: read by ParamsNeeded
         default: throw Exception("Битый файл!");  // notes and unknown blocks end the records
         }
@@ -159,7 +166,7 @@ void TRace::LoadNewMeasures() {
 
 void TRace::CalcTimePumping() {
     FTimePumping = 0;
-    int p = RaceParcer.IndexOfParam("давление_на_входе");
+    int p = Parser().IndexOfParam("давление_на_входе");
     if (p < 0 || !FMeasures) return;
     THole* hole = Hole();
     double zero = hole ? double(StrToFloatDef(hole->GetParam("нулевое_давление"), 0)) : 0.0;
@@ -175,8 +182,8 @@ void TRace::CalcTimePumping() {
 
 void TRace::CalcBlockWear() {
     FBlockWear = 0;
-    int t = RaceParcer.IndexOfParam("тальблок");
-    int w = RaceParcer.IndexOfParam("вес_на_крюке");
+    int t = Parser().IndexOfParam("тальблок");
+    int w = Parser().IndexOfParam("вес_на_крюке");
     if (t < 0 || w < 0 || !FMeasures) return;
     const auto& list = *FMeasures;
     double sum = 0;
@@ -248,7 +255,7 @@ void TRaceStats::SetStopTime(TDateTime t) {
     CountersChanged();
 }
 
-void TRaceStats::CalcStale() {
+void TRaceStats::CalcStale(TStatCounter* Asking) {
     // One walk over the interval for all counters that wait for figures: their
     // values lie side by side in each record.
     struct TSum {
@@ -260,9 +267,15 @@ void TRaceStats::CalcStale() {
         double sum = 0, min = 0, max = 0;
     };
     std::vector<TSum> sums;
-    for (auto& c : FCounters)
+    auto add = [&sums](TStatCounter* c) {
         if (c->FNeedRecalc && c->FParamIdx >= 0)
-            sums.push_back({c.get(), size_t(c->FParamIdx), c->LoTreshold, c->LoTreshold < -100});
+            sums.push_back({c, size_t(c->FParamIdx), c->LoTreshold, c->LoTreshold < -100});
+    };
+    for (auto& c : FCounters) add(c.get());
+    // A counter made by a caller outside the list is worked out too.
+    if (std::none_of(FCounters.begin(), FCounters.end(),
+                     [Asking](const auto& c) { return c.get() == Asking; }))
+        add(Asking);
     const TMeasureRecord* recs = FRace->FMeasures->data();
     for (int32_t i = FStart; i <= FStop; ++i) {
         const auto& m = recs[i].measures;
@@ -294,8 +307,10 @@ void TRaceStats::CalcStale() {
 
 TStatCounter::TStatCounter(TRaceStats* AOwner, std::string AParamName)
     : FStats(AOwner), FParamName(std::move(AParamName)) {
-    FParamIdx = RaceParcer.IndexOfParam(FParamName);
-    if (FParamIdx != -1) LoTreshold = RaceParcer.Lows(FParamIdx);
+    // The slot and threshold of the run's own load.
+    const TRaceParser& parser = AOwner->Race()->Parser();
+    FParamIdx = parser.IndexOfParam(FParamName);
+    if (FParamIdx != -1) LoTreshold = parser.Lows(FParamIdx);
 }
 
 double TStatCounter::Get(int index) const {
@@ -320,7 +335,7 @@ void TStatCounter::Calc() {
     // The other stale counters are worked out in the same pass; each takes its
     // figures when it is first read, as long as the records have not changed.
     FNeedRecalc = true;
-    FStats->CalcStale();
+    FStats->CalcStale(this);
     FNeedRecalc = false;
     FPrefilled = false;
 }

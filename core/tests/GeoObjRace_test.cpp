@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace fixtures;
 
 namespace {
@@ -377,4 +380,97 @@ TEST(PoreInfo, Load) {
     EXPECT_FALSE(c->Used);
     pores.Clear();
     EXPECT_EQ(pores.Count(), 0);
+}
+
+namespace {
+
+// Two holes under one root: "a" with a zero pressure of 5, "b" without one;
+// each has an old-format run 1 whose inlet pressure runs 2, 4, 6, 8 and a
+// new-format run 2 with the same records.
+struct TTwoHoles {
+    TTestDir dir;
+    std::unique_ptr<TRoot> root;
+    // Run `run` of hole `hole` of the one area.
+    TRace* Run(int hole, int run) const {
+        return static_cast<THole*>(root->GetItem(0)->GetItem(hole))->Race(run);
+    }
+
+    TTwoHoles() {
+        std::vector<Record> recs;
+        for (int i = 0; i < 4; ++i)
+            recs.push_back({T0 + 30 * uint32_t(i), 10, 2, {2.0f + 2 * float(i), 0, 0, 0}});
+        for (const char* h : {"a", "b"}) {
+            std::string ini = std::string("[скважина]\nномер=") + h + "\nплощадь=Тест\n";
+            if (std::string(h) == "a") ini += "нулевое_давление=5\n";
+            dir.WriteAnsi(std::string(h) + "/inpgti.ini", ini);
+            dir.WriteBytes(std::string(h) + "/inpgti.nbl", OldColumnList(Columns()));
+            dir.WriteAnsi(std::string(h) + "/1.rac", "[архивные_данные]\nрейс=1\n");
+            dir.WriteBytes(std::string(h) + "/1.tim", OldRecords(recs));
+            dir.WriteBytes(std::string(h) + "/2.realtim", NewRunFile({}, Columns(), recs));
+        }
+        root = std::make_unique<TRoot>(dir.Path());
+    }
+};
+
+struct TPressureFigures {
+    int32_t Count;
+    double Avg;
+    bool operator==(const TPressureFigures&) const = default;
+};
+
+TPressureFigures Pressure(TRace* race) {
+    TStatCounter* c = race->GetStats()->CounterByName("давление_на_входе");
+    return {c->Count(), c->Avg()};
+}
+
+}  // namespace
+
+// A run's anchors are those of its own hole, whichever run was loaded before,
+// and its statistics use the thresholds of its own load.
+TEST(RaceMeasures, AnchorsDoNotCarryOverBetweenRuns) {
+    const TPressureFigures withZero{2, 7}, withoutZero{4, 5};  // values >= 5, values >= 0
+    for (bool aFirst : {true, false}) {
+        SCOPED_TRACE(aFirst ? "hole a first" : "hole b first");
+        TTwoHoles holes;
+        ASSERT_EQ(holes.root->GetItemCount(), 1);  // one area
+        ASSERT_EQ(holes.root->GetItem(0)->GetItemCount(), 2);
+        std::vector<TRace*> order = {holes.Run(0, 0), holes.Run(0, 1), holes.Run(1, 0), holes.Run(1, 1)};
+        if (!aFirst) std::swap_ranges(order.begin(), order.begin() + 2, order.begin() + 2);
+        // Every run loaded first, the counters asked for afterwards.
+        for (TRace* r : order) r->LoadMeasures();
+        for (TRace* r : order) {
+            bool a = r->Hole()->GetParam("номер") == "a";
+            SCOPED_TRACE(r->Path());
+            EXPECT_EQ(Pressure(r), a ? withZero : withoutZero);
+            EXPECT_EQ(r->Parser().Lows(kPressure), a ? 5.0 : 0.0);
+        }
+    }
+}
+
+// Runs of two holes loaded at the same time in two threads give what they give
+// one after the other; the shared parser shows one of the two loads.
+TEST(RaceMeasures, TwoRunsLoadInTwoThreads) {
+    TTwoHoles holes;
+    TRace* a = holes.Run(0, 0);  // old format, zero pressure 5
+    TRace* b = holes.Run(1, 1);  // new format, no zero pressure
+    a->LoadMeasures();
+    b->LoadMeasures();
+    const TPressureFigures wantA = Pressure(a), wantB = Pressure(b);
+    const double wearA = a->BlockWear(), pumpingB = b->TimePumping();
+    std::atomic<int> bad{0};
+    auto work = [&bad](TRace* r, TPressureFigures want) {
+        for (int i = 0; i < 200; ++i) {
+            r->LoadMeasures();
+            TStatCounter c(r->GetStats(), "давление_на_входе");
+            if (r->GetMeasuresCount() != 4 || TPressureFigures{c.Count(), c.Avg()} != want) ++bad;
+        }
+    };
+    std::thread ta(work, a, wantA), tb(work, b, wantB);
+    ta.join();
+    tb.join();
+    EXPECT_EQ(bad, 0);
+    EXPECT_EQ(a->BlockWear(), wearA);
+    EXPECT_EQ(b->TimePumping(), pumpingB);
+    double shared = RaceParserSnapshot().Lows(kPressure);
+    EXPECT_TRUE(shared == 5.0 || shared == 0.0) << shared;
 }
