@@ -1,5 +1,6 @@
 #include "FileIO.h"
 
+#include "CodePage.h"
 #include "Exception.h"
 #include "Text.h"
 
@@ -222,4 +223,53 @@ std::string CleanFileName(std::string name) {
             c = '_';
     }
     return name;
+}
+
+namespace {
+
+// Calls `take` with each name of a path and the separators between them.
+template <class F> void ForEachName(std::string_view path, F take) {
+    size_t from = 0;
+    while (from <= path.size()) {
+        size_t slash = path.find('/', from);
+        if (slash == std::string_view::npos) slash = path.size();
+        take(path.substr(from, slash - from), slash < path.size());
+        from = slash + 1;
+    }
+}
+
+std::string DisplayName(std::string_view name) {
+    return IsValidUtf8(name) ? std::string(name) : AnsiToUtf8(name);
+}
+
+}  // namespace
+
+std::string DisplayPath(std::string_view path) {
+    if (IsValidUtf8(path)) return std::string(path);
+    std::string shown;
+    ForEachName(path, [&](std::string_view name, bool slash) {
+        shown += Utf8OrAnsi(name);
+        if (slash) shown += '/';
+    });
+    return shown;
+}
+
+std::string PathFromDisplay(const std::string& shown) {
+    struct stat st {};
+    if (lstat(shown.c_str(), &st) == 0) return shown;
+    std::string real;
+    ForEachName(shown, [&](std::string_view name, bool slash) {
+        std::string next = real + std::string(name);
+        if (!name.empty() && lstat(next.c_str(), &st) != 0) {
+            std::string dir = real.empty() ? "." : real;
+            for (const auto& e : ListDirectory(dir))
+                if (Utf8OrAnsi(e.Name) == name) {
+                    next = real + e.Name;
+                    break;
+                }
+        }
+        real = std::move(next);
+        if (slash) real += '/';
+    });
+    return real;
 }

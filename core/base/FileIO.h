@@ -46,6 +46,15 @@ QD_API std::unique_ptr<std::vector<std::string>> FilesList(const std::string& ma
 // "major.minor." of this build's version (the program's file version).
 QD_API std::string CurrentFileInfo(const std::string& fileName);
 
+// Names on disk are bytes: station data copied from Windows often has names in
+// Windows-1251. A path is shown with every name that is not valid UTF-8
+// decoded as Windows-1251 (each byte to one character, so distinct names stay
+// distinct), and a shown path is taken back to the bytes on disk: the path as
+// given when it exists, else each missing name is found among the entries of
+// its directory by its shown form. Objects keep the bytes for opening.
+QD_API std::string DisplayPath(std::string_view path);
+QD_API std::string PathFromDisplay(const std::string& shown);
+
 // A report's file name made safe for a path: '"' becomes a blank, ':', '\\' and
 // '/' become '_'.
 QD_API std::string CleanFileName(std::string name);

@@ -1,5 +1,8 @@
 #include "misc.h"
 
+#include "CodePage.h"
+#include "TestDir.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -144,3 +147,31 @@ TEST_F(MiscTest, Ticks) {
 }
 
 }  // namespace
+
+TEST(Names, Utf8CheckAndShownPaths) {
+    const struct {
+        std::string bytes;
+        bool valid;
+    } cases[] = {
+        {"plain", true},
+        {"Скв", true},
+        {"\xD1\xEA\xE2", false},  // Windows-1251 "Скв"
+        {"\xC0\xAF", false},
+        {"\xED\xA0\x80", false},  // overlong "/", a surrogate
+        {"\xF4\x90\x80\x80", false},
+        {"\xF0\x9F\x98\x80", true},
+        {"\xE2\x82", false},  // past U+10FFFF, cut short
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.bytes;
+    // Only the names that are not UTF-8 are decoded; the separators stay.
+    EXPECT_EQ(DisplayPath("/данные/\xD1\xEA\xE2 1/x\x98.rac"), "/данные/Скв 1/x\xC2\x98.rac");
+
+    TTestDir dir;
+    std::string real = dir.WriteBytes("\xD1\xEA\xE2/\xC4\xE0.rac", "x");
+    EXPECT_EQ(PathFromDisplay(DisplayPath(real)), real);
+    EXPECT_EQ(PathFromDisplay(dir.Path("Скв/Да.rac")), real);
+    EXPECT_EQ(PathFromDisplay(dir.Path("Скв/new.rac")),
+              dir.Path("\xD1\xEA\xE2/new.rac"));  // a file to be made
+    dir.WriteBytes("Скв/Да.rac", "y");  // a UTF-8 name that shows the same wins
+    EXPECT_EQ(PathFromDisplay(dir.Path("Скв/Да.rac")), dir.Path("Скв/Да.rac"));
+}

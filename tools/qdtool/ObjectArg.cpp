@@ -26,7 +26,7 @@ TGeoObject* FindByPath(TGeoObject* node, const std::string& path) {
 }  // namespace
 
 TObjectArg ResolveObject(const std::string& path) {
-    std::string real = RealPath(path);
+    std::string real = RealPath(PathFromDisplay(path));
     TObjectArg arg;
     if (DirectoryExists(real)) {
         std::string dir = IncludeTrailingSlash(real);

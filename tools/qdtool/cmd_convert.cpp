@@ -31,7 +31,7 @@ std::string AxisError(const TConvertOptions& o, TMeasureKind kind) {
 }
 
 int Run(const TConvertOptions& o) {
-    TMeasuresFile f(o.In);
+    TMeasuresFile f(PathFromDisplay(o.In));
     if (std::string e = AxisError(o, f.MeasureKind()); !e.empty()) {
         std::cerr << "qdtool convert: " << e << "\n";
         return 2;
@@ -42,7 +42,7 @@ int Run(const TConvertOptions& o) {
     if (o.FillGaps) f.AdjustStep(nullptr);
     if (o.StepTime) f.ChangeStep(*o.StepTime);
     if (o.StepDepth) f.ChangeStepH(*o.StepDepth);
-    f.SetFileName(o.Out);
+    f.SetFileName(PathFromDisplay(o.Out));
     f.SaveToFile();
     std::cout << o.Out << ": " << f.MeasuresCount() << " records";
     if (o.FillGaps) {

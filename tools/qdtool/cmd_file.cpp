@@ -89,7 +89,7 @@ void PrintText(const nlohmann::json& j) {
 }
 
 int Run(const TFileOptions& o) {
-    TMeasuresFile f(o.File);
+    TMeasuresFile f(PathFromDisplay(o.File));
     f.LoadFromFile();
     nlohmann::json j = FileJson(f);
     if (o.Json)

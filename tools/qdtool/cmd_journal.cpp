@@ -48,7 +48,7 @@ nlohmann::json JournalJson(const TOperations& ops) {
 std::string HoursMinutes(double days) { return Int2HhNn(int(std::lround(days * 1440))); }
 
 void PrintJournal(TGeoObject* obj, const nlohmann::json& j) {
-    std::cout << obj->Caption() << " (" << obj->Path() << ")\n";
+    std::cout << obj->Caption() << " (" << DisplayPath(obj->Path()) << ")\n";
     for (const auto& op : j["operations"]) {
         std::cout << op["start"].get<std::string>() << " - " << op["stop"].get<std::string>() << "  "
                   << op["kind"].get<int32_t>() << " " << op["name"].get<std::string>();

@@ -41,12 +41,12 @@ int Run(const TParamsOptions& o) {
     if (o.Json) {
         PrintJson({{"class", obj->GetObjClassName()},
                    {"caption", obj->Caption()},
-                   {"path", obj->Path()},
+                   {"path", DisplayPath(obj->Path())},
                    {"lines", obj->ParamLines()},
                    {"defined", defined}});
         return 0;
     }
-    std::cout << obj->Caption() << " (" << obj->Path() << ")\n";
+    std::cout << obj->Caption() << " (" << DisplayPath(obj->Path()) << ")\n";
     for (const auto& group : defined) {
         std::cout << "[" << group["group"].get<std::string>() << "]\n";
         for (const auto& item : group["items"])

@@ -2,6 +2,7 @@
 // with --spans each run also gives its time and depth span (this loads its records).
 #include "Command.h"
 
+#include "FileIO.h"
 #include "GeoObj.h"
 
 #include <iostream>
@@ -17,7 +18,7 @@ struct TTreeOptions {
 nlohmann::json RunJson(TRace* race, bool spans) {
     nlohmann::json j = {{"caption", race->Caption()},
                         {"number", race->RaceNumber()},
-                        {"path", race->Path()},
+                        {"path", DisplayPath(race->Path())},
                         {"format", race->OldFormat() ? "old" : "new"}};
     if (spans) {
         TRaceStats* stats = race->GetStats();
@@ -38,11 +39,13 @@ nlohmann::json TreeJson(TRoot& root, bool spans) {
             auto* hole = static_cast<THole*>(area->Items(h));
             nlohmann::json runs = nlohmann::json::array();
             for (int r = 0; r < hole->ItemCount(); ++r) runs.push_back(RunJson(hole->Race(r), spans));
-            holes.push_back({{"caption", hole->Caption()}, {"path", hole->Path()}, {"runs", runs}});
+            holes.push_back(
+                {{"caption", hole->Caption()}, {"path", DisplayPath(hole->Path())}, {"runs", runs}});
         }
-        areas.push_back({{"caption", area->Caption()}, {"path", area->Path()}, {"holes", holes}});
+        areas.push_back(
+            {{"caption", area->Caption()}, {"path", DisplayPath(area->Path())}, {"holes", holes}});
     }
-    return {{"root", root.Path()}, {"areas", areas}};
+    return {{"root", DisplayPath(root.Path())}, {"areas", areas}};
 }
 
 // "start - stop, startDepth - stopDepth" of a run.
@@ -63,11 +66,11 @@ void PrintTree(TGeoObject* node, int depth, bool spans) {
 }
 
 int Run(const TTreeOptions& o) {
-    TRoot root(o.Dir);
+    TRoot root(PathFromDisplay(o.Dir));
     if (o.Json)
         PrintJson(TreeJson(root, o.Spans));
     else {
-        std::cout << root.Path() << "\n";
+        std::cout << DisplayPath(root.Path()) << "\n";
         PrintTree(&root, 1, o.Spans);
     }
     return 0;

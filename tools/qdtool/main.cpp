@@ -1,6 +1,7 @@
 // qdtool: the command-line companion of Quendel, built on the qdcore library.
 #include "Command.h"
 
+#include "FileIO.h"
 #include "Translate.h"
 #include "misc.h"
 
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
     try {
         return action ? action() : 2;
     } catch (const std::exception& e) {
-        std::cerr << "qdtool: " << e.what() << "\n";
+        std::cerr << "qdtool: " << DisplayPath(e.what()) << "\n";
         return 1;
     }
 }
