@@ -335,4 +335,83 @@ TEST(Qdtool, SampleWritesTheSameBytesForTheSameSeed) {
     EXPECT_EQ(Qdtool({"sample", dir.Path("d"), "--interval", "0"}).Status, 2);
 }
 
+// Station files assembled by hand (core/tests/golden): each command's JSON
+// holds every key of the document kept beside them, "$DIR" standing for the
+// copy's directory.
+TEST(Qdtool, GoldenStationFiles) {
+    const std::string golden = std::string(QD_SOURCE_DIR) + "/core/tests/golden/";
+    TTestDir dir;
+    std::filesystem::copy(golden + "hole", dir.Path("hole"));
+    const char* locale = getenv("LC_ALL");
+    const std::string savedLocale = locale ? locale : "";
+    setenv("LC_ALL", "C.UTF-8", 1);  // dates in parameter values follow the locale
+    const struct {
+        std::vector<std::string> args;  // "$DIR" stands for the copy
+        const char* expected;
+    } cases[] = {
+        {{"tree", "--spans", "--json", "$DIR"}, "tree.json"},
+        {{"file", "--json", "$DIR/hole/1.tim"}, "file-1.json"},
+        {{"file", "--json", "$DIR/hole/2.realtim"}, "file-2.json"},
+        {{"params", "--json", "$DIR/hole/1.rac"}, "params-1.json"},
+        {{"params", "--json", "$DIR/hole/2.realtim"}, "params-2.json"},
+        {{"eval", "--json", "$DIR/hole/1.rac", "%%Рейс.measures", "%%Рейс.износ_тальблока",
+          "%%Рейс.время_работы_насосов", "%%Рейс.КОЛИЧЕСТВО[давление_на_входе]",
+          "%%Рейс.СРЕДНЕЕ[давление_на_входе]"},
+         "eval-1.json"},
+        {{"eval", "--json", "$DIR/hole/2.realtim", "%%Рейс.measures", "%%Рейс.износ_тальблока",
+          "%%Рейс.МАКС[давление_на_входе]", "%%Рейс.КОЛИЧЕСТВО[давление_на_входе]"},
+         "eval-2.json"},
+        {{"journal", "--json", "$DIR/hole"}, "journal.json"},
+    };
+    std::string root = dir.Path();
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    auto withDir = [&](std::string s) {
+        for (size_t at; (at = s.find("$DIR")) != std::string::npos;) s.replace(at, 4, root);
+        return s;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        std::vector<std::string> args;
+        for (const auto& a : c.args) args.push_back(withDir(a));
+        TResult r = Qdtool(args);
+        ASSERT_EQ(r.Status, 0);
+        auto want = nlohmann::json::parse(withDir(ReadFileBytes(golden + "expected/" + c.expected)));
+        auto got = nlohmann::json::parse(r.Out);
+        for (const auto& [key, value] : want.items())
+            EXPECT_EQ(got[key], value) << key << ": " << got[key].dump(2);
+    }
+    if (locale)
+        setenv("LC_ALL", savedLocale.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+}
+
+// Names that are not UTF-8 (Windows-1251 from a Windows machine) are shown
+// decoded, and a path qdtool printed reaches the same object when given back.
+TEST(Qdtool, NamesInWindows1251) {
+    TTestDir dir;
+    const std::string area = Utf8ToAnsi("Площадь"), hole = Utf8ToAnsi("Скв 7");
+    dir.WriteAnsi(area + "/" + hole + "/inpgti.ini", "[скважина]\nномер=7\nплощадь=Юг\n");
+    dir.WriteBytes(area + "/" + hole + "/1.realtim",
+                   fixtures::NewRunFile({{"долото", "Б"}}, {{"тальблок"}}, {{1600000000, 10, 2, {1}}}));
+    TResult r = Qdtool({"tree", "--json", dir.Path()});
+    ASSERT_EQ(r.Status, 0);
+    auto tree = nlohmann::json::parse(r.Out);  // valid UTF-8, or it would not parse
+    std::string shownHole = tree["areas"][0]["holes"][0]["path"];
+    std::string shownRun = tree["areas"][0]["holes"][0]["runs"][0]["path"];
+    EXPECT_EQ(shownHole, dir.Path("Площадь/Скв 7/"));
+    for (const auto& [path, caption] : {std::pair{shownHole, "Скважина 7"}, {shownRun, "Рейс 1"}}) {
+        TResult p = Qdtool({"params", "--json", path});
+        ASSERT_EQ(p.Status, 0) << path;
+        auto params = nlohmann::json::parse(p.Out);
+        EXPECT_EQ(params["caption"], caption);
+        EXPECT_EQ(params["path"], path);
+    }
+    TResult file = Qdtool({"file", "--json", shownRun});
+    ASSERT_EQ(file.Status, 0);
+    EXPECT_EQ(nlohmann::json::parse(file.Out)["records"], 1);
+    TResult text = Qdtool({"tree", dir.Path()});
+    EXPECT_TRUE(IsValidUtf8(text.Out)) << text.Out;
+}
+
 }  // namespace

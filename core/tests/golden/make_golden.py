@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""Writes the golden station files of core/tests/golden/hole byte by byte.
+
+Every byte is spelled out here from the station's layouts, without the
+library's writers, so that a reader and a writer that share an offset error
+cannot pass the golden test together. README.md describes the bytes; run this
+script only to make them again after changing it (the files are committed).
+"""
+import os
+import struct
+
+HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "hole")
+
+
+def ansi(text):
+    """Windows-1251 bytes of a text."""
+    return text.encode("cp1251")
+
+
+def cstr(text):
+    """A zero-terminated Windows-1251 string."""
+    return ansi(text) + b"\0"
+
+
+def f32(x):
+    return struct.pack("<f", x)
+
+
+def write(name, data):
+    with open(os.path.join(HERE, name), "wb") as f:
+        f.write(data)
+
+
+def lines(*rows):
+    """Windows-1251 text lines, each ending in CR LF."""
+    return b"".join(ansi(r) + b"\r\n" for r in rows)
+
+
+# ---- the hole's parameters ("inpgti.ini"): area, number, zero pressure
+write("inpgti.ini", lines("[скважина]", "номер=7", "площадь=Голден", "нулевое_давление=1.5"))
+
+
+# ---- the old column list ("inpgti.nbl")
+def old_descriptor(name, units, short, ident, lo, hi):
+    # four zero-terminated strings, 12 unread bytes, min, max, 5 unread bytes
+    return cstr(name) + cstr(units) + cstr(short) + cstr(ident) + b"\0" * 12 + f32(lo) + f32(hi) + b"\0" * 5
+
+
+write("inpgti.nbl",
+      old_descriptor("Вес на крюке", "т", "Вес", "вес_на_крюке", 0, 200)          # slot 0
+      + old_descriptor("Давление", "атм", "Дав", "давление_на_входе", 0, 250)     # slot 1
+      + old_descriptor("Тальблок", "м", "Тб", "тальблок", 0, 40)                  # slot 2
+      + old_descriptor("\n", "", "", "", 0, 0))                                   # a line feed ends the list
+
+
+# ---- the old run: "1.rac" (INI text) and "1.tim" (145-byte records)
+write("1.rac", lines("[настройки_рейса]", 'долото="III 215,9"', "[архивные_данные]", "рейс=1",
+                     "[окончание_рейса]", "износ_долота=В1"))
+
+
+def old_record(op, time, height, slots):
+    # operation byte, time (u32), depth, second depth, 32 value slots, a float not read
+    values = list(slots) + [0.0] * (32 - len(slots))
+    return bytes([op]) + struct.pack("<I", time) + f32(height) + f32(height) + b"".join(map(f32, values)) + f32(0)
+
+
+write("1.tim",
+      old_record(2, 1700000000, 100.0, [50.0, 2.0, 10.0])
+      + old_record(2, 1700000030, 100.5, [60.0, 3.0, 12.0])
+      + old_record(1, 1700000090, 101.0, [70.0, 0.5, 11.0])
+      + b"\x07" * 10)                                                              # a partial record: left out
+
+
+# ---- the new run "2.realtim": a stream of blocks (type byte, u16 length, data)
+def block(kind, data):
+    return bytes([kind]) + struct.pack("<H", len(data)) + data
+
+
+def new_descriptor(name, units, short, ident, lo, hi):
+    return cstr(name) + cstr(units) + cstr(short) + cstr(ident) + f32(lo) + f32(hi)
+
+
+def new_record(time, height, op, count, values):
+    # time (u32), depth, second depth, operation and four reserved copies, count byte, values
+    return struct.pack("<I", time) + f32(height) + f32(height) + bytes([op] * 5) + bytes([count]) \
+        + b"".join(map(f32, values))
+
+
+write("2.realtim",
+      block(3, lines('рейс="2"', 'долото="PDC 215,9"') + b"\0")                   # header parameters
+      + block(1, b"")                                                              # length 0: skipped
+      + block(2, bytes([3])                                                        # column list, count 3
+              + new_descriptor("Вес на крюке", "т", "Вес", "вес_на_крюке", 0, 200)
+              + new_descriptor("Давление", "атм", "Дав", "давление_на_входе", 0, 250)
+              + new_descriptor("Ходы", "ход/мин", "Ход", "ходы_насоса", 0, 120))
+      + block(1, new_record(1700003600, 200.0, 2, 3, [80.0, 2.5, 60.0]))          # A
+      + block(1, new_record(1700003630, 200.25, 2, 2, [81.0, 3.0, 61.0]))         # B: count 2, room 3
+      + block(1, new_record(1700003660, 200.5, 4, 3, [82.0, 0.5, 0.0]))           # C
+      + block(4, b"x")                                                             # notes block
+      + block(1, new_record(1700003690, 201.0, 2, 3, [83.0, 4.0, 62.0])))         # D, after the notes
+
+
+# ---- the operations journal "opers.bin"
+def operation(start, stop, kind, note, terminated=True):
+    # start and stop (doubles, days since 1899-12-30), kind (i32), note, zero byte
+    return struct.pack("<ddi", start, stop, kind) + ansi(note) + (b"\0" if terminated else b"")
+
+
+write("opers.bin",
+      b"OPERS_LOG\0" + struct.pack("<iii", 4, 3, 0)                                # pilot: version 4, 3 records
+      + operation(45000.5, 45000.75, 2, "бурение")
+      + operation(45000.75, 45000.8, 1, "")
+      + operation(45001.0, 45000.9, 5, "конец", terminated=False))                # start after stop; no zero byte
+
+
+# ---- a note file: heights, time, colour, "text", vertical, indices, font size
+write("Примечания.rem", lines('100,25 100.5 1700000030 255 "две слова" 0 1 9',
+                               '200 200 1700003630 65280 "рейс 2" 1 0 10',
+                               '1 1 1600000000 0 "вне" 0 0 8'))
