@@ -1,4 +1,5 @@
-// One line of a note file: the tokenizer, the note fields and the line written back.
+// One note line, in both styles (station note file and LAS "~O"): the
+// tokenizer, the note fields and the line written back.
 #include "MFiles.h"
 
 #include <cstdint>
@@ -6,14 +7,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view line(reinterpret_cast<const char*>(data), size);
-    TNoteRec n = ParseNoteLine(line);
-    TMeasuresFile f;
-    TMeasuresReaderWriter_New w(&f);
-    std::string written = w.GetNoteString(n);
-    TNoteRec back = ParseNoteLine(written);
-    if (n.text.find('"') == std::string::npos && n.text.find(' ') == std::string::npos &&
-        (back.UnixTime != n.UnixTime || back.Color != n.Color || back.FontSize != n.FontSize ||
-         back.vertical != n.vertical || back.indices != n.indices))
-        __builtin_trap();
+    for (TNoteLineStyle style : {TNoteLineStyle::Station, TNoteLineStyle::Las}) {
+        TNoteRec n = DecodeNoteLine(line, style);
+        TNoteRec back = DecodeNoteLine(EncodeNoteLine(n, style), style);
+        bool plain = n.text.find_first_of("\" ") == std::string::npos &&
+                     n.Name.find_first_of("\" ") == std::string::npos;
+        if (plain && (back.UnixTime != n.UnixTime || back.Color != n.Color || back.FontSize != n.FontSize ||
+                      back.vertical != n.vertical || back.indices != n.indices || back.text != n.text))
+            __builtin_trap();
+    }
     return 0;
 }
