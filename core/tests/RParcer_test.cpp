@@ -70,7 +70,8 @@ TEST(ByteReader, WriterRoundTrip) {
 
 TEST(Layouts, FixtureRecordsMatchTheLayout) {
     Record rec{1000, 12.5f, 7, {1, 2, 3}};
-    TStoredRecord o = TStoredRecord::Old(OldRecord(rec));
+    const std::string old = OldRecord(rec);  // the decoder reads the bytes where they lie
+    TStoredRecord o = TStoredRecord::Old(old);
     EXPECT_EQ(o.Operation, 7);
     EXPECT_EQ(o.Time, 1000u);
     EXPECT_EQ(o.Height, 12.5f);
