@@ -49,6 +49,17 @@ TARGETS = [
      "las_bench", "atleast", ("BM_LasWriteFile", "rows_per_second"), 1.1e6),
     ("Hole journal rebuilt from 20 runs, vs loading their records",
      "journal_bench", "ratio", ("BM_HoleJournalRebuild", "BM_HoleRunsLoad"), None),
+    # The journal window on 100,000 operations: the longest event-loop stall
+    # (10 ms heartbeat) of each step, and the step's own processor time.
+] + [
+    (f"Journal window, 100,000 operations, {what}: {label}",
+     "opswindow_bench", "counter", (bm, counter), 50)
+    for what, bm in (("open (opers.bin read)", "BM_WindowOpen"),
+                     ("day filter switched", "BM_WindowDayFilter"),
+                     ("scrolled to the end", "BM_WindowScrollToEnd"))
+    for label, counter in (("longest stall, ms", "max_stall_ms"),
+                           ("step processor time, ms", "max_step_cpu_ms"))
+] + [
     # The main window expanding a hole of two runs of 1,000,000 records each.
     ("Window: both run spans shown (worker), vs qdtool tree --spans",
      "window_spans_bench", "ratio", ("BM_WindowSpans/1", "BM_CliSpans"), 1.5),

@@ -14,6 +14,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -103,7 +104,7 @@ QString PickerDateFormat() {
 }
 
 // An SVG of the plug-in's resources drawn at `size` and twice that.
-QIcon SvgIcon(const QString& name, int size) {
+QIcon RenderSvgIcon(const QString& name, int size) {
     InitOpsResources();
     QSvgRenderer renderer(":/ops/" + name + ".svg");
     QIcon icon;
@@ -117,6 +118,15 @@ QIcon SvgIcon(const QString& name, int size) {
         icon.addPixmap(pixmap);
     }
     return icon;
+}
+
+// Each icon is drawn once for the life of the program.
+QIcon SvgIcon(const QString& name, int size) {
+    static QHash<QString, QIcon> drawn;
+    QString key = name + '@' + QString::number(size);
+    auto it = drawn.find(key);
+    if (it == drawn.end()) it = drawn.insert(key, RenderSvgIcon(name, size));
+    return *it;
 }
 
 // Kind choices of the editor: the entry's position is the kind code.
@@ -352,7 +362,7 @@ QWidget* TOpsJournalForm::CreateTopBar() {
     row->addWidget(tools);
 
     // A panel in the inactive-caption colour with a bold caption and a list.
-    auto panel = [bar, row](const char* name, const char* caption, TRFlatComboBox*& combo, int width) {
+    auto panel = [bar, row](const char* name, const char* caption, TRFlatComboBox*& combo, int chars) {
         auto* p = new QWidget(bar);
         p->setObjectName(name);
         p->setAutoFillBackground(true);
@@ -368,17 +378,19 @@ QWidget* TOpsJournalForm::CreateTopBar() {
         label->setFont(bold);
         l->addWidget(label);
         combo = new TRFlatComboBox(p);
-        combo->setMinimumWidth(width);
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        // Sized by a number of characters, not by its entries: a journal of
+        // years has a thousand days.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(chars);
         combo->setMaxVisibleItems(20);
         l->addWidget(combo);
         row->addWidget(p);
     };
-    panel("DatePanel", "Дата", cbDate, 120);
+    panel("DatePanel", "Дата", cbDate, 12);
     cbDate->setObjectName("cbDate");
     connect(cbDate, &QComboBox::currentIndexChanged, this,
             [this](int i) { Guarded([&] { cbDateChange(i); }); });
-    panel("RacePanel", "Рейс", cbRace, 100);
+    panel("RacePanel", "Рейс", cbRace, 10);
     cbRace->setObjectName("cbRace");
     connect(cbRace, &QComboBox::currentIndexChanged, this,
             [this](int i) { Guarded([&] { cbRaceChange(i); }); });
@@ -487,8 +499,11 @@ void TOpsJournalForm::SetHole(THole* AHole) {
 
 void TOpsJournalForm::FillLists() {
     QSignalBlocker blockDate(cbDate), blockRace(cbRace);
+    QStringList days;
+    days.reserve(qsizetype(FFilter.Days().size()));
+    for (const TDateRecCls& day : FFilter.Days()) days.append(Q(day.Text));
     cbDate->clear();
-    for (const TDateRecCls& day : FFilter.Days()) cbDate->addItem(Q(day.Text));
+    cbDate->addItems(days);
     cbDate->setCurrentIndex(FFilter.DayIndex());
     cbRace->clear();
     for (const TRaceRec& race : FFilter.Races()) cbRace->addItem(Q(race.Text));

@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -51,10 +52,23 @@ const std::string& HoleDir() {
     return dir;
 }
 
+long long ThreadCpuMicroseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1000000LL + t.tv_nsec / 1000;
+}
+
+// What one step cost: the longest gap between heartbeat ticks while it ran and
+// the loop settled (paints included), and the step's own processor time, which
+// a machine busy with other work does not stretch.
+struct TStall {
+    double LongestMs = 0;
+    double StepCpuMs = 0;
+};
+
 // Runs `step` inside the event loop while a 10 ms heartbeat ticks, then lets
-// the loop settle (paints included); returns the longest gap between ticks in
-// milliseconds.
-double LongestStall(const std::function<void()>& step) {
+// the loop settle.
+TStall MeasureStep(const std::function<void()>& step) {
     QElapsedTimer clock;
     clock.start();
     qint64 last = 0, longest = 0;
@@ -70,10 +84,20 @@ double LongestStall(const std::function<void()>& step) {
     QTest::qWait(30);
     last = clock.elapsed();
     longest = 0;
-    QTimer::singleShot(0, step);
+    long long cpu = 0;
+    QTimer::singleShot(0, [&] {
+        long long before = ThreadCpuMicroseconds();
+        step();
+        cpu = ThreadCpuMicroseconds() - before;
+    });
     QTest::qWait(150);
     heartbeat.stop();
-    return double(longest);
+    return {double(longest), cpu / 1000.0};
+}
+
+void Keep(TStall& worst, const TStall& one) {
+    worst.LongestMs = std::max(worst.LongestMs, one.LongestMs);
+    worst.StepCpuMs = std::max(worst.StepCpuMs, one.StepCpuMs);
 }
 
 struct TOpenWindow {
@@ -89,17 +113,24 @@ struct TOpenWindow {
     }
 };
 
-void Report(benchmark::State& state, double worst) {
-    state.counters["max_stall_ms"] = worst;
+void Report(benchmark::State& state, const TStall& worst) {
+    state.counters["max_stall_ms"] = worst.LongestMs;
+    state.counters["max_step_cpu_ms"] = worst.StepCpuMs;
     state.counters["operations"] = kOperations;
 }
 
 void BM_WindowOpen(benchmark::State& state) {
     HoleDir();
-    double worst = 0;
+    // Fonts, style and icons are ready in the program before any verb runs.
+    {
+        TOpsJournalForm warm;
+        warm.show();
+        QTest::qWait(50);
+    }
+    TStall worst;
     for (auto _ : state) {
         TOpenWindow w;
-        worst = std::max(worst, LongestStall([&] { w.Open(); }));
+        Keep(worst, MeasureStep([&] { w.Open(); }));
         if (w.Form->Count() != kOperations) state.SkipWithError("journal not read");
     }
     Report(state, worst);
@@ -111,10 +142,10 @@ void BM_WindowDayFilter(benchmark::State& state) {
     QTest::qWait(100);
     auto* days = w.Form->findChild<QComboBox*>("cbDate");
     int day = 1;
-    double worst = 0;
+    TStall worst;
     for (auto _ : state) {
         day = day * 7 % (days->count() - 1) + 1;
-        worst = std::max(worst, LongestStall([&] { days->setCurrentIndex(day); }));
+        Keep(worst, MeasureStep([&] { days->setCurrentIndex(day); }));
         if (!w.Form->Filtered()) state.SkipWithError("no filter");
     }
     Report(state, worst);
@@ -125,10 +156,9 @@ void BM_WindowScrollToEnd(benchmark::State& state) {
     w.Open();
     QTest::qWait(100);
     auto* list = w.Form->findChild<QTableView*>("List");
-    double worst = 0;
+    TStall worst;
     for (auto _ : state) {
-        worst =
-            std::max(worst, LongestStall([&] { QTest::keyClick(list, Qt::Key_End, Qt::ControlModifier); }));
+        Keep(worst, MeasureStep([&] { QTest::keyClick(list, Qt::Key_End, Qt::ControlModifier); }));
         if (w.Form->SelectedIndex() != kOperations - 1) state.SkipWithError("not at the end");
         w.Form->SetSelectedIndex(0);
     }

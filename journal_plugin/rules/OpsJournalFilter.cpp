@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 std::string DayListText(TDateTime day) { return FormatDateTime("dd-mmm-yyyy", day); }
 
@@ -28,11 +27,20 @@ void TOpsJournalFilter::FillDays() {
     if (!ops) return;
     // Days on which an operation starts or stops; a day inside a long
     // operation is not listed.
-    std::set<TDateTime> days;
+    // A sorted journal gives each day in runs: keeping only the changes leaves
+    // a short list to sort.
+    std::vector<TDateTime> days;
+    auto add = [&days](TDateTime t) {
+        TDateTime day = std::floor(t);
+        if (days.empty() || days.back() != day) days.push_back(day);
+    };
     for (const TOperation& op : ops->Items()) {
-        days.insert(std::floor(op.Start()));
-        days.insert(std::floor(op.Stop()));
+        add(op.Start());
+        add(op.Stop());
     }
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    FDays.reserve(days.size() + 1);
     for (TDateTime day : days) FDays.push_back({DayListText(day), day});
 }
 
