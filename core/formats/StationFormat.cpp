@@ -148,8 +148,3 @@ void WriteJournalPilot(std::string& out, int32_t count) {
         .I32(count)
         .I32(0);
 }
-
-void WriteJournalRecord(std::string& out, double start, double stop, int32_t kind,
-                        std::string_view ansiNote) {
-    TByteWriter(out).F64(start).F64(stop).I32(kind).CString(ansiNote.substr(0, ansiNote.find('\0')));
-}

@@ -268,18 +268,29 @@ struct TJournalRecord {
     int32_t Kind = 0;
     std::string_view Note;  // Windows-1251; a note may run to the end of the data
 };
-// Reads one operation record; false (nothing consumed) when fewer than 20 bytes are left.
+// Reads one operation record; false (nothing consumed) when fewer than 20 bytes
+// are left. Inline, with no search for the common empty note: a journal holds
+// many records.
 inline bool ReadJournalRecord(TByteReader& r, TJournalRecord& rec) {
+    size_t p = r.Pos();
     if (r.Left() < kJournalRecordHead) return false;
-    r.ReadF64(rec.Start);
-    r.ReadF64(rec.Stop);
-    r.ReadI32(rec.Kind);
-    rec.Note = r.ReadCStringOrRest();
+    rec.Start = r.F64At(p);
+    rec.Stop = r.F64At(p + 8);
+    rec.Kind = r.I32At(p + 16);
+    r.Seek(p + kJournalRecordHead);
+    if (r.U8At(r.Pos()) == 0) {  // an empty note, or the end of the data
+        rec.Note = {};
+        r.Skip(1);
+    } else {
+        rec.Note = r.ReadCStringOrRest();
+    }
     return true;
 }
 
 QD_API void WriteJournalPilot(std::string& out, int32_t count);
-// The note is given in Windows-1251; a zero byte in it would end it early, so
-// it is cut there.
-QD_API void WriteJournalRecord(std::string& out, double start, double stop, int32_t kind,
-                               std::string_view ansiNote);
+// Appends one operation record. The note is given in Windows-1251; a zero byte
+// in it would end it early, so it is cut there. Inline: a journal holds many records.
+inline void WriteJournalRecord(std::string& out, double start, double stop, int32_t kind,
+                               std::string_view ansiNote = {}) {
+    TByteWriter(out).F64(start).F64(stop).I32(kind).CString(ansiNote.substr(0, ansiNote.find('\0')));
+}

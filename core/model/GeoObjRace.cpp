@@ -101,7 +101,7 @@ void TRace::LoadMeasures() {
     // Every load maps its columns on a parser of its own that starts from the
     // built-in table: no column, name or anchor of another run's load carries
     // over, and loads in other threads do not disturb it.
-    auto parser = std::make_shared<TRaceParser>();
+    auto parser = std::make_shared<TRaceParser>(DefaultRaceParser());
     // Whatever goes wrong while reading, the records read so far stay.
     try {
         if (FOldFormat)

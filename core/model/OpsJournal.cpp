@@ -88,7 +88,10 @@ void TOperation::LoadFromStream(std::istream& Stream) {
 }
 
 void TOperation::Encode(std::string& out) const {
-    WriteJournalRecord(out, FStart, FStop, FKind, FText ? Utf8ToAnsi(*FText) : std::string());
+    if (FText)
+        WriteJournalRecord(out, FStart, FStop, FKind, Utf8ToAnsi(*FText));
+    else
+        WriteJournalRecord(out, FStart, FStop, FKind);
 }
 
 void TOperation::SaveToStream(std::ostream& Stream) const {
