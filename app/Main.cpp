@@ -558,8 +558,10 @@ void TMainForm::RunSelectedVerb() {
 
 void TMainForm::EditProperties() {
     if (FPropForm->exec() != QDialog::Accepted) return;
-    FPath = RemoveTrailingSlash(FromQ(FPropForm->DataDir()));
-    FSavePath = RemoveTrailingSlash(FromQ(FPropForm->ReportsDir()));
+    // A directory whose name is not UTF-8 is shown in Windows-1251 and found
+    // again by those bytes.
+    FPath = DiskPath(RemoveTrailingSlash(FromQ(FPropForm->DataDir())));
+    FSavePath = DiskPath(RemoveTrailingSlash(FromQ(FPropForm->ReportsDir())));
     // A failure shows when a report is written there.
     if (!FSavePath.empty()) ForceDirectories(FSavePath);
     WriteSettings();

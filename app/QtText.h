@@ -1,7 +1,7 @@
 // Text at the edge between the core (UTF-8 std::string) and the windows (QString).
 #pragma once
 
-#include "CodePage.h"
+#include "Places.h"
 #include "Translate.h"
 
 #include <QString>
@@ -13,6 +13,6 @@ inline QString ToQ(std::string_view s) { return QString::fromUtf8(s.data(), qsiz
 inline std::string FromQ(const QString& s) { return s.toStdString(); }
 // The translation of a Russian source text, for a window.
 inline QString Tr(std::string_view source) { return ToQ(_(source)); }
-// A name or path from disk, readable whatever its encoding: bytes that are not
-// UTF-8 (station data copied from Windows) are shown as Windows-1251.
-inline QString DisplayName(std::string_view bytes) { return ToQ(Utf8OrAnsi(bytes)); }
+// A name or path from disk, readable whatever its encoding: a component that
+// is not UTF-8 (station data copied from Windows) is shown as Windows-1251.
+inline QString DisplayName(const std::string& path) { return ToQ(DisplayPath(path)); }

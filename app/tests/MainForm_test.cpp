@@ -304,6 +304,15 @@ private slots:
         Open();
         QVERIFY(Pick("Скважина 3"));
         QVERIFY(FForm->findChild<QLabel*>("PathPanel")->text().endsWith("/Скв 3/"));
+        // Chosen as shown in the settings dialog, the directory is found by its real bytes.
+        WhenModal([this](QWidget* w) {
+            w->findChild<QLineEdit*>("DataDirLine")->setText(ToQ(Data() + "/Скв 3"));
+            w->findChild<QAbstractButton*>("PropOk")->click();
+        });
+        FForm->findChild<QAction*>("ActionProperties")->trigger();
+        QCOMPARE(FForm->Path(), Data() + "/\xd1\xea\xe2 3");
+        QVERIFY(Node("Скважина 3").isValid());
+        QVERIFY(!Node("Скважина 1").isValid());
     }
 
     // ---------------------------------------------------------------- inspector

@@ -49,8 +49,14 @@ TProgramSettings ParseProgramSettings(const std::string& bytes, const TProgramSe
     s.Height = ReadInteger(ini, kForm, "высота", defaults.Height);
     s.TreeWidth = ReadInteger(ini, kForm, "ширина_дерева", defaults.TreeWidth);
     s.ParamsHeight = ReadInteger(ini, kForm, "высота_параметров", defaults.ParamsHeight);
-    s.DataPath = RemoveTrailingSlash(ini.ReadString(kPlaces, "путь", defaults.DataPath));
-    s.ReportsPath = RemoveTrailingSlash(ini.ReadString(kPlaces, "путь_отчетов", defaults.ReportsPath));
+    // Directories are stored as text; a name on disk that is not UTF-8 is found
+    // again by its Windows-1251 bytes.
+    s.DataPath = ini.ValueExists(kPlaces, "путь")
+                     ? DiskPath(RemoveTrailingSlash(ini.ReadString(kPlaces, "путь")))
+                     : defaults.DataPath;
+    s.ReportsPath = ini.ValueExists(kPlaces, "путь_отчетов")
+                        ? DiskPath(RemoveTrailingSlash(ini.ReadString(kPlaces, "путь_отчетов")))
+                        : defaults.ReportsPath;
     s.Excel = ReadInteger(ini, kOther, "excel", defaults.Excel);
     return s;
 }
@@ -70,8 +76,8 @@ void WriteProgramSettings(const TProgramSettings& s, const std::string& fileName
     TMemIniFile ini;
     if (FileExists(fileName)) ini = TMemIniFile::FromText(DecodeSettings(ReadFileBytes(fileName)));
     ini.WriteString(kLang, "language", s.Language);
-    ini.WriteString(kPlaces, "путь", s.DataPath);
-    ini.WriteString(kPlaces, "путь_отчетов", s.ReportsPath);
+    ini.WriteString(kPlaces, "путь", DisplayPath(s.DataPath));
+    ini.WriteString(kPlaces, "путь_отчетов", DisplayPath(s.ReportsPath));
     ini.WriteString(kForm, "верх", std::to_string(s.Top));
     ini.WriteString(kForm, "лево", std::to_string(s.Left));
     ini.WriteString(kForm, "ширина", std::to_string(s.Width));

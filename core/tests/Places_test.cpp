@@ -40,6 +40,13 @@ private:
     std::optional<std::string> FOld;
 };
 
+TProgramSettings TestDefaults() {
+    TProgramSettings d;
+    d.DataPath = "/default/data";
+    d.ReportsPath = "/default/reports";
+    return d;
+}
+
 // A home directory of its own, with the XDG variables unset.
 struct PlacesTest : ::testing::Test {
     TTestDir home;
@@ -178,6 +185,28 @@ TEST(Places, RemoveTrailingSlash) {
         EXPECT_EQ(RemoveTrailingSlash(c.in), c.out) << c.in;
 }
 
+TEST(Places, NamesThatAreNotUtf8ShowReadableAndAreFoundAgain) {
+    TTestDir dir;
+    // "Скв 3" in Windows-1251 below a UTF-8 "Данные".
+    std::string real = dir.Path("Данные/\xd1\xea\xe2 3");
+    fs::create_directories(real + "/run");
+    std::string shown = dir.Path("Данные/Скв 3");
+    EXPECT_EQ(DisplayPath(real), shown);
+    EXPECT_EQ(DisplayPath(real + "/run"), shown + "/run");
+    EXPECT_EQ(DiskPath(shown), real);
+    EXPECT_EQ(DiskPath(shown + "/run"), real + "/run");
+    EXPECT_EQ(DiskPath(dir.Path("Данные")), dir.Path("Данные"));
+    EXPECT_EQ(DiskPath(dir.Path("Данные/Нет такого")), dir.Path("Данные/Нет такого"));
+    EXPECT_EQ(DiskPath("/tmp/plain"), "/tmp/plain");
+
+    // The settings file stays UTF-8 and names the directory again.
+    TProgramSettings s = TestDefaults();
+    s.DataPath = real;
+    WriteProgramSettings(s, dir.Path("Quendel.ini"));
+    EXPECT_TRUE(IsValidUtf8(ReadFileBytes(dir.Path("Quendel.ini"))));
+    EXPECT_EQ(ReadProgramSettings(dir.Path("Quendel.ini"), TestDefaults()).DataPath, real);
+}
+
 TEST(Places, ForceDirectoriesMakesEveryMissingParent) {
     TTestDir dir;
     EXPECT_TRUE(ForceDirectories(dir.Path("a/b/c/")));
@@ -210,13 +239,6 @@ TEST(CodePage, Utf8OrAnsiKeepsUtf8AndDecodesTheRest) {
 }
 
 // ---------------------------------------------------------------- settings file
-
-TProgramSettings TestDefaults() {
-    TProgramSettings d;
-    d.DataPath = "/default/data";
-    d.ReportsPath = "/default/reports";
-    return d;
-}
 
 TEST(ProgramSettings, MissingFileGivesTheDefaults) {
     TTestDir dir;
