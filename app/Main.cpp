@@ -532,6 +532,8 @@ void TMainForm::RunSelectedVerb() {
     // The list belongs to the shown object; within the selection delay the
     // focus may already stand on an object the verb does not take.
     if (!plugin->CanHandle(verb, obj)) return;
+    // A value still in the inspector's editor takes part in the report.
+    FInspector->CommitEdit();
 
     FRunningVerb = true;
     FSpans->SetPaused(true);
