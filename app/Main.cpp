@@ -102,7 +102,7 @@ void ShowErrorBox(QWidget* parent, const QString& message) {
 
 TMainForm::TOptions TMainForm::TOptions::Program() {
     return {SettingsFileName(), ::PluginsDir(), ::PluginsFallbackDir(), DefaultProgramSettings(),
-            TRaceSpanLoader::smWindowThread};
+            TRaceSpanLoader::smWorker};
 }
 
 TMainForm::TMainForm(const TOptions& options) : FOptions(options) {
@@ -562,8 +562,8 @@ void TMainForm::EditProperties() {
     if (FPropForm->exec() != QDialog::Accepted) return;
     // A directory whose name is not UTF-8 is shown in Windows-1251 and found
     // again by those bytes.
-    FPath = DiskPath(RemoveTrailingSlash(FromQ(FPropForm->DataDir())));
-    FSavePath = DiskPath(RemoveTrailingSlash(FromQ(FPropForm->ReportsDir())));
+    FPath = PathFromDisplay(RemoveTrailingSlash(FromQ(FPropForm->DataDir())));
+    FSavePath = PathFromDisplay(RemoveTrailingSlash(FromQ(FPropForm->ReportsDir())));
     // A failure shows when a report is written there.
     if (!FSavePath.empty()) ForceDirectories(FSavePath);
     WriteSettings();

@@ -52,8 +52,9 @@ public:
         std::string PluginsDir;
         std::string PluginsFallbackDir;
         TProgramSettings Defaults;
-        // How runs' spans are taken (RaceSpans.h: TRaceSpanLoader::TMode).
-        int SpanMode = 0;
+        // How runs' spans are taken (RaceSpans.h: TRaceSpanLoader::TMode);
+        // the program takes them on a worker.
+        int SpanMode = 1;
         // The running program's places.
         static TOptions Program();
     };

@@ -1,7 +1,7 @@
 // Text at the edge between the core (UTF-8 std::string) and the windows (QString).
 #pragma once
 
-#include "Places.h"
+#include "FileIO.h"
 #include "Translate.h"
 
 #include <QString>

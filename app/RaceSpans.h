@@ -29,7 +29,7 @@ class TRaceSpanLoader : public QObject {
     Q_OBJECT
 public:
     enum TMode { smWindowThread, smWorker };
-    explicit TRaceSpanLoader(QObject* parent = nullptr, TMode mode = smWindowThread);
+    explicit TRaceSpanLoader(QObject* parent = nullptr, TMode mode = smWorker);
     ~TRaceSpanLoader() override;
     TMode Mode() const { return FMode; }
 

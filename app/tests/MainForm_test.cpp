@@ -109,7 +109,7 @@ class TMainFormTest : public QObject {
 
     // Opens the window on the test's data with a settings file holding
     // `settings` (none when null).
-    void Open(const char* settings = "", int spanMode = TRaceSpanLoader::smWindowThread) {
+    void Open(const char* settings = "", int spanMode = TRaceSpanLoader::smWorker) {
         if (settings) FDir->Write("config/Quendel.ini", settings);
         TMainForm::TOptions o;
         o.SettingsFile = SettingsFile();

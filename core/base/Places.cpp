@@ -1,13 +1,11 @@
 #include "Places.h"
 
-#include "CodePage.h"
 #include "FileIO.h"
 #include "Text.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -145,35 +143,4 @@ bool ForceDirectories(const std::string& dir) {
     std::string parent = ExtractFileDir(path);
     if (!parent.empty() && parent != path && !ForceDirectories(parent)) return false;
     return mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && DirectoryExists(path));
-}
-
-std::string DisplayPath(const std::string& path) {
-    if (IsValidUtf8(path)) return path;
-    std::string out;
-    size_t start = 0;
-    for (;;) {
-        size_t slash = path.find('/', start);
-        out += Utf8OrAnsi(std::string_view(path).substr(start, slash - start));
-        if (slash == std::string::npos) return out;
-        out += '/';
-        start = slash + 1;
-    }
-}
-
-std::string DiskPath(const std::string& text) {
-    bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 0x80; });
-    if (ascii || access(text.c_str(), F_OK) == 0) return text;
-    std::string out;
-    size_t start = 0;
-    for (;;) {
-        size_t slash = text.find('/', start);
-        std::string part = text.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        std::string asGiven = out + part;
-        std::string ansi = out + Utf8ToAnsi(part);
-        bool exists = access(asGiven.c_str(), F_OK) == 0;
-        out = !exists && ansi != asGiven && access(ansi.c_str(), F_OK) == 0 ? ansi : asGiven;
-        if (slash == std::string::npos) return out;
-        out += '/';
-        start = slash + 1;
-    }
 }

@@ -83,13 +83,6 @@ QD_API std::string SettingsFileName(const TPlaces& places = Places());
 
 // ---- path helpers ----
 
-// A path as text: each component that is not UTF-8 (a name copied from
-// Windows) decoded as Windows-1251.
-QD_API std::string DisplayPath(const std::string& path);
-// The path on disk that such a text names: each component as given when it
-// exists, else in Windows-1251 when that exists; as given when neither does.
-QD_API std::string DiskPath(const std::string& text);
-
 // One trailing "/" removed; "/" itself stays "/".
 QD_API std::string RemoveTrailingSlash(const std::string& dir);
 // Creates a directory with every missing parent; true when it exists afterwards.

@@ -52,10 +52,10 @@ TProgramSettings ParseProgramSettings(const std::string& bytes, const TProgramSe
     // Directories are stored as text; a name on disk that is not UTF-8 is found
     // again by its Windows-1251 bytes.
     s.DataPath = ini.ValueExists(kPlaces, "путь")
-                     ? DiskPath(RemoveTrailingSlash(ini.ReadString(kPlaces, "путь")))
+                     ? PathFromDisplay(RemoveTrailingSlash(ini.ReadString(kPlaces, "путь")))
                      : defaults.DataPath;
     s.ReportsPath = ini.ValueExists(kPlaces, "путь_отчетов")
-                        ? DiskPath(RemoveTrailingSlash(ini.ReadString(kPlaces, "путь_отчетов")))
+                        ? PathFromDisplay(RemoveTrailingSlash(ini.ReadString(kPlaces, "путь_отчетов")))
                         : defaults.ReportsPath;
     s.Excel = ReadInteger(ini, kOther, "excel", defaults.Excel);
     return s;

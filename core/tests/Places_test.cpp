@@ -185,20 +185,11 @@ TEST(Places, RemoveTrailingSlash) {
         EXPECT_EQ(RemoveTrailingSlash(c.in), c.out) << c.in;
 }
 
-TEST(Places, NamesThatAreNotUtf8ShowReadableAndAreFoundAgain) {
+TEST(ProgramSettings, DirectoryNamedInWindows1251IsFoundAgain) {
     TTestDir dir;
     // "Скв 3" in Windows-1251 below a UTF-8 "Данные".
     std::string real = dir.Path("Данные/\xd1\xea\xe2 3");
-    fs::create_directories(real + "/run");
-    std::string shown = dir.Path("Данные/Скв 3");
-    EXPECT_EQ(DisplayPath(real), shown);
-    EXPECT_EQ(DisplayPath(real + "/run"), shown + "/run");
-    EXPECT_EQ(DiskPath(shown), real);
-    EXPECT_EQ(DiskPath(shown + "/run"), real + "/run");
-    EXPECT_EQ(DiskPath(dir.Path("Данные")), dir.Path("Данные"));
-    EXPECT_EQ(DiskPath(dir.Path("Данные/Нет такого")), dir.Path("Данные/Нет такого"));
-    EXPECT_EQ(DiskPath("/tmp/plain"), "/tmp/plain");
-
+    fs::create_directories(real);
     // The settings file stays UTF-8 and names the directory again.
     TProgramSettings s = TestDefaults();
     s.DataPath = real;
