@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStatusTipEvent>
 #include <QTest>
 #include <QTreeView>
 
@@ -477,6 +478,26 @@ private slots:
         list->setCurrentRow(0);
         FForm->ActionShowReport()->trigger();
         QCOMPARE(ReadLog(), std::string("holes: verb 0 Скважина 2\n"));
+    }
+
+    void hintsAndUnhandledExceptions() {
+        Open();
+        // The long part of a hint goes into status panel 0.
+        QStatusTipEvent tip("О программе...|Информация об авторах");
+        QApplication::sendEvent(FForm.get(), &tip);
+        QCOMPARE(FForm->findChild<QLabel*>("HintPanel")->text(), QString("Информация об авторах"));
+        QStatusTipEvent plain("Выход");
+        QApplication::sendEvent(FForm.get(), &plain);
+        QCOMPARE(FForm->findChild<QLabel*>("HintPanel")->text(), QString("Выход"));
+
+        // An exception escaping an event handler is shown and the program goes on.
+        QString text, title;
+        AcceptMessage(&text, &title);
+        QTimer::singleShot(0, FForm.get(), [] { throw Exception("Сбой обработчика"); });
+        QVERIFY(QTest::qWaitFor([&] { return !title.isEmpty(); }, 3000));
+        QCOMPARE(title, QString("Ошибка:"));
+        QCOMPARE(text, QString("Сбой обработчика"));
+        QVERIFY(Pick("Скважина 1"));
     }
 
     // ---------------------------------------------------------------- host services
