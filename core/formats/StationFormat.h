@@ -272,17 +272,18 @@ struct TJournalRecord {
 // are left. Inline, with no search for the common empty note: a journal holds
 // many records.
 inline bool ReadJournalRecord(TByteReader& r, TJournalRecord& rec) {
-    size_t p = r.Pos();
     if (r.Left() < kJournalRecordHead) return false;
-    rec.Start = r.F64At(p);
-    rec.Stop = r.F64At(p + 8);
-    rec.Kind = r.I32At(p + 16);
-    r.Seek(p + kJournalRecordHead);
-    if (r.U8At(r.Pos()) == 0) {  // an empty note, or the end of the data
-        rec.Note = {};
-        r.Skip(1);
-    } else {
+    const char* p = r.Data().data() + r.Pos();  // the 20 bytes are there: read them at once
+    std::memcpy(&rec.Start, p, 8);
+    std::memcpy(&rec.Stop, p + 8, 8);
+    std::memcpy(&rec.Kind, p + 16, 4);
+    size_t note = r.Pos() + kJournalRecordHead;
+    if (note < r.Size() && p[kJournalRecordHead] != 0) {
+        r.Seek(note);
         rec.Note = r.ReadCStringOrRest();
+    } else {
+        rec.Note = {};
+        r.Seek(note + 1);  // past the zero byte, or at the end
     }
     return true;
 }
