@@ -1,7 +1,9 @@
 #include "Main.h"
 
+#include "AboutF.h"
 #include "Colors.h"
 #include "GeoObj.h"
+#include "LanguageMenu.h"
 #include "ObjInsp.h"
 #include "ObjTree.h"
 #include "Places.h"
@@ -10,7 +12,9 @@
 #include "QdPluginHost.h"
 #include "QtText.h"
 #include "RaceSpans.h"
+#include "hhelp.h"
 #include "plugins.h"
+#include "uLocalizeManager.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -102,7 +106,7 @@ void ShowErrorBox(QWidget* parent, const QString& message) {
 
 TMainForm::TOptions TMainForm::TOptions::Program() {
     return {SettingsFileName(), ::PluginsDir(), ::PluginsFallbackDir(), DefaultProgramSettings(),
-            TRaceSpanLoader::smWorker};
+            TRaceSpanLoader::smWorker, ::HelpDir()};
 }
 
 TMainForm::TMainForm(const TOptions& options) : FOptions(options) {
@@ -118,6 +122,9 @@ TMainForm::TMainForm(const TOptions& options) : FOptions(options) {
     ApplySettings(settings);
     UseLanguage(FLang);
     Retranslate();
+    FillLanguageMenu(FLanguageMenu, TLocalizeManager::Instance(), FLang, [this](const std::string& code) {
+        if (code != FLang) ApplyLanguage(code);
+    });
 
     FPluginsHost = std::make_unique<TqdPluginHost>(this);
     FPlugins = LoadProgramPlugins(FPluginsHost.get(), FOptions.PluginsDir, FOptions.PluginsFallbackDir);
@@ -283,7 +290,20 @@ void TMainForm::CreateMenu() {
     FActionShowReport->setObjectName("ActionShowReport");
     connect(FActionShowReport, &QAction::triggered, this, &TMainForm::RunSelectedVerb);
     FReportMenu->addSeparator();
-    // The language submenu, help and the about window join these menus.
+    // Named in English whatever the language, so that anyone finds it.
+    FLanguageMenu = FReportMenu->addMenu("Language");
+    FLanguageMenu->setObjectName("LanguageMenu");
+
+    FHelpMenu = menuBar()->addMenu(QString());
+    FHelpMenu->setObjectName("HelpMenu");
+    FActionHelp = FHelpMenu->addAction(QString());
+    FActionHelp->setObjectName("ActionHelp");
+    FActionHelp->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(FActionHelp, &QAction::triggered, this, &TMainForm::ShowHelp);
+    FHelpMenu->addSeparator();
+    FActionAbout = FHelpMenu->addAction(QString());
+    FActionAbout->setObjectName("ActionAbout");
+    connect(FActionAbout, &QAction::triggered, this, &TMainForm::ShowAbout);
     UpdateActions();
 }
 
@@ -330,8 +350,10 @@ bool TMainForm::WriteSettings() {
 
 void TMainForm::ApplyLanguage(const std::string& code) {
     FLang = code;
-    UseLanguage(code);
-    Retranslate();
+    TLocalizeManager::Instance().SetActiveLanguage(code);
+    UseQtTranslations(code);
+    // Each window retranslates itself on the change (changeEvent).
+    RetranslateWindows();
     for (int i = 0; i < FPlugins->Count(); ++i) FPlugins->GetPlugin(i)->SetLang(code);
     FTemplatesPath = TemplatesDir(code);
     LoadTree();
@@ -341,11 +363,16 @@ void TMainForm::Retranslate() {
     setWindowTitle(Tr("Отчеты"));
     FFileMenu->setTitle(Tr("Файл"));
     FReportMenu->setTitle(Tr("Отчет"));
-    for (auto [action, text] : {std::pair{FActionProperties, "Параметры"}, std::pair{FFileExit, "Выход"},
-                                std::pair{FActionShowReport, "Создать отчет"}}) {
-        action->setText(Tr(text));
-        action->setStatusTip(Tr(text));
+    for (auto [action, text] :
+         {std::pair{FActionProperties, Tr("Параметры")}, std::pair{FFileExit, Tr("Выход")},
+          std::pair{FActionShowReport, Tr("Создать отчет")}, std::pair{FActionHelp, Tr("Справка")}}) {
+        action->setText(text);
+        action->setStatusTip(text);
     }
+    FHelpMenu->setTitle(Tr("&Справка"));
+    FActionAbout->setText(Tr("О программе..."));
+    // Hint: a short part for tool tips, then after "|" the long part for the status bar.
+    FActionAbout->setStatusTip(Tr("О программе...") + "|" + Tr("Информация об авторах"));
     FTreeTitle->setText(Tr("Объекты"));
     if (FLoadedObj) {
         FParamsTitle->setText(Tr("Параметры: ") + ToQ(FLoadedObj->Caption()));
@@ -360,6 +387,13 @@ void TMainForm::Retranslate() {
     FTreeModel->Retranslate();
     FPropForm->Retranslate();
     FProgressForm->Retranslate();
+}
+
+void TMainForm::ShowHelp() { ::ShowHelp(FLang, FOptions.HelpDir); }
+
+void TMainForm::ShowAbout() {
+    TAboutForm about(this);
+    about.exec();
 }
 
 // ---------------------------------------------------------------- tree
@@ -578,6 +612,11 @@ bool TMainForm::event(QEvent* event) {
         return true;
     }
     return QMainWindow::event(event);
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) Retranslate();
+    QMainWindow::changeEvent(event);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

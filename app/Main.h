@@ -55,6 +55,8 @@ public:
         // How runs' spans are taken (RaceSpans.h: TRaceSpanLoader::TMode);
         // the program takes them on a worker.
         int SpanMode = 1;
+        // The HTML help folder; empty for none.
+        std::string HelpDir;
         // The running program's places.
         static TOptions Program();
     };
@@ -82,6 +84,10 @@ public:
     TRaceSpanLoader* Spans() const { return FSpans; }
     QAction* ActionShowReport() const { return FActionShowReport; }
     QMenu* ReportMenu() const { return FReportMenu; }
+    QMenu* LanguageMenu() const { return FLanguageMenu; }
+    QMenu* HelpMenu() const { return FHelpMenu; }
+    QAction* ActionHelp() const { return FActionHelp; }
+    QAction* ActionAbout() const { return FActionAbout; }
     const TGroupStates& RaceInspectorState() const { return FRaceInspectorState; }
 
     // Rebuilds the tree from the data directory; the shown object's edits are
@@ -92,6 +98,11 @@ public:
     void ApplyLanguage(const std::string& code);
     // Puts every text of the window and its dialogs in the current language.
     void Retranslate();
+    // The help page of the current language in the desktop's browser; nothing
+    // without the help folder.
+    void ShowHelp();
+    // The about window, modal.
+    void ShowAbout();
     // Shows an object's parameters and verbs; the object shown so far is saved
     // first, and stays shown when that fails.
     void ShowObject(TGeoObject* obj);
@@ -115,6 +126,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -168,5 +180,9 @@ private:
     QAction* FActionProperties = nullptr;
     QAction* FFileExit = nullptr;
     QAction* FActionShowReport = nullptr;
+    QMenu* FLanguageMenu = nullptr;
+    QMenu* FHelpMenu = nullptr;
+    QAction* FActionHelp = nullptr;
+    QAction* FActionAbout = nullptr;
     QTimer FSelTimer;
 };

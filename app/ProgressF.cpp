@@ -20,7 +20,8 @@
 
 namespace {
 
-const char kStandingText[] = "Идет подготовка данных для отчета. Это может занять некоторое время...";
+const char* const kStandingText =
+    N_("Идет подготовка данных для отчета. Это может занять некоторое время...");
 
 }  // namespace
 
@@ -175,6 +176,11 @@ void TProgressForm::closeEvent(QCloseEvent* event) {
     if (FOwner) FOwner->setEnabled(true);
     FAborted = true;
     event->accept();
+}
+
+void TProgressForm::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) Retranslate();
+    QWidget::changeEvent(event);
 }
 
 void TProgressForm::keyPressEvent(QKeyEvent* event) {

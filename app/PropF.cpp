@@ -3,6 +3,7 @@
 #include "QtText.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -122,6 +123,11 @@ QString TPropForm::ReportsDir() const { return FReportsDir->Text(); }
 int TPropForm::ExcelApp() const { return rgExcelApp->checkedId() == 1 ? 1 : 0; }
 
 void TPropForm::SetExcelApp(int index) { rgExcelApp->button(index != 0 ? 1 : 0)->setChecked(true); }
+
+void TPropForm::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) Retranslate();
+    QDialog::changeEvent(event);
+}
 
 void TPropForm::Retranslate() {
     setWindowTitle(Tr("Параметры"));

@@ -51,6 +51,9 @@ public:
     void SetExcelApp(int index);
     void Retranslate();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     QTabWidget* FTabs;
     QWidget* FPlacesTab;

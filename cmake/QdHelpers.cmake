@@ -35,3 +35,25 @@ function(qd_add_gtest target)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# qd_copy_files(TARGET SOURCE_DIR DEST_DIR PATTERNS...): a target (built by
+# default) that copies the files matching PATTERNS below SOURCE_DIR to the
+# same places below DEST_DIR, each when its source changes.
+function(qd_copy_files target source_dir dest_dir)
+  set(globs)
+  foreach(pattern ${ARGN})
+    list(APPEND globs ${source_dir}/${pattern})
+  endforeach()
+  file(GLOB_RECURSE files RELATIVE ${source_dir} CONFIGURE_DEPENDS ${globs})
+  set(outputs)
+  foreach(rel ${files})
+    set(out ${dest_dir}/${rel})
+    get_filename_component(out_dir ${out} DIRECTORY)
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
+      COMMAND ${CMAKE_COMMAND} -E copy ${source_dir}/${rel} ${out}
+      DEPENDS ${source_dir}/${rel})
+    list(APPEND outputs ${out})
+  endforeach()
+  add_custom_target(${target} ALL DEPENDS ${outputs})
+endfunction()

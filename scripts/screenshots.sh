@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
 # Renders the main window (a hole, then one of its runs), the settings dialog
 # and the progress window on the bundled sample data, and the journal window
-# on one of its holes, to PNG files in docs/. The sample is copied to a fixed
-# place first, so that the pictures show the same paths on every machine.
+# on one of its holes, to PNG files in docs/; and the pictures of the help,
+# with the journal window, the about window and the language menu besides, in
+# Russian into help/img/ and in English into help/en/img/. The sample is
+# copied to a fixed place first, so that the pictures show the same paths on
+# every machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh release >/dev/null
 ninja -C build/release quendel_screenshots opswindow_shot >/dev/null
 place=/tmp/quendel-screenshots
-rm -rf "$place"
-mkdir -p "$place/home"
-cp -r build/release/bin/sample "$place/Данные"
-HOME="$place/home" XDG_CONFIG_HOME="$place/home/.config" QT_QPA_PLATFORM=offscreen \
-  build/release/bin/quendel_screenshots "$place/Данные" docs
+shots() {
+  rm -rf "$place"
+  mkdir -p "$place/home"
+  cp -r build/release/bin/sample "$place/Данные"
+  HOME="$place/home" XDG_CONFIG_HOME="$place/home/.config" QT_QPA_PLATFORM=offscreen \
+    build/release/bin/quendel_screenshots "$place/Данные" "$@"
+}
+shots docs
+shots help/img ru
+shots help/en/img en
 rm -rf "$place"
 # The journal window: the whole journal, a run filter and a day filter.
 QT_QPA_PLATFORM=offscreen build/release/journal_plugin/opswindow_shot sample/data/yarsomovskoe/well942 docs

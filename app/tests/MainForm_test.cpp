@@ -11,6 +11,7 @@
 #include "QtText.h"
 #include "RaceSpans.h"
 #include "StationFixtures.h"
+#include "WindowTest.h"
 #include "misc.h"
 #include "plugins.h"
 
@@ -33,22 +34,6 @@ namespace fs = std::filesystem;
 using namespace fixtures;
 
 namespace {
-
-// Calls `action` with the next modal window once it is up.
-void WhenModal(std::function<void(QWidget*)> action) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, action, started] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal && started->elapsed() < 5000) return;
-        timer->stop();
-        timer->deleteLater();
-        if (modal) action(modal);
-    });
-    timer->start();
-}
 
 // Answers the next message box with OK, keeping its text.
 void AcceptMessage(QString* text = nullptr, QString* title = nullptr) {
@@ -124,26 +109,12 @@ class TMainFormTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
     }
 
-    QModelIndex Node(const QString& caption, const QModelIndex& parent = {}) const {
-        TObjTreeModel* m = FForm->TreeModel();
-        for (int r = 0; r < m->rowCount(parent); ++r) {
-            QModelIndex i = m->index(r, 0, parent);
-            if (i.data().toString() == caption) return i;
-            if (QModelIndex found = Node(caption, i); found.isValid()) return found;
-        }
-        return {};
-    }
+    QModelIndex Node(const QString& caption) const { return FindNode(FForm->TreeModel(), caption); }
 
     TGeoObject* Object(const QString& caption) const { return FForm->TreeModel()->Object(Node(caption)); }
 
     // Picks a node and waits until its object is shown.
-    bool Pick(const QString& caption) {
-        QModelIndex i = Node(caption);
-        if (!i.isValid()) return false;
-        FForm->Tree()->setCurrentIndex(i);
-        TGeoObject* obj = FForm->TreeModel()->Object(i);
-        return QTest::qWaitFor([&] { return FForm->LoadedObj() == obj; }, 3000);
-    }
+    bool Pick(const QString& caption) { return PickNode(*FForm, caption); }
 
     QModelIndex InspRow(const QString& caption, int column = 1) const {
         TInspectorModel* m = FForm->Inspector()->Model();

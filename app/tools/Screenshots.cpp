@@ -1,7 +1,12 @@
-// Renders the main window and its dialogs to PNG files, for the README:
-//   quendel_screenshots DATA_DIR OUT_DIR
+// Renders the main window and its dialogs to PNG files, for the README and
+// the help:
+//   quendel_screenshots DATA_DIR OUT_DIR [LANG]
 // The window opens on DATA_DIR with settings of its own (nothing of the
-// user's is read or written), shows a hole, then a run of it.
+// user's is read or written), shows a hole, then a run of it. With LANG, the
+// pictures of the help in that language: the window in it, and besides the
+// window a plug-in opens for the hole's first verb (the journal window), the
+// about window and the language menu.
+#include "AboutF.h"
 #include "FileIO.h"
 #include "FormatSettings.h"
 #include "GeoObj.h"
@@ -14,7 +19,10 @@
 #include "QtText.h"
 #include "RaceSpans.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QListWidget>
+#include <QMenu>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +49,33 @@ bool Save(QWidget* w, const QString& file) {
     return ok;
 }
 
+// Runs the first verb of the reports list and grabs the window it opens: as it
+// opens, and with its first day chosen in the day list (a combo box named
+// "cbDate").
+bool SaveVerbWindow(TMainForm& form, const QString& out) {
+    if (form.ReportsList()->count() == 0) return true;
+    bool ok = true, seen = false;
+    QTimer::singleShot(1500, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) return;
+        seen = true;
+        w->resize(std::max(w->width(), 900), std::max(w->height(), 520));
+        ok = Save(w, out + "journal.png") && ok;
+        if (auto* days = w->findChild<QComboBox*>("cbDate"); days && days->count() > 1) {
+            // As the user chooses it.
+            days->setCurrentIndex(1);
+            emit days->activated(1);
+            QTest::qWait(200);
+            ok = Save(w, out + "journal-day.png") && ok;
+        }
+        w->close();
+    });
+    form.ReportsList()->setCurrentRow(0);
+    form.RunSelectedVerb();
+    if (!seen) std::cout << "the verb opened no window\n";
+    return ok;
+}
+
 int Fail(const char* what) {
     std::cerr << "quendel_screenshots: " << what << "\n";
     return 1;
@@ -50,16 +85,20 @@ int Fail(const char* what) {
 
 int main(int argc, char** argv) {
     TQdApplication app(argc, argv);
-    if (argc != 3) {
-        std::cerr << "usage: quendel_screenshots DATA_DIR OUT_DIR\n";
+    if (argc != 3 && argc != 4) {
+        std::cerr << "usage: quendel_screenshots DATA_DIR OUT_DIR [LANG]\n";
         return 2;
     }
+    const bool help = argc == 4;
+    const std::string lang = help ? argv[3] : "ru";
+    // The formats of the Russian systems the station data comes from.
     LoadLocaleFormatSettings("ru_RU");
     QTemporaryDir settings;
     TMainForm::TOptions options = TMainForm::TOptions::Program();
     options.SettingsFile = FromQ(settings.filePath("Quendel.ini"));
     options.Defaults.DataPath = RemoveTrailingSlash(argv[1]);
     options.Defaults.ReportsPath = DefaultReportsDir();
+    options.Defaults.Language = lang;
     QDir().mkpath(argv[2]);
     const QString out = QString::fromLocal8Bit(argv[2]) + "/";
 
@@ -71,12 +110,14 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitForWindowExposed(&form)) return Fail("the window was not shown");
     QTreeView* tree = form.Tree();
     tree->expandAll();
-    QModelIndex hole = Find(form.TreeModel(), "Скважина 942");
-    if (!hole.isValid()) hole = Find(form.TreeModel(), "Скважина");
+    const QString holeWord = Tr("Скважина");
+    QModelIndex hole = Find(form.TreeModel(), holeWord + " 942");
+    if (!hole.isValid()) hole = Find(form.TreeModel(), holeWord);
     tree->setCurrentIndex(hole);
     if (!QTest::qWaitFor([&] { return form.LoadedObj() != nullptr && form.Spans()->Idle(); }, 20000))
         return Fail("no hole was shown");
     bool ok = Save(&form, out + "main-hole.png");
+    if (help) ok = SaveVerbWindow(form, out) && ok;
 
     QModelIndex run = form.TreeModel()->index(0, 0, hole);
     tree->setCurrentIndex(run);
@@ -93,6 +134,22 @@ int main(int argc, char** argv) {
     QTest::qWait(300);
     ok = Save(form.ProgressForm(), out + "progress.png") && ok;
     form.PluginsHost()->DoneProgress();
+    if (!help) {
+        form.close();
+        return ok ? 0 : 1;
+    }
+
+    TAboutForm about(&form);
+    about.show();
+    ok = Save(&about, out + "about.png") && ok;
+    about.hide();
+
+    // The language menu, opened under "Отчет".
+    QMenu* menu = form.LanguageMenu();
+    menu->popup(form.mapToGlobal(QPoint(60, 40)));
+    QTest::qWait(200);
+    ok = Save(menu, out + "language-menu.png") && ok;
+    menu->hide();
     form.close();
     return ok ? 0 : 1;
 }

@@ -11,6 +11,9 @@
 // The translation of a Russian source text in the current language; the text
 // itself when there is none (Russian needs no catalogue).
 QD_API std::string _(std::string_view source);
+// Marks a Russian source text for the catalogue where the code names it (a
+// table, a constant) when it is translated later, where it is shown, by _.
+constexpr const char* N_(const char* source) { return source; }
 // Switches the language ("en", "ru", ...); an unknown code leaves texts untranslated.
 QD_API void UseLanguage(const std::string& code);
 QD_API std::string CurrentLanguage();

@@ -57,7 +57,7 @@ void TMeasuresFile::CheckStep(std::vector<std::string>* Log) {
     if (FMeasureStep > 0)
         Log->push_back(FillMessage(_("Шаг по глубине: %f"), {FormatFixed(FMeasureStep, 2)}));
     else
-        Log->push_back(_(FMeasures.Size() ? "Не удалось определить шаг по глубине" : "Нет измерений"));
+        Log->push_back(FMeasures.Size() ? _("Не удалось определить шаг по глубине") : _("Нет измерений"));
 }
 
 // Fills every gap of more than one and a half steps with copies of the record

@@ -125,8 +125,8 @@ TEST(ObjectTree, CaptionsFollowTheLanguage) {
     UseLanguage("en");
     TRoot root(dir.Path());
     UseLanguage("ru");
-    EXPECT_EQ(root.Items(0)->Caption(), "Area \"Северное\"");
-    EXPECT_EQ(root.Items(0)->Items(0)->Caption(), "Hole 7");
+    EXPECT_EQ(root.Items(0)->Caption(), "Field \"Северное\"");
+    EXPECT_EQ(root.Items(0)->Items(0)->Caption(), "Well 7");
     EXPECT_EQ(root.Items(0)->Items(0)->Items(0)->Caption(), "Run 3");
     std::vector<std::string> langs = GetListOfLanguages();
     EXPECT_NE(std::find(langs.begin(), langs.end(), "en"), langs.end());

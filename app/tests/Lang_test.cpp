@@ -1,0 +1,458 @@
+// The about window and splash, the help command, the table of locales, the
+// offered languages and a change of language in the running main window,
+// offscreen on a real data directory with real plug-in libraries and the
+// program's own English catalogue.
+#include "AboutF.h"
+#include "GTLanguagesEx.h"
+#include "GeoObj.h"
+#include "LanguageMenu.h"
+#include "Main.h"
+#include "ObjInsp.h"
+#include "ObjTree.h"
+#include "Places.h"
+#include "ProgressF.h"
+#include "PropF.h"
+#include "QtText.h"
+#include "StationFixtures.h"
+#include "WindowTest.h"
+#include "hhelp.h"
+#include "uLocalizeManager.h"
+
+#include <QDesktopServices>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+
+#include <unicode/locid.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace fs = std::filesystem;
+using namespace fixtures;
+
+namespace {
+
+QStringList Captions(const QMenu* menu) {
+    QStringList list;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator()) list << a->text();
+    return list;
+}
+
+QAction* CheckedItem(const QMenu* menu) {
+    for (QAction* a : menu->actions())
+        if (a->isChecked()) return a;
+    return nullptr;
+}
+
+QAction* Item(const QMenu* menu, const QString& caption) {
+    for (QAction* a : menu->actions())
+        if (a->text() == caption) return a;
+    return nullptr;
+}
+
+}  // namespace
+
+class TLangTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempDir> FDir;
+    std::unique_ptr<TMainForm> FForm;
+    QList<QUrl> FOpened;
+
+    std::string Log() const { return FDir->Path("plugins.log"); }
+    std::string ReadLog() const { return FileExists(Log()) ? ReadFileBytes(Log()) : std::string(); }
+    void Note(const std::string& line) const { std::ofstream(Log(), std::ios::app) << line << "\n"; }
+
+    void Open() {
+        TMainForm::TOptions o;
+        o.SettingsFile = FDir->Path("config/Quendel.ini");
+        o.PluginsDir = FDir->Dir("program/plugins");
+        o.PluginsFallbackDir = FDir->Dir("program");
+        o.Defaults.DataPath = FDir->Path("data");
+        o.Defaults.ReportsPath = FDir->Path("reports");
+        o.HelpDir = FDir->Dir("help");
+        FForm = std::make_unique<TMainForm>(o);
+        FForm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+        // Every reload of the tree goes into the plug-ins' log.
+        connect(FForm->TreeModel(), &QAbstractItemModel::modelReset, this, [this] {
+            if (FForm && FForm->TreeModel()->rowCount() > 0) Note("reload");
+        });
+    }
+
+    QModelIndex Node(const QString& caption) const { return FindNode(FForm->TreeModel(), caption); }
+    bool Pick(const QString& caption) { return PickNode(*FForm, caption); }
+
+    QStringList InspectorGroups() const {
+        QStringList groups;
+        TInspectorModel* m = FForm->Inspector()->Model();
+        for (int g = 0; g < m->rowCount(); ++g) groups << m->index(g, 0).data().toString();
+        return groups;
+    }
+
+    // A catalogue directory holding the program's English catalogue under
+    // each of `codes`.
+    std::string Catalogues(std::initializer_list<const char*> codes) {
+        const std::string english = CatalogueDir() + "/en/LC_MESSAGES/default.mo";
+        for (const char* code : codes)
+            FDir->Write(std::string("locale/") + code + "/LC_MESSAGES/default.mo", ReadFileBytes(english));
+        fs::create_directories(FDir->Path("locale"));
+        return FDir->Path("locale");
+    }
+
+public slots:
+    // The desktop's "open" of a URL, caught.
+    void OpenUrl(const QUrl& url) { FOpened << url; }
+
+private slots:
+    void initTestCase() { QDesktopServices::setUrlHandler("file", this, "OpenUrl"); }
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler("file"); }
+
+    void init() {
+        FDir = std::make_unique<TempDir>();
+        FOpened.clear();
+        SetLocaleDir("");
+        UseLanguage("ru");
+        TLocalizeManager::Instance().Fill();
+        qputenv("QD_TEST_PLUGIN_LOG", QByteArray::fromStdString(Log()));
+        std::vector<Column> columns = KnownColumns(8);
+        FDir->WriteText("data/well1/inpgti.ini", "[скважина]\r\nномер=1\r\nплощадь=Южная\r\n");
+        FDir->Write("data/well1/inpgti.nbl", OldColumnList(columns));
+        FDir->WriteText("data/well1/1.rac", "[настройки_рейса]\r\nдолото=PDC\r\n");
+        std::vector<Record> records(5);
+        for (size_t i = 0; i < records.size(); ++i) {
+            records[i].Time = 1700000000 + uint32_t(i) * 60;
+            records[i].Height = 1500.0f + float(i);
+            records[i].Values.assign(8, 1.0f);
+        }
+        FDir->Write("data/well1/1.tim", OldRecords(records));
+        fs::create_directories(FDir->Path("program/plugins"));
+        fs::copy_file(QD_TEST_PLUGIN_LANG_FIRST, FDir->Path("program/plugins/a_first.so"));
+        fs::copy_file(QD_TEST_PLUGIN_LANG_SECOND, FDir->Path("program/plugins/b_second.so"));
+    }
+
+    void cleanup() {
+        FForm.reset();
+        SetLocaleDir("");
+        UseLanguage("ru");
+        UseQtTranslations("ru");
+        TLocalizeManager::Instance().Fill();
+        FDir.reset();
+    }
+
+    // ---------------------------------------------------------------- locales
+
+    void localeTable() {
+        const TLanguagesEx& t = LanguagesEx();
+        int32_t count = 0;
+        const icu::Locale* icu = icu::Locale::getAvailableLocales(count);
+        QCOMPARE(t.Count(), count);
+        const TLocaleID en = t.GetGNUGetTextID("en");
+        QVERIFY(en > 0);
+        // The identifier is the position in ICU's list plus one.
+        QCOMPARE(QString(icu[en - 1].getName()), QString("en"));
+        QCOMPARE(ToQ(t.NameFromLocaleID(en)), QString("English"));
+        QCOMPARE(ToQ(t.NameFromLocaleID(t.GetGNUGetTextID("de"))), QString("Deutsch"));
+        QCOMPARE(ToQ(t.NameFromLocaleID(t.GetGNUGetTextID("ru"))), QString("Русский"));
+        QCOMPARE(t.GetGNUGetTextID("EN"), en);
+        QCOMPARE(ToQ(t.GetGNUGetTextNames(en)), QString("en"));
+        QCOMPARE(t.GetIDFromFromISO639Name("en"), en);
+        QCOMPARE(ToQ(t.GetISO639NameFromID(en)), QString("en"));
+        // A language alone has no country.
+        QCOMPARE(ToQ(t.GetISO3166NameFromID(en)), QString());
+        const TLocaleID enGB = t.GetGNUGetTextID("en_gb");
+        QVERIFY(enGB > 0 && enGB != en);
+        QCOMPARE(ToQ(t.GetISO3166NameFromID(enGB)), QString("GB"));
+        QCOMPARE(ToQ(t.GetGNUGetTextNames(enGB)), QString("en_GB"));
+        QCOMPARE(ToQ(t.GetISO3166NameFromID(t.GetIDFromISO3166Name("ru"))), QString("RU"));
+        for (const char* unknown : {"xx", "", "en_", "english"}) QCOMPARE(t.GetGNUGetTextID(unknown), 0);
+        QCOMPARE(t.GetIDFromISO3166Name("QQ"), 0);
+        for (TLocaleID none : {0, -1, count + 1}) {
+            QCOMPARE(ToQ(t.NameFromLocaleID(none)), QString());
+            QCOMPARE(ToQ(t.GetISO639NameFromID(none)), QString());
+            QCOMPARE(ToQ(t.GetGNUGetTextNames(none)), QString());
+        }
+    }
+
+    void offeredLanguages_data() {
+        QTest::addColumn<QStringList>("codes");  // catalogues installed
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("none") << QStringList() << QStringList{"Русский (default)"};
+        QTest::newRow("English") << QStringList{"en"} << QStringList{"Русский (default)", "English"};
+        // A code that no locale carries shows itself.
+        QTest::newRow("code without a locale")
+            << QStringList{"de", "xx"} << QStringList{"Русский (default)", "Deutsch", "xx"};
+    }
+
+    void offeredLanguages() {
+        QFETCH(QStringList, codes);
+        QFETCH(QStringList, names);
+        std::string dir = FDir->Path("locale");
+        fs::create_directories(dir);
+        for (const QString& code : codes) dir = Catalogues({code.toUtf8().constData()});
+        SetLocaleDir(dir);
+        TLocalizeManager& m = TLocalizeManager::Instance();
+        m.Fill();
+        QStringList shown;
+        for (const std::string& name : m.LangNames()) shown << ToQ(name);
+        QCOMPARE(shown, names);
+        QCOMPARE(m.LangCodes().front(), std::string("ru"));
+        QCOMPARE(int(m.LangCodes().size()), names.size());
+
+        Open();
+        QMenu* menu = FForm->LanguageMenu();
+        QCOMPARE(Captions(menu), names);
+        QVERIFY(menu->menuAction()->isVisible());
+        QVERIFY(CheckedItem(menu));
+        QCOMPARE(CheckedItem(menu)->text(), QString("Русский (default)"));
+        // "Language" follows the separator after "Создать отчет".
+        QList<QAction*> report = FForm->ReportMenu()->actions();
+        QCOMPARE(report.size(), 3);
+        QVERIFY(report[1]->isSeparator());
+        QCOMPARE(report[2], menu->menuAction());
+        QCOMPARE(report[2]->text(), QString("Language"));
+    }
+
+    // ---------------------------------------------------------------- a change of language
+
+    void choosingEnglish() {
+        TLocalizeManager::Instance().Fill();
+        QCOMPARE(int(TLocalizeManager::Instance().LangCodes().size()), 2);
+        Open();
+        QVERIFY(Pick("Скважина 1"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Отмена"));
+        fs::remove(Log());
+
+        QAction* english = Item(FForm->LanguageMenu(), "English");
+        QVERIFY(english);
+        english->trigger();
+
+        // Every plug-in in index order, with English already in effect, then the tree.
+        QCOMPARE(ToQ(ReadLog()), QString("first: SetLang en en\nsecond: SetLang en en\nreload\n"));
+        QCOMPARE(FForm->Lang(), std::string("en"));
+        QVERIFY(english->isChecked());
+        QVERIFY(QString::fromStdString(FForm->TemplatesPath()).endsWith("/en/"));
+        QCOMPARE(FForm->TemplatesPath(), TemplatesDir("en"));
+
+        // The tree, the inspector, the verbs, the menus and the dialogs speak English.
+        QVERIFY(Node("Field \"Южная\"").isValid());
+        QVERIFY(Node("Run 1").isValid());
+        QCOMPARE(FForm->TreeModel()->headerData(0, Qt::Horizontal).toString(), QString("Object"));
+        QVERIFY(Pick("Well 1"));
+        QVERIFY2(InspectorGroups().contains("Well"), qPrintable(InspectorGroups().join(",")));
+        QVERIFY(Pick("Run 1"));
+        QCOMPARE(InspectorGroups().value(0), QString("Run"));
+        QCOMPARE(FForm->Inspector()
+                     ->Model()
+                     ->index(0, 0, FForm->Inspector()->Model()->index(0, 0))
+                     .data()
+                     .toString(),
+                 QString("Bit type"));
+        QCOMPARE(FForm->ReportsList()->item(0)->text(), QString("Create report"));
+        QCOMPARE(FForm->findChild<QLabel*>("ReportsTitle")->text(), QString("Reports: Run 1"));
+        QStringList menus;
+        for (QAction* a : FForm->menuBar()->actions()) menus << a->text();
+        QCOMPARE(menus, (QStringList{"File", "Report", "&Help"}));
+        QCOMPARE(FForm->ActionHelp()->text(), QString("Help"));
+        QCOMPARE(FForm->ActionAbout()->text(), QString("About..."));
+        QCOMPARE(FForm->windowTitle(), QString("Reports"));
+        QCOMPARE(FForm->PropForm()->windowTitle(), QString("Settings"));
+        QCOMPARE(FForm->PropForm()->findChild<QPushButton*>("PropCancel")->text(), QString("Cancel"));
+        QCOMPARE(FForm->ProgressForm()->windowTitle(), QString("Preparing data..."));
+        // Qt's own buttons.
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Cancel"));
+
+        // Clicking the checked item changes nothing.
+        fs::remove(Log());
+        english->trigger();
+        QCOMPARE(ToQ(ReadLog()), QString());
+
+        // And back.
+        Item(FForm->LanguageMenu(), "Русский (default)")->trigger();
+        QCOMPARE(ToQ(ReadLog()), QString("first: SetLang ru ru\nsecond: SetLang ru ru\nreload\n"));
+        QVERIFY(Node("Рейс 1").isValid());
+        QVERIFY(QString::fromStdString(FForm->TemplatesPath()).endsWith("/ru/"));
+        QCOMPARE(FForm->PropForm()->windowTitle(), QString("Параметры"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Отмена"));
+
+        // The language chosen is the one the next start applies.
+        FForm->close();
+        QCOMPARE(ReadProgramSettings(FDir->Path("config/Quendel.ini"), {}).Language, std::string("ru"));
+    }
+
+    void configuredLanguageAtStart() {
+        FDir->WriteText("config/Quendel.ini", "[lang]\r\nlanguage=en\r\n");
+        Open();
+        QCOMPARE(ToQ(ReadLog()), QString("first: SetLang en en\nsecond: SetLang en en\n"));
+        QCOMPARE(CheckedItem(FForm->LanguageMenu())->text(), QString("English"));
+        QVERIFY(Node("Well 1").isValid());
+    }
+
+    // ---------------------------------------------------------------- about window and splash
+
+    void aboutCloses_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Enter") << "enter";
+        QTest::newRow("Return") << "return";
+        QTest::newRow("Esc") << "esc";
+        QTest::newRow("OK picture") << "ok";
+    }
+
+    void aboutCloses() {
+        QFETCH(QString, how);
+        Open();
+        QPointer<QWidget> shown;
+        bool okVisible = false;
+        QString version;
+        WhenModal([&](QWidget* w) {
+            shown = w;
+            auto* ok = w->findChild<QWidget*>("AboutOk");
+            okVisible = ok && ok->isVisible();
+            version = w->findChild<QLabel*>("AboutVersion")->text();
+            if (how == "enter")
+                QTest::keyClick(w, Qt::Key_Enter);
+            else if (how == "return")
+                QTest::keyClick(w, Qt::Key_Return);
+            else if (how == "esc")
+                QTest::keyClick(w, Qt::Key_Escape);
+            else
+                QTest::mouseClick(ok, Qt::LeftButton, {}, QPoint(40, 20));
+        });
+        FForm->ActionAbout()->trigger();
+        QVERIFY(shown.isNull());  // closed and destroyed
+        QVERIFY(okVisible);
+        QCOMPARE(version, QString("версия " QD_VERSION));
+    }
+
+    void aboutWindow() {
+        TAboutForm about;
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QCOMPARE(about.size(), QSize(404, 204));
+        QCOMPARE(about.windowTitle(), QString("О программе"));
+        QCOMPARE(about.findChild<QLabel*>("AboutTitle")->text(), QString("Программа подготовки отчётов"));
+
+        // The highlighted OK while the pointer is over it.
+        QWidget* ok = about.findChild<QWidget*>("AboutOk");
+        QWidget* hot = about.findChild<QWidget*>("AboutOkHot");
+        QVERIFY(!hot->isVisible());
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), ok->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(ok, &enter);
+        QVERIFY(hot->isVisible());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(ok, &leave);
+        QVERIFY(!hot->isVisible());
+
+        // Dragged by the picture and by its texts.
+        for (QWidget* by : {static_cast<QWidget*>(&about), about.findChild<QWidget*>("AboutTitle")}) {
+            const QPoint start = about.pos();
+            QTest::mousePress(by, Qt::LeftButton, {}, QPoint(10, 10));
+            QMouseEvent move(QEvent::MouseMove, QPointF(40, 50), by->mapToGlobal(QPointF(40, 50)),
+                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&about, &move);
+            QTest::mouseRelease(by, Qt::LeftButton, {}, QPoint(40, 50));
+            QCOMPARE(about.pos(), start + QPoint(30, 40));
+        }
+        QVERIFY(about.isVisible());
+
+        // Retranslated with the language.
+        UseLanguage("en");
+        RetranslateWindows();
+        QCOMPARE(about.findChild<QLabel*>("AboutTitle")->text(), QString("Report preparation program"));
+        QCOMPARE(about.findChild<QLabel*>("AboutVersion")->text(), QString("version " QD_VERSION));
+    }
+
+    void splashHasNoOk() {
+        std::unique_ptr<TAboutForm> splash = MakeSplash();
+        QVERIFY(splash->isVisible());
+        for (const char* name : {"AboutOk", "AboutOkPicture", "AboutOkHot"})
+            QVERIFY2(!splash->findChild<QWidget*>(name)->isVisible(), name);
+        QVERIFY(splash->findChild<QLabel*>("AboutVersion")->isVisible());
+    }
+
+    void aboutHint() {
+        Open();
+        FForm->ActionAbout()->showStatusText(FForm.get());
+        QCOMPARE(FForm->findChild<QLabel*>("HintPanel")->text(), QString("Информация об авторах"));
+        FForm->ActionHelp()->showStatusText(FForm.get());
+        QCOMPARE(FForm->findChild<QLabel*>("HintPanel")->text(), QString("Справка"));
+        QCOMPARE(FForm->ActionHelp()->shortcut(), QKeySequence(Qt::Key_F1));
+    }
+
+    // ---------------------------------------------------------------- help
+
+    void helpTopic_data() {
+        QTest::addColumn<QStringList>("files");  // in the help folder
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("topic");  // relative to the folder; empty: none
+        const QStringList both{"index.html", "en/index.html"};
+        QTest::newRow("English page") << both << "en"
+                                      << "en/index.html";
+        QTest::newRow("Russian") << both << "ru"
+                                 << "index.html";
+        QTest::newRow("no page of the language") << both << "de"
+                                                 << "index.html";
+        QTest::newRow("code leading out") << both << ".."
+                                          << "index.html";
+        QTest::newRow("code with a path") << both << "en/../en"
+                                          << "index.html";
+        QTest::newRow("no Russian page") << QStringList{"en/index.html"} << "ru"
+                                         << "";
+        QTest::newRow("English only") << QStringList{"en/index.html"} << "en"
+                                      << "en/index.html";
+        QTest::newRow("empty folder") << QStringList() << "en"
+                                      << "";
+    }
+
+    void helpTopic() {
+        QFETCH(QStringList, files);
+        QFETCH(QString, lang);
+        QFETCH(QString, topic);
+        fs::create_directories(FDir->Path("help"));
+        for (const QString& f : files) FDir->Write("help/" + FromQ(f), "<html></html>");
+        const std::string dir = FDir->Dir("help");
+        QCOMPARE(ToQ(HelpTopic(dir, FromQ(lang))), topic.isEmpty() ? QString() : ToQ(dir) + topic);
+        QCOMPARE(ToQ(HelpTopic("", FromQ(lang))), QString());
+    }
+
+    void helpCommand() {
+        Open();
+        // Without the folder the command does nothing.
+        FForm->ActionHelp()->trigger();
+        QVERIFY(FOpened.isEmpty());
+        QVERIFY(!QApplication::activeModalWidget());
+
+        FDir->Write("help/index.html", "<html></html>");
+        FDir->Write("help/en/index.html", "<html></html>");
+        FForm->ActionHelp()->trigger();
+        QCOMPARE(FOpened.size(), 1);
+        QCOMPARE(FOpened[0], QUrl::fromLocalFile(ToQ(FDir->Path("help/index.html"))));
+        FForm->ApplyLanguage("en");
+        QTest::keyClick(FForm.get(), Qt::Key_F1);
+        QCOMPARE(FOpened.size(), 2);
+        QCOMPARE(FOpened[1], QUrl::fromLocalFile(ToQ(FDir->Path("help/en/index.html"))));
+    }
+
+    void programHelpFolder() {
+        // The help that comes with the program, in both languages.
+        for (const char* lang : {"ru", "en"}) {
+            std::string topic = HelpTopic(HelpDir(), lang);
+            QVERIFY2(!topic.empty(), lang);
+            QCOMPARE(QString::fromStdString(topic).endsWith(lang == std::string("en") ? "/en/index.html"
+                                                                                      : "/help/index.html"),
+                     true);
+        }
+    }
+};
+
+QTEST_MAIN(TLangTest)
+#include "Lang_test.moc"
