@@ -130,9 +130,12 @@ QIcon SvgIcon(const QString& name, int size) {
 }
 
 // Kind choices of the editor: the entry's position is the kind code.
+// clang-format off
 constexpr std::array<const char*, 14> kKindChoices{
-    "Прочее", "СПО",         "Бурение",  "Проработка",         "Промывка", "Простой",  "ГИС",
-    "Ремонт", "Наращивание", "Расширка", "Крепление скважины", "ОЗЦ",      "Спуск ОК", "ПЗР"};
+    N_("Прочее"), N_("СПО"), N_("Бурение"), N_("Проработка"), N_("Промывка"), N_("Простой"), N_("ГИС"),
+    N_("Ремонт"), N_("Наращивание"), N_("Расширка"), N_("Крепление скважины"), N_("ОЗЦ"), N_("Спуск ОК"),
+    N_("ПЗР")};
+// clang-format on
 
 const QColor kDrillingBackground(221, 221, 255);
 
@@ -216,7 +219,8 @@ QVariant TOpsListModel::data(const QModelIndex& index, int role) const {
 
 QVariant TOpsListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static constexpr const char* titles[ColCount] = {"Начало", "Окончание", "Операция", "Комментарий"};
+    static constexpr const char* titles[ColCount] = {N_("Начало"), N_("Окончание"), N_("Операция"),
+                                                     N_("Комментарий")};
     return section >= 0 && section < ColCount ? Tr(titles[section]) : QVariant();
 }
 
@@ -310,17 +314,17 @@ void TOpsJournalForm::CreateActions() {
         addAction(a);
         return a;
     };
-    ActionAdd = make("ActionAdd", "Добавить", "Добавить новую операцию", Qt::Key_Insert, "add",
+    ActionAdd = make("ActionAdd", N_("Добавить"), N_("Добавить новую операцию"), Qt::Key_Insert, "add",
                      [this] { ActionAddExecute(); });
-    ActionDelete = make("ActionDelete", "Удалить", "Удалить", Qt::Key_Delete, "delete",
+    ActionDelete = make("ActionDelete", N_("Удалить"), N_("Удалить"), Qt::Key_Delete, "delete",
                         [this] { ActionDeleteExecute(); });
-    ActionSave =
-        make("ActionSave", "Сохранить", "Сохранить изменения", {}, "save", [this] { ActionSaveExecute(); });
-    ActionReport =
-        make("ActionReport", "Отчёт", "Отчёт", Qt::Key_F5, "report", [this] { ActionReportExecute(); });
+    ActionSave = make("ActionSave", N_("Сохранить"), N_("Сохранить изменения"), {}, "save",
+                      [this] { ActionSaveExecute(); });
+    ActionReport = make("ActionReport", N_("Отчёт"), N_("Отчёт"), Qt::Key_F5, "report",
+                        [this] { ActionReportExecute(); });
     // The journal report is a unit of its own; the action waits for it.
     ActionReport->setEnabled(false);
-    ActionClose = make("ActionClose", "Закрыть", "Закрыть окно", Qt::Key_Escape, "close",
+    ActionClose = make("ActionClose", N_("Закрыть"), N_("Закрыть окно"), Qt::Key_Escape, "close",
                        [this] { ActionCloseExecute(); });
 
     PopupMenu1 = new QMenu(this);
@@ -386,11 +390,11 @@ QWidget* TOpsJournalForm::CreateTopBar() {
         l->addWidget(combo);
         row->addWidget(p);
     };
-    panel("DatePanel", "Дата", cbDate, 12);
+    panel("DatePanel", N_("Дата"), cbDate, 12);
     cbDate->setObjectName("cbDate");
     connect(cbDate, &QComboBox::currentIndexChanged, this,
             [this](int i) { Guarded([&] { cbDateChange(i); }); });
-    panel("RacePanel", "Рейс", cbRace, 10);
+    panel("RacePanel", N_("Рейс"), cbRace, 10);
     cbRace->setObjectName("cbRace");
     connect(cbRace, &QComboBox::currentIndexChanged, this,
             [this](int i) { Guarded([&] { cbRaceChange(i); }); });
@@ -434,8 +438,8 @@ QWidget* TOpsJournalForm::CreateRightPanel() {
         row->addWidget(time, 2);
         col->addLayout(row);
     };
-    pickers("Начало", "dtpStartDate", "dtpStartTime", dtpStartDate, dtpStartTime);
-    pickers("Окончание", "dtpStopDate", "dtpStopTime", dtpStopDate, dtpStopTime);
+    pickers(N_("Начало"), "dtpStartDate", "dtpStartTime", dtpStartDate, dtpStartTime);
+    pickers(N_("Окончание"), "dtpStopDate", "dtpStopTime", dtpStopDate, dtpStopTime);
     connect(dtpStartDate, &QDateEdit::dateChanged, this, &TOpsJournalForm::StartPickersChanged);
     connect(dtpStartTime, &QTimeEdit::timeChanged, this, &TOpsJournalForm::StartPickersChanged);
     connect(dtpStopDate, &QDateEdit::dateChanged, this, &TOpsJournalForm::StopPickersChanged);
