@@ -61,7 +61,7 @@ TEST(Qdtool, TreeOfTheBundledSampleData) {
     EXPECT_GT(formats["old"], 0);
     EXPECT_GT(formats["new"], 0);
     TResult text = Qdtool({"--lang", "en", "tree", std::string(QD_SOURCE_DIR) + "/sample/data"});
-    EXPECT_NE(text.Out.find("  Area \"Восточное\"\n    Hole 112Б\n"), std::string::npos) << text.Out;
+    EXPECT_NE(text.Out.find("  Field \"Восточное\"\n    Well 112Б\n"), std::string::npos) << text.Out;
 }
 
 TEST(Qdtool, SetSavesDefinedParametersOnly) {
