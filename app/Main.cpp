@@ -105,7 +105,7 @@ void ShowErrorBox(QWidget* parent, const QString& message) {
 // ---------------------------------------------------------------- creation
 
 TMainForm::TOptions TMainForm::TOptions::Program() {
-    return {SettingsFileName(), ::PluginsDir(), ::PluginsFallbackDir(), DefaultProgramSettings(),
+    return {SettingsFileName(),        ::PluginsDir(), ::PluginsFallbackDir(), DefaultProgramSettings(),
             TRaceSpanLoader::smWorker, ::HelpDir()};
 }
 
