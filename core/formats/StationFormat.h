@@ -268,30 +268,42 @@ struct TJournalRecord {
     int32_t Kind = 0;
     std::string_view Note;  // Windows-1251; a note may run to the end of the data
 };
-// Reads one operation record; false (nothing consumed) when fewer than 20 bytes
-// are left. Inline, with no search for the common empty note: a journal holds
-// many records.
-inline bool ReadJournalRecord(TByteReader& r, TJournalRecord& rec) {
-    if (r.Left() < kJournalRecordHead) return false;
-    const char* p = r.Data().data() + r.Pos();  // the 20 bytes are there: read them at once
+// Reads the operation record at p (the data ends at end); returns the position
+// after it, or null (nothing read) when fewer than 20 bytes are left. Inline and
+// on plain pointers, with no search for the common empty note: a journal holds
+// many records and is read in one loop.
+inline const char* ReadJournalRecord(const char* p, const char* end, TJournalRecord& rec) {
+    if (size_t(end - p) < kJournalRecordHead) return nullptr;
     std::memcpy(&rec.Start, p, 8);
     std::memcpy(&rec.Stop, p + 8, 8);
     std::memcpy(&rec.Kind, p + 16, 4);
-    size_t note = r.Pos() + kJournalRecordHead;
-    if (note < r.Size() && p[kJournalRecordHead] != 0) {
-        r.Seek(note);
-        rec.Note = r.ReadCStringOrRest();
-    } else {
-        rec.Note = {};
-        r.Seek(note + 1);  // past the zero byte, or at the end
+    const char* note = p + kJournalRecordHead;
+    if (note < end && *note != 0) {
+        auto zero = static_cast<const char*>(std::memchr(note, 0, size_t(end - note)));
+        const char* noteEnd = zero ? zero : end;
+        rec.Note = std::string_view(note, size_t(noteEnd - note));
+        return noteEnd < end ? noteEnd + 1 : end;
     }
-    return true;
+    rec.Note = {};
+    return note < end ? note + 1 : end;  // past the zero byte, or at the end
 }
-
 QD_API void WriteJournalPilot(std::string& out, int32_t count);
 // Appends one operation record. The note is given in Windows-1251; a zero byte
-// in it would end it early, so it is cut there. Inline: a journal holds many records.
+// in it would end it early, so it is cut there. Inline, and the head with an
+// empty note's zero byte appended at once: a journal holds many records.
 inline void WriteJournalRecord(std::string& out, double start, double stop, int32_t kind,
                                std::string_view ansiNote = {}) {
-    TByteWriter(out).F64(start).F64(stop).I32(kind).CString(ansiNote.substr(0, ansiNote.find('\0')));
+    char head[kJournalRecordHead + 1];
+    std::memcpy(head, &start, 8);
+    std::memcpy(head + 8, &stop, 8);
+    std::memcpy(head + 16, &kind, 4);
+    head[kJournalRecordHead] = 0;
+    ansiNote = ansiNote.substr(0, ansiNote.find('\0'));
+    if (ansiNote.empty()) {
+        out.append(head, sizeof head);
+        return;
+    }
+    out.append(head, kJournalRecordHead);
+    out.append(ansiNote);
+    out.push_back(0);
 }

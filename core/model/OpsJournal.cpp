@@ -23,11 +23,12 @@ bool StartsBefore(const TOperation& a, const TOperation& b) {
     return std::isnan(b.Start()) || a.Start() < b.Start();
 }
 
-// Decodes the record at the cursor into op. Kept here, inline, for the loop
-// that reads a whole file.
-inline void DecodeRecord(TByteReader& r, TOperation& op) {
+// Decodes the record at p into op; returns the position after it. Kept here,
+// inline, for the loop that reads a whole file.
+[[gnu::always_inline]] inline const char* DecodeRecord(const char* p, const char* end, TOperation& op) {
     TJournalRecord rec;
-    if (!ReadJournalRecord(r, rec)) throw Exception("bad operation");
+    const char* next = ReadJournalRecord(p, end, rec);
+    if (!next) throw Exception("bad operation");
     if (rec.Start > rec.Stop) std::swap(rec.Start, rec.Stop);
     op.SetStart(rec.Start);
     op.SetStop(rec.Stop);
@@ -36,6 +37,7 @@ inline void DecodeRecord(TByteReader& r, TOperation& op) {
         op.SetText(AnsiToUtf8(rec.Note));
     else if (!op.Text().empty())
         op.SetText({});
+    return next;
 }
 
 [[noreturn]] void IndexError(int index) {
@@ -69,11 +71,7 @@ bool TOperation::operator==(const TOperation& Op) const {
     return FStart == Op.FStart && FStop == Op.FStop && FKind == Op.FKind && Text() == Op.Text();
 }
 
-const char* TOperation::Decode(const char* p, const char* end) {
-    TByteReader r(std::string_view(p, size_t(end - p)));
-    DecodeRecord(r, *this);
-    return p + r.Pos();
-}
+const char* TOperation::Decode(const char* p, const char* end) { return DecodeRecord(p, end, *this); }
 
 void TOperation::LoadFromStream(std::istream& Stream) {
     char head[kJournalRecordHead];
@@ -318,10 +316,11 @@ bool TOperations::DecodeRecords(std::string_view bytes) {
     // number counts as out of order and leaves the work to Sort).
     bool sorted = FOperations.empty();
     TDateTime previous = sorted ? -HUGE_VAL : FOperations.back().Start();
-    while (!r.AtEnd()) {
+    const char* end = bytes.data() + bytes.size();
+    for (const char* p = bytes.data() + r.Pos(); p < end;) {
         TOperation& op = FOperations.emplace_back();
         try {
-            DecodeRecord(r, op);
+            p = DecodeRecord(p, end, op);
         } catch (...) {
             FOperations.pop_back();  // the record being read is discarded
             throw;
