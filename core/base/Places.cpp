@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -109,6 +110,30 @@ std::string SampleDataDir(const TPlaces& places) {
     return places.ShareDir + kSampleDir;
 }
 
+bool ProvideUserSample(const TPlaces& places) {
+    namespace fs = std::filesystem;
+    if (!places.Installed) return false;
+    const std::string target = UserSampleDir();
+    if (DirectoryExists(target)) return true;
+    const std::string source = places.ShareDir + kSampleDir;
+    if (!DirectoryExists(source) || !ForceDirectories(ExtractFileDir(target))) return false;
+    const std::string part = target + ".part-" + std::to_string(getpid());
+    std::error_code ec;
+    fs::remove_all(part, ec);
+    fs::copy(source, part, fs::copy_options::recursive, ec);
+    // The installed files may be read-only; the user's copy is the user's to edit.
+    if (!ec) fs::permissions(part, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (fs::recursive_directory_iterator it(part, ec), end; !ec && it != end; it.increment(ec))
+        fs::permissions(it->path(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
+                        ec);
+    if (!ec) fs::rename(part, target, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove_all(part, ignored);
+    }
+    return DirectoryExists(target);
+}
+
 bool HoldsHole(const std::string& dir) {
     auto entries = ListDirectory(dir);
     if (!FindEntryNoCase(entries, "inpgti.ini").empty()) return true;
@@ -127,7 +152,8 @@ std::string DefaultReportsDir() { return PathJoin(DocumentsDir(), "Quendel"); }
 
 std::string SettingsFileName(const TPlaces& places) {
     std::string dir = RemoveTrailingSlash(places.ProgramDir);
-    if (!IsSystemDir(dir) && access(dir.c_str(), W_OK) == 0) return places.ProgramDir + "Quendel.ini";
+    if (!places.Installed && !IsSystemDir(dir) && access(dir.c_str(), W_OK) == 0)
+        return places.ProgramDir + "Quendel.ini";
     return PathJoin(ConfigHome(), "quendel/Quendel.ini");
 }
 

@@ -64,6 +64,12 @@ QD_API std::string DocumentsDir();
 // that copy belongs to the installation's first start).
 QD_API std::string SampleDataDir(const TPlaces& places = Places());
 QD_API std::string UserSampleDir();
+// The first start of an installation: copies the installed sample data once
+// to UserSampleDir, where the user may edit it and save rebuilt journals (the
+// installed copy belongs to the package). The copy is made under a temporary
+// name and renamed, so an interrupted copy is never taken for the sample.
+// True when the user's copy exists afterwards; false for a build tree.
+QD_API bool ProvideUserSample(const TPlaces& places = Places());
 // Whether a directory holds a hole: it, or one of its subdirectories, has an
 // "inpgti.ini" (letter case ignored). The program's own "sample" directory
 // does not count.
@@ -77,8 +83,9 @@ QD_API std::string DefaultReportsDir();
 
 // ---- the settings file ----
 
-// "Quendel.ini" beside the program when that directory is writable and not a
-// system directory (under /usr); else $XDG_CONFIG_HOME/quendel/Quendel.ini.
+// "Quendel.ini" beside the program when that directory is writable and neither
+// a system directory (under /usr) nor an installation's bin/ (installed under a
+// prefix the user owns); else $XDG_CONFIG_HOME/quendel/Quendel.ini.
 QD_API std::string SettingsFileName(const TPlaces& places = Places());
 
 // ---- path helpers ----

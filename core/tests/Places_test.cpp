@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -162,10 +163,57 @@ TEST_F(PlacesTest, DefaultDataDirectory) {
     EXPECT_EQ(DefaultDataDir(installed), UserSampleDir());
 }
 
+TEST_F(PlacesTest, FirstStartOfAnInstallationCopiesTheSampleOnce) {
+    TTestDir prefix;
+    fs::create_directories(prefix.Path("bin"));
+    const std::string ini =
+        prefix.WriteAnsi("share/quendel/sample/east/well5/inpgti.ini", "[скважина]\nномер=5\n");
+    fs::permissions(ini, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    TPlaces installed = PlacesFor(prefix.Path("bin"));
+
+    ASSERT_TRUE(ProvideUserSample(installed));
+    const std::string copy = UserSampleDir() + "/east/well5/inpgti.ini";
+    EXPECT_EQ(ReadFileBytes(copy), ReadFileBytes(ini));
+    EXPECT_EQ(DefaultDataDir(installed), UserSampleDir());
+    // The copy is the user's to edit, even where the installed file is read-only.
+    EXPECT_NE(fs::status(copy).permissions() & fs::perms::owner_write, fs::perms::none);
+    // Only once: a later start keeps the user's edits, and no partial copy is left.
+    prefix.WriteBytes("share/quendel/sample/east/well6/inpgti.ini", "");
+    std::ofstream(copy, std::ios::binary | std::ios::trunc) << "edited";
+    EXPECT_TRUE(ProvideUserSample(installed));
+    EXPECT_EQ(ReadFileBytes(copy), "edited");
+    EXPECT_FALSE(fs::exists(UserSampleDir() + "/east/well6"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(UserSampleDir()).parent_path()), {}), 1);
+
+    // A build tree keeps its sample beside the program and copies nothing.
+    fs::remove_all(UserSampleDir());
+    TTestDir program;
+    program.WriteAnsi("sample/east/well5/inpgti.ini", "[скважина]\nномер=5\n");
+    EXPECT_FALSE(ProvideUserSample(PlacesFor(program.Path())));
+    EXPECT_FALSE(fs::exists(UserSampleDir()));
+}
+
+TEST_F(PlacesTest, FirstStartWithoutAWritableDataHomeKeepsTheInstalledSample) {
+    TTestDir prefix;
+    fs::create_directories(prefix.Path("bin"));
+    prefix.WriteAnsi("share/quendel/sample/east/well5/inpgti.ini", "[скважина]\nномер=5\n");
+    TPlaces installed = PlacesFor(prefix.Path("bin"));
+    // The data home is a file: nothing can be made below it.
+    TEnvVar fileHome("XDG_DATA_HOME", home.WriteBytes("not-a-directory", ""));
+    EXPECT_FALSE(ProvideUserSample(installed));
+    EXPECT_EQ(DefaultDataDir(installed), prefix.Path("share/quendel/sample"));
+}
+
 TEST_F(PlacesTest, SettingsFileBesideAWritableProgramElseInTheConfiguration) {
     TTestDir program;
     EXPECT_EQ(SettingsFileName(PlacesFor(program.Path())), program.Path("Quendel.ini"));
     EXPECT_EQ(SettingsFileName(PlacesFor("/usr/local/bin")), home.Path(".config/quendel/Quendel.ini"));
+    // An installation under a prefix the user may write (~/.local) keeps no
+    // settings in its bin/.
+    TTestDir prefix;
+    fs::create_directories(prefix.Path("bin"));
+    fs::create_directories(prefix.Path("share/quendel"));
+    EXPECT_EQ(SettingsFileName(PlacesFor(prefix.Path("bin"))), home.Path(".config/quendel/Quendel.ini"));
     TEnvVar config("XDG_CONFIG_HOME", "/etc/xdg-user");
     EXPECT_EQ(SettingsFileName(PlacesFor("/usr/bin")), "/etc/xdg-user/quendel/Quendel.ini");
     // A directory the user may not write (the file system root here, unless
