@@ -38,7 +38,7 @@ for f in usr/bin/Quendel usr/bin/qdtool \
   usr/lib/quendel/libqdcore.so usr/lib/quendel/libqduno.so usr/lib/quendel/plugins/qd_Ops.so \
   usr/share/quendel/racep.cfg usr/share/quendel/holep.cfg \
   usr/share/quendel/templates/ru/opers.xls usr/share/quendel/templates/en/opers.xls \
-  usr/share/quendel/locale/en/LC_MESSAGES/default.mo \
+  usr/share/quendel/locale/en/LC_MESSAGES/default.mo usr/share/quendel/help/index.html \
   usr/share/applications/org.quendel.Quendel.desktop usr/share/metainfo/org.quendel.Quendel.metainfo.xml \
   usr/share/icons/hicolor/scalable/apps/org.quendel.Quendel.svg \
   usr/share/icons/hicolor/48x48/apps/org.quendel.Quendel.png \
