@@ -114,4 +114,27 @@ tr -d '\r' <"$settings" >"$scratch/settings.txt"
 grep -qx "путь=$user_sample" "$scratch/settings.txt" || fail "the data directory is not the user's sample: $(cat "$settings")"
 grep -qx "путь_отчетов=$home/Quendel" "$scratch/settings.txt" || fail "the reports directory is not ~/Quendel: $(cat "$settings")"
 [ ! -e "$root/usr/bin/Quendel.ini" ] || fail "settings written into the installation's bin/"
+
+# A report from the user's copy through the installed templates and office
+# module: saved to the reports directory of the settings and handed to the
+# desktop's opener (a stand-in here that notes what it is given). Needs Calc.
+if "$qdtool" report --help >/dev/null 2>&1 && [ -x /usr/lib/libreoffice/program/soffice ]; then
+  "$qdtool" tree "$user_sample" --json >"$scratch/user-tree.json"
+  report_hole=$(python3 -c 'import json, sys
+holes = [h for a in json.load(open(sys.argv[1]))["areas"] for h in a["holes"]]
+print(max(holes, key=lambda h: len(h["runs"]))["path"])' "$scratch/user-tree.json")
+  mkdir -p "$scratch/opener"
+  printf '#!/bin/sh\nprintf "%%s\\n" "$@" >>"%s"\n' "$scratch/opened.txt" >"$scratch/opener/xdg-open"
+  chmod +x "$scratch/opener/xdg-open"
+  PATH=$scratch/opener:$PATH DISPLAY=:quendel-test "$qdtool" report "$report_hole" --json >"$scratch/report.json" ||
+    fail "qdtool report failed on $report_hole"
+  report=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["file"])' "$scratch/report.json")
+  [ -s "$report" ] && [ "$(dirname "$report")" = "$home/Quendel" ] || fail "no report in ~/Quendel: $report"
+  for _ in $(seq 50); do
+    grep -qxF "$report" "$scratch/opened.txt" 2>/dev/null && break
+    sleep 0.1
+  done
+  grep -qxF "$report" "$scratch/opened.txt" 2>/dev/null || fail "the report was not handed to xdg-open"
+  echo "report: $report"
+fi
 echo "package test: passed ($(wc -l <"$scratch/contents.txt") entries in the package)"
