@@ -118,7 +118,7 @@ grep -qx "путь_отчетов=$home/Quendel" "$scratch/settings.txt" || fail
 # A report from the user's copy through the installed templates and office
 # module: saved to the reports directory of the settings and handed to the
 # desktop's opener (a stand-in here that notes what it is given). Needs Calc.
-if "$qdtool" report --help >/dev/null 2>&1 && [ -x /usr/lib/libreoffice/program/soffice ]; then
+if "$qdtool" --help | grep -q '^  report ' && [ -x /usr/lib/libreoffice/program/soffice ]; then
   "$qdtool" tree "$user_sample" --json >"$scratch/user-tree.json"
   report_hole=$(python3 -c 'import json, sys
 holes = [h for a in json.load(open(sys.argv[1]))["areas"] for h in a["holes"]]
