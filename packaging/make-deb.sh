@@ -21,7 +21,7 @@ deb=$(ls "$out"/quendel_*.deb)
 
 if command -v lintian >/dev/null; then
   # Overrides ship in the package; each carries its reason.
-  lintian --fail-on error --info --tag-display-limit 0 "$deb" | tee "$out/lintian.log" >&2 || {
+  lintian --fail-on error --tag-display-limit 0 "$deb" | tee "$out/lintian.log" >&2 || {
     echo "make-deb.sh: lintian found errors in $deb" >&2
     exit 1
   }

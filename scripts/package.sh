@@ -11,4 +11,4 @@ if [ "${1:-}" != "--no-build" ]; then
 fi
 deb=$(packaging/make-deb.sh build/release build/package)
 echo "Package: $deb"
-dpkg-deb --info "$deb" | sed -n '/Package:/,$p'
+dpkg-deb --field "$deb"
