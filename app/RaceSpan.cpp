@@ -18,7 +18,7 @@ namespace {
 // records are dropped (the allocator's bookkeeping before them stays), and the
 // list is destroyed without its records being read again.
 void GiveBackRecordsGradually(const TRace* race) {
-    const std::vector<TMeasureRecord>* list = race->MeasuresList();
+    const TMeasureList* list = race->MeasuresList();
     const size_t bytes = list ? list->size() * sizeof(TMeasureRecord) : 0;
     constexpr size_t kSlice = size_t(4) << 20;
     if (bytes < 4 * kSlice) return;

@@ -2,6 +2,7 @@
 // measurements file model and writing it, code-page conversion included.
 // Rows per second are the "rows_per_second" counter.
 #include "BenchData.h"
+#include "ByteSource.h"
 #include "FileIO.h"
 #include "MFiles.h"
 
@@ -47,6 +48,21 @@ const std::string& LasFile() {
     return path;
 }
 
+// The file's bytes read front to back through a reused 4 MB buffer: the
+// reference of both the read and the write.
+void BM_LasReadChunks(benchmark::State& state) {
+    const std::string& path = LasFile();
+    for (auto _ : state) {
+        TByteSource s = TByteSource::FromFile(path);
+        uint64_t sum = 0;
+        while (s.Ensure(1)) {
+            sum += s.Available().size();
+            s.Advance(s.Available().size());
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 void Rows(benchmark::State& state) {
     state.counters["rows_per_second"] =
         benchmark::Counter(double(kRows), benchmark::Counter::kIsIterationInvariantRate);
@@ -85,6 +101,7 @@ void BM_LasWriteFile(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_LasReadChunks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LasRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LasWriteStream)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LasWriteFile)->Unit(benchmark::kMillisecond);

@@ -79,6 +79,18 @@ void BM_LoadModel(benchmark::State& state) {
     state.counters["memory/values"] = double(memory) / kValueBytes;
 }
 
+// Loading plus the maximum, minimum and mean of every column, as `qdtool file` shows them.
+void BM_LoadModelStats(benchmark::State& state) {
+    const std::string& path = RunFile();
+    double total = 0;
+    for (auto _ : state) {
+        TMeasuresFile f(path);
+        f.LoadFromFile();
+        for (const TColumnStats& s : f.ColumnStats()) total += s.Max + s.Min + s.Avg;
+    }
+    benchmark::DoNotOptimize(total);
+}
+
 void BM_WriteFileAtomic(benchmark::State& state) {
     std::string bytes = ReadFileBytes(RunFile());
     std::string out = PathJoin(Dir(), "raw.bin");
@@ -95,6 +107,7 @@ void BM_SaveModel(benchmark::State& state) {
 BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReadChunks)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadModel)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadModelStats)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WriteFileAtomic)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SaveModel)->Unit(benchmark::kMillisecond)->Iterations(3);
 

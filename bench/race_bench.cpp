@@ -1,7 +1,10 @@
 // Loading runs of 1,000,000 records (new format with 57 columns, old format
 // with 32) through MeasuresNeeded, against reading the same files' bytes in the
-// same run (warm cache); memory per record; statistics of all 57 parameters.
+// same run (warm cache): into a fresh buffer, and through a reused 4 MB buffer
+// (the page-cache read limit); memory per record as resident bytes (stores are
+// mapped directly, out of the heap's sight); statistics of all 57 parameters.
 #include "BigRuns.h"
+#include "ByteSource.h"
 #include "FileIO.h"
 #include "GeoObj.h"
 #include "TestDir.h"
@@ -9,8 +12,8 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <unistd.h>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -52,35 +55,55 @@ void ReadBytesPlain(benchmark::State& state, const std::string& path) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }
 
-// Bytes the allocator hands out, big blocks (taken straight from the system) included.
-size_t HeapInUse() {
-    struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
+// The same bytes read front to back through a reused 4 MB buffer.
+void ReadChunks(benchmark::State& state, const std::string& path) {
+    for (auto _ : state) {
+        TByteSource s = TByteSource::FromFile(path);
+        uint64_t sum = 0;
+        while (s.Ensure(1)) {
+            sum += s.Available().size();
+            s.Advance(s.Available().size());
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(ReadFileBytes(path).size()));
+}
+
+// Resident bytes of the process.
+size_t Resident() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
 }
 
 void Load(benchmark::State& state, TRace* race) {
-    size_t before = 0, after = 0;
+    size_t residentBefore = 0, residentAfter = 0;
     for (auto _ : state) {
         state.PauseTiming();
         race->DropMeasures();
-        before = HeapInUse();
+        residentBefore = Resident();
         state.ResumeTiming();
         race->MeasuresNeeded();
         state.PauseTiming();
-        after = HeapInUse();
+        residentAfter = Resident();
         state.ResumeTiming();
     }
     if (race->MeasuresList()->size() != size_t(kRecords)) state.SkipWithError("wrong number of records");
     state.counters["records"] = double(race->MeasuresList()->size());
-    state.counters["heap_bytes_per_record"] = double(after - before) / kRecords;
+    state.counters["resident_bytes_per_record"] = double(residentAfter - residentBefore) / kRecords;
     state.counters["sizeof_record"] = double(sizeof(TMeasureRecord));
 }
 
 void BM_NewReadBytes(benchmark::State& state) { ReadBytes(state, Data().newRun); }
 void BM_NewReadBytesPlain(benchmark::State& state) { ReadBytesPlain(state, Data().newRun); }
+void BM_NewReadChunks(benchmark::State& state) { ReadChunks(state, Data().newRun); }
 void BM_NewLoad(benchmark::State& state) { Load(state, Data().newRace); }
 void BM_OldReadBytes(benchmark::State& state) { ReadBytes(state, Data().oldTim); }
 void BM_OldReadBytesPlain(benchmark::State& state) { ReadBytesPlain(state, Data().oldTim); }
+void BM_OldReadChunks(benchmark::State& state) { ReadChunks(state, Data().oldTim); }
 void BM_OldLoad(benchmark::State& state) { Load(state, Data().oldRace); }
 
 // Count, sum, minimum, maximum and mean of all 57 parameters over the whole
@@ -106,9 +129,11 @@ void BM_NewStats57(benchmark::State& state) {
 
 BENCHMARK(BM_NewReadBytes)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_NewReadBytesPlain)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_NewReadChunks)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_NewLoad)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_OldReadBytes)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_OldReadBytesPlain)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_OldReadChunks)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_OldLoad)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_NewStats57)->Unit(benchmark::kMillisecond)->MinTime(2);
 

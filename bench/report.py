@@ -17,18 +17,26 @@ import sys
 TARGETS = [
     ("Run load, new format, 1,000,000 records x 57, vs reading the bytes",
      "race_bench", "ratio", ("BM_NewLoad", "BM_NewReadBytes"), 2.0),
-    ("Run load, new format, heap bytes per record",
-     "race_bench", "counter", ("BM_NewLoad", "heap_bytes_per_record"), 260),
     ("Run load, old format, 1,000,000 records, vs reading the bytes",
      "race_bench", "ratio", ("BM_OldLoad", "BM_OldReadBytes"), 2.0),
-    ("Run load, old format, heap bytes per record",
-     "race_bench", "counter", ("BM_OldLoad", "heap_bytes_per_record"), 260),
+    # The page-cache read limit: the same file read through a reused 4 MB buffer
+    # in the same run. Memory as resident bytes, which see directly mapped stores.
+    ("Run load, new format, vs reading through a reused 4 MB buffer",
+     "race_bench", "ratio", ("BM_NewLoad", "BM_NewReadChunks"), 4.0),
+    ("Run load, old format, vs reading through a reused 4 MB buffer",
+     "race_bench", "ratio", ("BM_OldLoad", "BM_OldReadChunks"), 4.0),
+    ("Run load, new format, resident bytes per record",
+     "race_bench", "counter", ("BM_NewLoad", "resident_bytes_per_record"), 250),
+    ("Run load, old format, resident bytes per record",
+     "race_bench", "counter", ("BM_OldLoad", "resident_bytes_per_record"), 250),
     ("Statistics of all 57 parameters, vs the load itself",
      "race_bench", "ratio", ("BM_NewStats57", "BM_NewLoad"), 1.0),
     ("Tree discovery, 2,000 holes x 20 run files, vs find -type f",
      "tree_bench", "ratio", ("BM_TreeDiscovery", "BM_FindListing"), 3.0),
     ("Measurements file load, 1,000,000 records x 57, vs reading the bytes",
      "mfiles_bench", "ratio", ("BM_LoadModel", "BM_ReadFileBytes"), 2.0),
+    ("Measurements file load and statistics of every column, vs reading through a reused 4 MB buffer",
+     "mfiles_bench", "ratio", ("BM_LoadModelStats", "BM_ReadChunks"), 5.0),
     ("Measurements file memory, vs the values' own size",
      "mfiles_bench", "counter", ("BM_LoadModel", "memory/values"), 1.3),
     ("Measurements file save, vs writing the same bytes",
@@ -47,6 +55,17 @@ TARGETS = [
      "las_bench", "atleast", ("BM_LasRead", "rows_per_second"), 1.7e6),
     ("LAS write, 100,000 rows x 20 curves, rows per second",
      "las_bench", "atleast", ("BM_LasWriteFile", "rows_per_second"), 1.1e6),
+    ("LAS read, 100,000 rows x 20 curves, vs reading through a reused 4 MB buffer",
+     "las_bench", "ratio", ("BM_LasRead", "BM_LasReadChunks"), 8.0),
+    ("LAS write, 100,000 rows x 20 curves, vs reading through a reused 4 MB buffer",
+     "las_bench", "ratio", ("BM_LasWriteFile", "BM_LasReadChunks"), 10.0),
+    # qdtool as a process, end to end.
+    ("qdtool tree --spans --json, runs of 1,000,000 records (both formats), vs dd bs=4M of both",
+     "cli_bench", "ratio", ("BM_CliTreeSpans", "BM_DdBothRuns"), 6.0),
+    ("qdtool tree --json, 2,000 holes x 20 run files, vs find -type f",
+     "cli_bench", "ratio", ("BM_CliTreeJson", "BM_FindTree"), 3.0),
+    ("qdtool tree (text), 2,000 holes x 20 run files, vs find -type f",
+     "cli_bench", "ratio", ("BM_CliTreeText", "BM_FindTree"), None),
     ("Hole journal rebuilt from 20 runs, vs loading their records",
      "journal_bench", "ratio", ("BM_HoleJournalRebuild", "BM_HoleRunsLoad"), None),
     # The journal window on 100,000 operations: the longest event-loop stall
@@ -107,7 +126,7 @@ UNITS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 # shared with others leaves fair; real time where a child process or another
 # thread does the work (the window's spans come from a worker while the
 # window's own thread waits).
-REAL_TIME_PROGRAMS = {"tree_bench", "window_spans_bench"}
+REAL_TIME_PROGRAMS = {"tree_bench", "window_spans_bench", "cli_bench"}
 
 
 def seconds(b, clock="cpu_time"):

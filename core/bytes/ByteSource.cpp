@@ -9,6 +9,19 @@
 #include <cerrno>
 #include <cstring>
 
+namespace {
+
+// The chunk buffer of the last file this thread read, kept for the next one: a
+// fresh 4 MB buffer costs a thousand page faults each time it is first filled.
+struct TSpareBuffer {
+    std::unique_ptr<char[]> Buf;
+    size_t Cap = 0;
+};
+thread_local TSpareBuffer spare;
+constexpr size_t kMaxSpare = size_t(16) << 20;
+
+}  // namespace
+
 TByteSource TByteSource::FromFile(const std::string& path, size_t chunk) {
     TByteSource s;
     s.FPath = path;
@@ -18,7 +31,13 @@ TByteSource TByteSource::FromFile(const std::string& path, size_t chunk) {
     if (fstat(s.FFd, &st) == 0 && st.st_size > 0) s.FSize = uint64_t(st.st_size);
     // A small file is read in one go; a big one a chunk at a time.
     s.FCap = std::max<size_t>(std::min<uint64_t>(chunk, s.FSize + 1), 4096);
-    s.FBuf.reset(new char[s.FCap]);
+    if (spare.Buf && spare.Cap >= s.FCap) {
+        s.FBuf = std::move(spare.Buf);
+        s.FCap = spare.Cap;
+        spare.Cap = 0;
+    } else {
+        s.FBuf.reset(new char[s.FCap]);
+    }
     s.FView = std::string_view(s.FBuf.get(), 0);
     return s;
 }
@@ -46,6 +65,10 @@ TByteSource::TByteSource(TByteSource&& o) noexcept
 
 TByteSource::~TByteSource() {
     if (FFd >= 0) close(FFd);
+    if (FBuf && FCap > spare.Cap && FCap <= kMaxSpare) {
+        spare.Buf = std::move(FBuf);
+        spare.Cap = FCap;
+    }
 }
 
 bool TByteSource::Ensure(size_t n) {

@@ -30,7 +30,7 @@ void TMeasureStore::Widen(size_t stride) {
         FStride = stride;
         return;
     }
-    std::vector<float> wide(Size() * stride, 0.0f);
+    TBigVector<float> wide(Size() * stride, 0.0f);
     for (size_t i = 0; i < Size(); ++i)
         std::memcpy(wide.data() + i * stride, FValues.data() + i * FStride, FStride * sizeof(float));
     FValues = std::move(wide);
@@ -135,13 +135,9 @@ std::unique_ptr<TColumnRec> BuiltInColumn(const char* name, const char* units, c
     return std::make_unique<TColumnRec>(name, units, shortName, varName);
 }
 
-struct TStats {
-    double Max = 0, Min = 0, Avg = 0;
-};
-
 // Maximum, minimum and mean; 0 for each when there are no values.
-TStats StatsOf(const TFloatArray& a) {
-    TStats s;
+TColumnStats StatsOf(const TFloatArray& a) {
+    TColumnStats s;
     if (a.empty()) return s;
     s.Max = s.Min = a[0];
     double sum = 0;
@@ -425,7 +421,7 @@ double TMeasuresFile::Min(const std::string& ColumnName) const {
 }
 
 void TMeasuresFile::MaxMinAvg(const std::string& ColumnName, double& AMax, double& AMin, double& AAvg) const {
-    TStats s = StatsOf(GetColumnArray(ColumnName));
+    TColumnStats s = StatsOf(GetColumnArray(ColumnName));
     AMax = s.Max, AMin = s.Min, AAvg = s.Avg;
 }
 
@@ -443,8 +439,30 @@ double TMeasuresFile::MinWithPumping(const std::string& ColumnName) const {
 
 void TMeasuresFile::MaxMinAvgWithPumping(const std::string& ColumnName, double& AMax, double& AMin,
                                          double& AAvg) const {
-    TStats s = StatsOf(GetColumnArrayWithPumping(ColumnName));
+    TColumnStats s = StatsOf(GetColumnArrayWithPumping(ColumnName));
     AMax = s.Max, AMin = s.Min, AAvg = s.Avg;
+}
+
+std::vector<TColumnStats> TMeasuresFile::ColumnStats() const {
+    // The same arithmetic as StatsOf, column by column in record order, with
+    // every column of a record taken while the record is at hand. Columns past
+    // the store's stride read 0 in every record.
+    std::vector<TColumnStats> stats(FColumns.size());
+    size_t n = FMeasures.Size();
+    size_t m = std::min(FColumns.size(), FMeasures.Stride());
+    if (n == 0 || m == 0) return stats;
+    std::vector<double> mx(FMeasures.Values(0), FMeasures.Values(0) + m), mn = mx, sum(m, 0.0);
+    for (size_t i = 0; i < n; ++i) {
+        const float* v = FMeasures.Values(i);
+        for (size_t k = 0; k < m; ++k) {
+            double x = v[k];
+            mx[k] = std::max(mx[k], x);
+            mn[k] = std::min(mn[k], x);
+            sum[k] += x;
+        }
+    }
+    for (size_t k = 0; k < m; ++k) stats[k] = {mx[k], mn[k], sum[k] / double(n)};
+    return stats;
 }
 
 void TMeasuresFile::CalcStats() {

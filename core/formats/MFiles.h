@@ -2,6 +2,7 @@
 // one run's measurement file, with the readers and writers of its formats.
 #pragma once
 
+#include "BigBlocks.h"
 #include "misc.h"
 #include "qdexport.h"
 
@@ -152,16 +153,22 @@ public:
 private:
     void Widen(size_t stride);
 
-    std::vector<float> FHeights;
-    std::vector<uint32_t> FTimes;
-    std::vector<uint8_t> FOps;
-    std::vector<int32_t> FRaces;
-    std::vector<uint32_t> FCounts;
-    std::vector<float> FValues;
+    // Big arrays are mapped in huge pages (BigBlocks.h).
+    TBigVector<float> FHeights;
+    TBigVector<uint32_t> FTimes;
+    TBigVector<uint8_t> FOps;
+    TBigVector<int32_t> FRaces;
+    TBigVector<uint32_t> FCounts;
+    TBigVector<float> FValues;
     size_t FStride = 0;
 };
 
 class TMeasuresFile;
+
+// Maximum, minimum and mean of a column's values; 0 for each when there are none.
+struct TColumnStats {
+    double Max = 0, Min = 0, Avg = 0;
+};
 
 // Reads or writes one format. Created for one call and destroyed after it.
 class QD_API TMeasuresReaderWriter {
@@ -280,6 +287,9 @@ public:
     double MaxWithPumping(const std::string& ColumnName) const;
     double MinWithPumping(const std::string& ColumnName) const;
     void MaxMinAvgWithPumping(const std::string& ColumnName, double& AMax, double& AMin, double& AAvg) const;
+    // MaxMinAvg of every stored column (entry k for column k), worked out in
+    // one pass over the records.
+    std::vector<TColumnStats> ColumnStats() const;
     void CalcStats();
     void CalcTimes();
 

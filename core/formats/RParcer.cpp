@@ -141,6 +141,9 @@ void TRaceParser::MappingChanged() {
         if (FParams[i].pos >= 0) FMap.push_back({FParams[i].pos, int32_t(i)});
     std::stable_sort(FMap.begin(), FMap.end(),
                      [](const TSlotMap& a, const TSlotMap& b) { return a.pos < b.pos; });
+    FInOrder = true;
+    for (size_t i = 0; i < FMap.size(); ++i)
+        FInOrder = FInOrder && FMap[i].pos == int32_t(i) && FMap[i].slot == int32_t(i);
 }
 
 int TRaceParser::IndexOfParam(std::string_view pname) const {
@@ -185,7 +188,26 @@ bool TRaceParser::ParseMeasures(std::string_view s, bool OldFormat, TMeasureReco
     rec.Time = UnixTimeToDateTime(stored.Time);
     rec.Height = stored.Height;
     rec.operation = stored.Operation;
+    // Columns in the table's own order (as stations write them): one copy.
+    size_t mapped = FMap.size();
+    if (FInOrder && mapped <= size_t(stored.Count()))
+        if (const char* values = stored.ValueBytes(mapped)) {
+            std::memcpy(rec.measures.data(), values, mapped * sizeof(float));
+            std::fill(rec.measures.begin() + ptrdiff_t(mapped), rec.measures.end(), 0.0f);
+            return true;
+        }
     rec.measures.fill(0);
+    if (FMap.empty()) return true;
+    // Slots that both the mapping and the record have; when the record's bytes
+    // hold them all (every whole record), they are copied without a check each.
+    int32_t slots = std::min(FMap.back().pos + 1, stored.Count());
+    if (const char* values = stored.ValueBytes(size_t(std::max(slots, 0)))) {
+        for (const TSlotMap& m : FMap) {
+            if (m.pos >= slots) break;
+            std::memcpy(&rec.measures[size_t(m.slot)], values + 4 * size_t(m.pos), sizeof(float));
+        }
+        return true;
+    }
     for (const TSlotMap& m : FMap) {
         if (m.pos >= stored.Count()) break;
         rec.measures[size_t(m.slot)] = stored.Value(m.pos);

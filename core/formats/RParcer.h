@@ -2,6 +2,7 @@
 // drilling parameters. The byte layouts it reads are those of StationFormat.
 #pragma once
 
+#include "BigBlocks.h"
 #include "ParamLines.h"
 #include "StationFormat.h"
 #include "misc.h"
@@ -28,6 +29,10 @@ struct TMeasureRecord {
     uint8_t operation = 0;
     std::array<float, kKnownParamCount> measures{};  // 0 where the file has no column
 };
+
+// A run's records in file order. Big lists are mapped directly in huge pages
+// (BigBlocks.h): a run of a million records fills 244 MB.
+using TMeasureList = TBigVector<TMeasureRecord>;
 
 // ---------------------------------------------------------------- parser
 
@@ -81,6 +86,7 @@ private:
     std::vector<TParamRecord> FParams;
     std::vector<std::string> FKeys;  // lower-case identifiers for lookups
     std::vector<TSlotMap> FMap;  // mapped entries ordered by column
+    bool FInOrder = true;  // column k feeds entry k for every mapped entry
 };
 
 // The parser shared by the whole library and its callers. The run loader does

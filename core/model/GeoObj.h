@@ -163,7 +163,7 @@ public:
     const TMeasureRecord& GetMeasure(int index);
     const TMeasureRecord& Measures(int index) { return GetMeasure(index); }
     // The loaded record list, or null when not loaded.
-    const std::vector<TMeasureRecord>* MeasuresList() const { return FMeasures.get(); }
+    const TMeasureList* MeasuresList() const { return FMeasures.get(); }
 
     // The column mapping, names and anchors of the run's last load (of the run
     // its records came from, for a run made of others' records); the built-in
@@ -197,7 +197,7 @@ protected:
     bool FOldFormat = false;
     std::unique_ptr<TRaceStats> FStats;
     std::unique_ptr<TOperations> FOperations;
-    std::unique_ptr<std::vector<TMeasureRecord>> FMeasures;
+    std::unique_ptr<TMeasureList> FMeasures;
     TDateTime FTimePumping = 0;
     double FBlockWear = 0;
 

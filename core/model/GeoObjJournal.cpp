@@ -13,7 +13,7 @@ namespace {
 const char kJournalFile[] = "opers.bin";
 
 // Keeps the records between two date-times, both ends included, in one sweep.
-void KeepWindow(std::vector<TMeasureRecord>* records, TDateTime AFrom, TDateTime ATo) {
+void KeepWindow(TMeasureList* records, TDateTime AFrom, TDateTime ATo) {
     if (records)
         std::erase_if(*records, [&](const TMeasureRecord& r) { return r.Time < AFrom || r.Time > ATo; });
 }
@@ -103,7 +103,7 @@ TOperations* TRace::GetOperations() {
 std::unique_ptr<TOperations> TRace::RaceOperations() {
     auto ops = std::make_unique<TOperations>();
     MeasuresNeeded();
-    const std::vector<TMeasureRecord>& m = *FMeasures;
+    const TMeasureList& m = *FMeasures;
     if (m.size() < 2) return ops;
     size_t s = 0;
     for (size_t i = 1; i < m.size(); ++i) {

@@ -81,7 +81,7 @@ void TRace::DropMeasures() {
 }
 
 void TRace::AppendMeasures(TRace* Race) {
-    if (!FMeasures) FMeasures = std::make_unique<std::vector<TMeasureRecord>>();
+    if (!FMeasures) FMeasures = std::make_unique<TMeasureList>();
     ++FMeasuresVersion;
     if (!Race || Race == this) return;
     Race->MeasuresNeeded();
@@ -96,7 +96,7 @@ void TRace::AppendMeasures(TRace* Race) {
 
 void TRace::LoadMeasures() {
     DropMeasures();
-    FMeasures = std::make_unique<std::vector<TMeasureRecord>>();
+    FMeasures = std::make_unique<TMeasureList>();
     if (FPath.empty()) return;  // a run cut from others has no file of its own
     // Every load maps its columns on a parser of its own that starts from the
     // built-in table: no column, name or anchor of another run's load carries
@@ -109,8 +109,9 @@ void TRace::LoadMeasures() {
         else
             LoadNewMeasures(*parser);
     } catch (const std::exception&) {}
-    // Over-reserved room is given back when it is worth a copy.
-    if (FMeasures->capacity() > FMeasures->size() + FMeasures->size() / 16 + 64) FMeasures->shrink_to_fit();
+    // The list was sized from the file and is not shrunk: room that no record
+    // took was never touched, and in a mapped store untouched room holds no
+    // memory, while a shrinking copy would fault in a whole second list.
     THole* hole = Hole();
     parser->ParceAnchors(hole ? hole->ParamLines() : std::vector<std::string>{});
     FParser = parser;

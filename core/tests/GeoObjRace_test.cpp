@@ -344,7 +344,7 @@ TEST(RaceStats, FiguresAreTakenWhenFirstRead) {
     extra.AppendMeasures(race);  // the run now has no records in memory...
     race->AppendMeasures(&extra);
     ASSERT_EQ(race->GetMeasuresCount(), 2);
-    std::vector<TMeasureRecord>& list = const_cast<std::vector<TMeasureRecord>&>(*race->MeasuresList());
+    TMeasureList& list = const_cast<TMeasureList&>(*race->MeasuresList());
     list[1].measures[0] = 10;  // ...and different values
     EXPECT_EQ(weight->Sum(), 11);
     EXPECT_EQ(block->Sum(), 3);

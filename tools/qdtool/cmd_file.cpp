@@ -21,9 +21,17 @@ const char* TypeName(TMeasureFileType t) {
     }
 }
 
-nlohmann::json ColumnJson(const TMeasuresFile& f, const TColumnRec& c) {
+// A column with the statistics MaxMinAvg gives for its identifier; `stats` holds
+// those of every stored column, worked out at once.
+nlohmann::json ColumnJson(const TMeasuresFile& f, const TColumnRec& c,
+                          const std::vector<TColumnStats>& stats) {
     double mx = 0, mn = 0, avg = 0;
-    f.MaxMinAvg(c.VarName, mx, mn, avg);
+    // The identifier finds the first column of that name (or a built-in one).
+    int index = f.IndexOfColumn(c.VarName);
+    if (index >= 0)
+        mx = stats[size_t(index)].Max, mn = stats[size_t(index)].Min, avg = stats[size_t(index)].Avg;
+    else
+        f.MaxMinAvg(c.VarName, mx, mn, avg);
     return {{"varName", c.VarName},
             {"name", c.Name},
             {"shortName", c.ShortName},
@@ -55,7 +63,8 @@ nlohmann::json FileJson(const TMeasuresFile& f) {
             {{"name", p->Name}, {"varName", p->VarName}, {"value", p->value}, {"units", p->units}});
     }
     j["columns"] = nlohmann::json::array();
-    for (int k = 0; k < f.ColumnCount(); ++k) j["columns"].push_back(ColumnJson(f, *f.GetColumn(k)));
+    std::vector<TColumnStats> stats = f.ColumnStats();
+    for (int k = 0; k < f.ColumnCount(); ++k) j["columns"].push_back(ColumnJson(f, *f.GetColumn(k), stats));
     j["notes"] = nlohmann::json::array();
     for (int i = 0; i < f.NotesCount(); ++i) {
         const TNoteRec* n = f.GetNoteRec(i);

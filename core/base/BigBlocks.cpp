@@ -1,0 +1,64 @@
+#include "BigBlocks.h"
+
+#include <sys/mman.h>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+bool Mapped(size_t bytes) { return !kSanitized && bytes >= kBigBlockSize; }
+
+// Mappings are whole huge pages, so that the last one can be huge too.
+size_t Rounded(size_t bytes) { return (bytes + kBigBlockSize - 1) & ~(kBigBlockSize - 1); }
+
+}  // namespace
+
+bool BigBlocksUseHugePages() {
+    static const bool use = [] {
+        const char* v = std::getenv("QD_HUGE_PAGES");
+        return !kSanitized && !(v && std::strcmp(v, "0") == 0);
+    }();
+    return use;
+}
+
+void* AllocateBig(size_t bytes) {
+    if (!Mapped(bytes)) return ::operator new(bytes);
+    // Huge pages need a start on a 2 MB boundary: map 2 MB more and give back
+    // what lies before and after the aligned block.
+    size_t size = Rounded(bytes);
+    void* raw =
+        mmap(nullptr, size + kBigBlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) throw std::bad_alloc();
+    auto start = reinterpret_cast<uintptr_t>(raw);
+    uintptr_t aligned = (start + kBigBlockSize - 1) & ~uintptr_t(kBigBlockSize - 1);
+    if (aligned > start) munmap(raw, aligned - start);
+    if (size_t tail = start + size + kBigBlockSize - (aligned + size))
+        munmap(reinterpret_cast<void*>(aligned + size), tail);
+    void* p = reinterpret_cast<void*>(aligned);
+#ifdef MADV_HUGEPAGE
+    // Only a wish: where the system says no, the pages stay small.
+    if (BigBlocksUseHugePages()) madvise(p, size, MADV_HUGEPAGE);
+#endif
+    return p;
+}
+
+void FreeBig(void* p, size_t bytes) noexcept {
+    if (!p) return;
+    if (Mapped(bytes))
+        munmap(p, Rounded(bytes));
+    else
+        ::operator delete(p);
+}
