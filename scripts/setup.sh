@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev qt6-translations-l10n fonts-dejavu-core xvfb xauth
   libreoffice-calc libreoffice-dev python3 python3-xlrd
-  dpkg-dev lintian help2man appstream desktop-file-utils
+  dpkg-dev file lintian help2man appstream desktop-file-utils
 )
 
 missing=()
