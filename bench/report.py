@@ -88,6 +88,11 @@ TARGETS = [
      "window_spans_bench", "counter", ("BM_WindowSpans/0", "max_stall_ms"), None),
     ("Window: longest stall of the idle window (the machine's own noise), ms",
      "window_spans_bench", "counter", ("BM_IdleHeartbeat", "max_stall_ms"), None),
+    # Real time: the office process does the work.
+    ("Journal report, 1,000 operations over 30 days in Calc, fast fill vs cursor route",
+     "report_bench", "ratio", ("BM_FillFast", "BM_FillCursor"), 1 / 25),
+    ("Journal report, fast fill and cursor route give identical cells (1 = yes)",
+     "report_bench", "atleast", ("BM_FillFast", "identical"), 1),
 ]
 
 
@@ -124,9 +129,9 @@ UNITS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 # Times compared: the process's CPU time (user and system), which a busy machine
 # shared with others leaves fair; real time where a child process or another
-# thread does the work (the window's spans come from a worker while the
-# window's own thread waits).
-REAL_TIME_PROGRAMS = {"tree_bench", "window_spans_bench", "cli_bench"}
+# thread does the work (the office fills the report; the window's spans come
+# from a worker while the window's own thread waits).
+REAL_TIME_PROGRAMS = {"tree_bench", "window_spans_bench", "cli_bench", "report_bench"}
 
 
 def seconds(b, clock="cpu_time"):

@@ -37,8 +37,20 @@ struct TCellAddress {
     int32_t Sheet = 0;
 };
 
+// A block of cells on a sheet: first and last column and row, all from 0.
+struct TRangeAddress {
+    int32_t Sheet = 0;
+    int32_t StartColumn = 0;
+    int32_t StartRow = 0;
+    int32_t EndColumn = 0;
+    int32_t EndRow = 0;
+    bool operator==(const TRangeAddress&) const = default;
+};
+
 // A block of cell values, row by row.
 using TVarArray2D = std::vector<std::vector<Variant>>;
+// A block of cell texts, row by row.
+using TTextArray2D = std::vector<std::vector<std::string>>;
 
 class IOfficeObject;
 using TOfficeRef = std::shared_ptr<IOfficeObject>;
@@ -74,20 +86,37 @@ public:
     // ---- sheet ----
     virtual std::string GetName() = 0;
     virtual TOfficeRef CellRangeByName(const std::string& name) = 0;
+    // Inserts empty cells over the range, shifting the cells at and below it
+    // down in the range's columns (named ranges below move with them).
+    virtual void InsertCellsDown(const TRangeAddress& range) = 0;
+    // Copies contents and formats of the source block to the block starting at dest.
+    virtual void CopyRange(const TCellAddress& dest, const TRangeAddress& source) = 0;
+    // Moves the source block to dest; the source cells are left empty.
+    virtual void MoveRange(const TCellAddress& dest, const TRangeAddress& source) = 0;
 
     // ---- sheet, range ----
     virtual TOfficeRef CellByPosition(int32_t column, int32_t row) = 0;
+    // The block of the given columns and rows, counted within this one.
+    virtual TOfficeRef CellRangeByPosition(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
 
     // ---- range ----
     virtual int32_t ColumnCount() = 0;
     virtual int32_t RowCount() = 0;
+    virtual TRangeAddress RangeAddress() = 0;
     // Writes the block in one call; rows and columns must match the range.
+    // Texts are stored as they are, never read as numbers or formulas.
     virtual void SetDataArray(const TVarArray2D& rows) = 0;
+    // Writes the block in one call, each text read as typed input (as SetFormula).
+    virtual void SetFormulaArray(const TTextArray2D& rows) = 0;
+    virtual TTextArray2D GetFormulaArray() = 0;  // the cells' GetFormula, row by row
     virtual void SetPropertyValue(const std::string& name, const TOfficeValue& value) = 0;
+    // Sets a property of the whole rows of the range, such as "OptimalHeight".
+    virtual void SetRowsPropertyValue(const std::string& name, const TOfficeValue& value) = 0;
 
     // ---- cell ----
     virtual std::string GetFormula() = 0;
     virtual void SetFormula(const std::string& formula) = 0;
+    virtual void SetString(const std::string& text) = 0;  // the text as it is
     virtual void SetValue(double value) = 0;
     virtual TCellAddress CellAddress() = 0;  // also of a one-cell selection
 };

@@ -66,6 +66,8 @@ public:
     TOfficeRef GetActiveCell();
     Variant GetActiveCellValue();
     void SetActiveCellValue(const Variant& value);
+    // Writes the text as it is: never read as a number, a date or a formula.
+    void SetActiveCellText(const std::string& text);
 
     // ---- cursor ----
     void Go(const std::string& RangeName);
@@ -93,6 +95,8 @@ public:
     void FillParams(const std::string& RangeName, TGeoObject* AObj);
     // AData[i][j] goes to row i, column j of the range; the sizes must match.
     void SetDataArray(const std::string& RangeName, const TVarArray2D& AData);
+    // The contents of the range (as GetCellValue reads them), row by row, in one call.
+    TTextArray2D GetFormulaArray(const std::string& RangeName);
 
 private:
     bool LoadExcel();

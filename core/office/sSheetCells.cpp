@@ -75,6 +75,8 @@ Variant TSpreadSheet::GetActiveCellValue() { return GetActiveCell()->GetFormula(
 
 void TSpreadSheet::SetActiveCellValue(const Variant& value) { PutCellValue(*GetActiveCell(), value); }
 
+void TSpreadSheet::SetActiveCellText(const std::string& text) { GetActiveCell()->SetString(text); }
+
 // ---- cursor ----
 
 void TSpreadSheet::Go(const std::string& RangeName) { GoToCell(RangeName); }
@@ -175,4 +177,8 @@ void TSpreadSheet::SetDataArray(const std::string& RangeName, const TVarArray2D&
     for (const auto& row : AData)
         if (row.size() != columns) throw Exception("Несовпадение числа столбцов");
     range->SetDataArray(AData);
+}
+
+TTextArray2D TSpreadSheet::GetFormulaArray(const std::string& RangeName) {
+    return ActiveSheet()->CellRangeByName(RangeName)->GetFormulaArray();
 }

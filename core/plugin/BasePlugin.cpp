@@ -4,9 +4,13 @@
 #include "Translate.h"
 #include "misc.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -22,6 +26,26 @@ void CopyTemplate(const std::string& source, const std::string& report) {
     if (ec)
         throw Exception(_("Не удалось скопировать шаблон отчёта") + ": " + source + " → " + report + " (" +
                         ec.message() + ")");
+}
+
+// Cuts a UTF-8 text to at most `bytes` bytes without splitting a character.
+std::string Utf8Head(const std::string& s, size_t bytes) {
+    if (s.size() <= bytes) return s;
+    while (bytes > 0 && (static_cast<unsigned char>(s[bytes]) & 0xC0) == 0x80) --bytes;
+    return s.substr(0, bytes);
+}
+
+// A new empty file beside the report to fill it in: hidden, unique, named
+// after the report (cut so that the name stays within the file-name limit).
+std::string CreateFilledCopy(const std::string& report) {
+    std::string stem = Utf8Head(ChangeFileExt(ExtractFileName(report), ""), 200);
+    std::string path = PathJoin(ExtractFileDir(report), "." + stem + ".XXXXXX.xls");
+    int fd = mkostemps(path.data(), 4, O_CLOEXEC);
+    if (fd < 0)
+        throw Exception(_("Не удалось создать файл отчёта") + ": " + report + " (" + std::strerror(errno) +
+                        ")");
+    close(fd);
+    return path;
 }
 
 }  // namespace
@@ -54,14 +78,40 @@ void TBasePlugin::DoExecute(int32_t, TGeoObject*) {}
 void TBasePlugin::DoSetLang(const std::string& Lang) { UseLanguage(Lang); }
 
 bool TBasePlugin::LoadSpreadSheet(const std::string& templ, const std::string& AFName) {
-    std::string report = ReportFileName(FHost->SavePath(), AFName);
-    CopyTemplate(PathJoin(FHost->TemplatesPath(), templ), report);
-    if (!FSpreadSheet) FSpreadSheet = std::make_unique<TSpreadSheet>(report);
+    if (!FSpreadSheet) {
+        std::string report = ReportFileName(FHost->SavePath(), AFName);
+        std::string filled = CreateFilledCopy(report);
+        try {
+            CopyTemplate(PathJoin(FHost->TemplatesPath(), templ), filled);
+        } catch (...) {
+            std::filesystem::remove(filled);
+            throw;
+        }
+        FSpreadSheet = std::make_unique<TSpreadSheet>(filled);
+        FReportFile = report;
+        FFilledFile = filled;
+    }
     FSpreadSheet->Load(PreferExcel());
     return FSpreadSheet->AppLoaded();
 }
 
-void TBasePlugin::KillExcel() { FSpreadSheet.reset(); }
+std::string TBasePlugin::PublishReport() {
+    if (FFilledFile.empty()) throw Exception(_("Нет отчёта для сохранения"));
+    FSpreadSheet.reset();
+    std::error_code ec;
+    std::filesystem::rename(FFilledFile, FReportFile, ec);
+    if (ec) throw Exception(_("Не удалось сохранить отчёт") + ": " + FReportFile + " (" + ec.message() + ")");
+    FFilledFile.clear();
+    return FReportFile;
+}
+
+void TBasePlugin::KillExcel() {
+    FSpreadSheet.reset();
+    if (FFilledFile.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove(FFilledFile, ec);  // nothing more to do when it is gone already
+    FFilledFile.clear();
+}
 
 bool TBasePlugin::PreferExcel() {
     Variant excel = FHost->GetParam("EXCEL");

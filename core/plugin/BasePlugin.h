@@ -63,14 +63,21 @@ public:
     // Keeps the language code, then DoSetLang.
     void SetLang(const std::string& Lang);
 
-    // Copies the template `templ` (a name in the host's templates directory) to
-    // the report AFName in the reports directory and opens the copy in the
-    // preferred spreadsheet application. True when an application is attached.
-    // A spreadsheet still held from an earlier call is reopened unchanged, so
-    // a plug-in calls KillExcel after each report. Throws Exception when the
-    // template cannot be copied, and passes on failures to open the copy.
+    // Copies the template `templ` (a name in the host's templates directory)
+    // for the report AFName and opens the copy in the preferred spreadsheet
+    // application. True when an application is attached. The copy is filled
+    // under a temporary name in the reports directory and takes the report's
+    // name only in PublishReport, so an earlier report of that name survives a
+    // cancelled or failed one. A spreadsheet still held from an earlier call
+    // is reopened unchanged and nothing is copied, so a plug-in calls
+    // KillExcel after each report. Throws Exception when the template cannot
+    // be copied, and passes on failures to open the copy.
     bool LoadSpreadSheet(const std::string& templ, const std::string& AFName);
-    // Closes and drops the spreadsheet; nothing when there is none.
+    // Closes the spreadsheet and moves the saved copy to the report's name,
+    // replacing an earlier report; returns the report's path.
+    std::string PublishReport();
+    // Closes and drops the spreadsheet, and deletes a copy not published;
+    // nothing when there is none.
     void KillExcel();
     // Has the desktop open a finished report document. Started as a separate
     // program without a shell; nothing is reported when that fails.
@@ -97,6 +104,8 @@ private:
     TPluginHost* FHost = nullptr;
     std::unique_ptr<TSpreadSheet> FSpreadSheet;
     std::string FLang;
+    std::string FReportFile;  // the report's final path
+    std::string FFilledFile;  // the copy being filled, until published or dropped
 };
 
 // A report name made safe as a file name: '"' becomes a blank, ':', '\' and '/'

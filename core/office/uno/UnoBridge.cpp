@@ -21,7 +21,7 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -151,6 +151,11 @@ private:
         }
     }
 
+    // The office runs in a process group of its own, so that a Ctrl+C on the
+    // terminal reaches only this program, which then ends the office in its
+    // own time; and it is sent SIGTERM when this program dies without doing so
+    // (killed, or a second Ctrl+C). That signal follows the thread that starts
+    // the office: offices are started from the thread that runs the program.
     bool Spawn(const std::string& program, const TOfficeOptions& options) {
         std::vector<std::string> args = {
             program,    "--headless",  "--invisible",   "--norestore",
@@ -165,14 +170,21 @@ private:
         for (char** e = environ; *e; ++e)
             if (std::strncmp(*e, "URE_BOOTSTRAP=", 14) != 0) envp.push_back(*e);
         envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        for (int fd : {0, 1, 2})
-            posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
-        pid_t pid = 0;
-        int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) return false;
+        int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (null < 0) return false;
+        const pid_t parent = getpid();
+        pid_t pid = fork();
+        if (pid == 0) {
+            // Only calls that are safe between fork and exec.
+            setpgid(0, 0);
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent) _exit(127);
+            for (int fd : {0, 1, 2}) dup2(null, fd);
+            execve(program.c_str(), argv.data(), envp.data());
+            _exit(127);
+        }
+        close(null);
+        if (pid < 0) return false;
         FPid = pid;
         return true;
     }

@@ -23,7 +23,10 @@
 #include <com/sun/star/reflection/theCoreReflection.hpp>
 #include <com/sun/star/script/Converter.hpp>
 #include <com/sun/star/sheet/XCellAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XCellRangeFormula.hpp>
+#include <com/sun/star/sheet/XCellRangeMovement.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
@@ -32,6 +35,7 @@
 #include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/table/XTableColumns.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
+#include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppu/unotype.hxx>
 
@@ -97,6 +101,14 @@ Sequence<beans::PropertyValue> ToSequence(const TPropertyValues& props) {
         out[i].Value = OfficeValueToAny(props[i].Value);
     }
     return seq;
+}
+
+table::CellRangeAddress ToUno(const TRangeAddress& a) {
+    return table::CellRangeAddress(sal_Int16(a.Sheet), a.StartColumn, a.StartRow, a.EndColumn, a.EndRow);
+}
+
+table::CellAddress ToUno(const TCellAddress& a) {
+    return table::CellAddress(sal_Int16(a.Sheet), a.Column, a.Row);
 }
 
 class TUnoObject final : public IOfficeObject {
@@ -188,8 +200,22 @@ public:
     TOfficeRef CellRangeByName(const std::string& name) override {
         return Call([&] { return Wrap(FConn, As<table::XCellRange>()->getCellRangeByName(OU(name))); });
     }
+    void InsertCellsDown(const TRangeAddress& range) override {
+        Call([&] { As<sheet::XCellRangeMovement>()->insertCells(ToUno(range), sheet::CellInsertMode_DOWN); });
+    }
+    void CopyRange(const TCellAddress& dest, const TRangeAddress& source) override {
+        Call([&] { As<sheet::XCellRangeMovement>()->copyRange(ToUno(dest), ToUno(source)); });
+    }
+    void MoveRange(const TCellAddress& dest, const TRangeAddress& source) override {
+        Call([&] { As<sheet::XCellRangeMovement>()->moveRange(ToUno(dest), ToUno(source)); });
+    }
     TOfficeRef CellByPosition(int32_t column, int32_t row) override {
         return Call([&] { return Wrap(FConn, As<table::XCellRange>()->getCellByPosition(column, row)); });
+    }
+    TOfficeRef CellRangeByPosition(int32_t left, int32_t top, int32_t right, int32_t bottom) override {
+        return Call([&] {
+            return Wrap(FConn, As<table::XCellRange>()->getCellRangeByPosition(left, top, right, bottom));
+        });
     }
 
     // ---- range ----
@@ -198,6 +224,12 @@ public:
     }
     int32_t RowCount() override {
         return Call([&] { return As<table::XColumnRowRange>()->getRows()->getCount(); });
+    }
+    TRangeAddress RangeAddress() override {
+        return Call([&] {
+            table::CellRangeAddress a = As<sheet::XCellRangeAddressable>()->getRangeAddress();
+            return TRangeAddress{a.Sheet, a.StartColumn, a.StartRow, a.EndColumn, a.EndRow};
+        });
     }
     void SetDataArray(const TVarArray2D& rows) override {
         Sequence<Sequence<Any>> data(sal_Int32(rows.size()));
@@ -209,16 +241,35 @@ public:
         }
         Call([&] { As<sheet::XCellRangeData>()->setDataArray(data); });
     }
-    // The value is converted to the property's own type, as an automation
-    // bridge does (a weight given as a number becomes the float it is).
+    void SetFormulaArray(const TTextArray2D& rows) override {
+        Sequence<Sequence<rtl::OUString>> data(sal_Int32(rows.size()));
+        auto* out = data.getArray();
+        for (size_t r = 0; r < rows.size(); ++r) {
+            out[r].realloc(sal_Int32(rows[r].size()));
+            auto* cells = out[r].getArray();
+            for (size_t c = 0; c < rows[r].size(); ++c) cells[c] = OU(rows[r][c]);
+        }
+        Call([&] { As<sheet::XCellRangeFormula>()->setFormulaArray(data); });
+    }
+    TTextArray2D GetFormulaArray() override {
+        Sequence<Sequence<rtl::OUString>> data =
+            Call([&] { return As<sheet::XCellRangeFormula>()->getFormulaArray(); });
+        TTextArray2D rows;
+        rows.reserve(size_t(data.getLength()));
+        for (const auto& row : data) {
+            auto& out = rows.emplace_back();
+            out.reserve(size_t(row.getLength()));
+            for (const auto& cell : row) out.push_back(U8(cell));
+        }
+        return rows;
+    }
     void SetPropertyValue(const std::string& name, const TOfficeValue& value) override {
+        Call([&] { SetProperty(As<beans::XPropertySet>(), name, value); });
+    }
+    void SetRowsPropertyValue(const std::string& name, const TOfficeValue& value) override {
         Call([&] {
-            auto props = As<beans::XPropertySet>();
-            rtl::OUString n = OU(name);
-            uno::Type type = props->getPropertySetInfo()->getPropertyByName(n).Type;
-            Any v = OfficeValueToAny(value);
-            if (v.getValueType() != type) v = script::Converter::create(FConn->Context)->convertTo(v, type);
-            props->setPropertyValue(n, v);
+            Reference<beans::XPropertySet> rows(As<table::XColumnRowRange>()->getRows(), UNO_QUERY_THROW);
+            SetProperty(rows, name, value);
         });
     }
 
@@ -232,6 +283,9 @@ public:
     void SetValue(double value) override {
         Call([&] { As<table::XCell>()->setValue(value); });
     }
+    void SetString(const std::string& text) override {
+        Call([&] { As<text::XText>()->setString(OU(text)); });
+    }
     TCellAddress CellAddress() override {
         return Call([&] {
             table::CellAddress a = As<sheet::XCellAddressable>()->getCellAddress();
@@ -241,6 +295,17 @@ public:
 
 private:
     template <class F> auto Call(F&& f) -> decltype(f()) { return UnoCall(*FConn, std::forward<F>(f)); }
+
+    // The value is converted to the property's own type, as an automation
+    // bridge does (a weight given as a number becomes the float it is).
+    void SetProperty(const Reference<beans::XPropertySet>& props, const std::string& name,
+                     const TOfficeValue& value) {
+        rtl::OUString n = OU(name);
+        uno::Type type = props->getPropertySetInfo()->getPropertyByName(n).Type;
+        Any v = OfficeValueToAny(value);
+        if (v.getValueType() != type) v = script::Converter::create(FConn->Context)->convertTo(v, type);
+        props->setPropertyValue(n, v);
+    }
 
     // The object's interface I, or the office's own "not supported" failure.
     template <class I> Reference<I> As() const {

@@ -5,6 +5,7 @@
 #include "SheetTestEnv.h"
 #include "misc.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -43,7 +44,18 @@ std::string ReadAll(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST_F(PluginSheetTest, CopiesTheTemplateUnderTheCleanedNameAndOpensIt) {
+// Names of the files in the reports directory, without the office's lock
+// files of open documents.
+std::vector<std::string> Reports(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind(".~lock.", 0) != 0)
+            names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(PluginSheetTest, FillsACopyOfTheTemplateAndPublishesItUnderTheCleanedName) {
     struct Case {
         int32_t excel;  // 0 tries Excel first, which this platform cannot start
         const char* name;
@@ -55,28 +67,52 @@ TEST_F(PluginSheetTest, CopiesTheTemplateUnderTheCleanedNameAndOpensIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         UseHost(c.excel);
-        ASSERT_TRUE(plugin.LoadSpreadSheet("opers.xls", c.name));
         std::string report = Path(std::string("reports/") + c.file);
+        std::ofstream(report) << "report of yesterday";
+        ASSERT_TRUE(plugin.LoadSpreadSheet("opers.xls", c.name));
         ASSERT_NE(plugin.SpreadSheet(), nullptr);
-        EXPECT_EQ(plugin.SpreadSheet()->FileName(), report);
+        // The copy being filled is a hidden file beside the report.
+        std::string filled = plugin.SpreadSheet()->FileName();
+        EXPECT_EQ(ExtractFileDir(filled), Path("reports"));
+        EXPECT_EQ(ExtractFileName(filled).substr(0, 1), ".");
+        EXPECT_EQ(ExtractFileExt(filled), ".xls");
         EXPECT_FALSE(plugin.SpreadSheet()->IsExcel());
         EXPECT_TRUE(plugin.SpreadSheet()->DocLoaded());
         EXPECT_EQ(A1(), Variant(std::string("шаблон журнала")));
-        EXPECT_EQ(ReadAll(report), ReadAll(Path("templates/ru/opers.xls")));
-        plugin.KillExcel();
+        EXPECT_EQ(ReadAll(report), "report of yesterday");
+
+        EXPECT_EQ(plugin.PublishReport(), report);
         EXPECT_EQ(plugin.SpreadSheet(), nullptr);
+        EXPECT_EQ(ReadAll(report), ReadAll(Path("templates/ru/opers.xls")));
+        EXPECT_EQ(Reports(Path("reports")), std::vector<std::string>{c.file});
         plugin.KillExcel();  // nothing left to drop
+        EXPECT_TRUE(fs::exists(report));
+        fs::remove(report);
     }
 }
 
-TEST_F(PluginSheetTest, SecondLoadWithoutKillExcelReopensTheFirstDocument) {
+TEST_F(PluginSheetTest, AReportNotPublishedLeavesNothingAndTheEarlierReportAlone) {
+    std::string stale = Path("reports/Скважина 7.xls");
+    std::ofstream(stale) << "report of yesterday";
+    ASSERT_TRUE(plugin.LoadSpreadSheet("opers.xls", "Скважина 7"));
+    plugin.SpreadSheet()->SetCellValue(1, 1, std::string("недописанный"));
+    plugin.SpreadSheet()->Save();
+    plugin.KillExcel();
+    EXPECT_EQ(plugin.SpreadSheet(), nullptr);
+    EXPECT_EQ(ReadAll(stale), "report of yesterday");
+    EXPECT_EQ(Reports(Path("reports")), std::vector<std::string>{"Скважина 7.xls"});
+}
+
+TEST_F(PluginSheetTest, SecondLoadWithoutKillExcelReopensTheFirstDocumentAndCopiesNothing) {
     ASSERT_TRUE(plugin.LoadSpreadSheet("opers.xls", "первый"));
     TSpreadSheet* first = plugin.SpreadSheet();
+    std::string filled = first->FileName();
     ASSERT_TRUE(plugin.LoadSpreadSheet("other.xls", "второй"));
-    EXPECT_EQ(ReadAll(Path("reports/второй.xls")), ReadAll(Path("templates/ru/other.xls")));
     EXPECT_EQ(plugin.SpreadSheet(), first);
-    EXPECT_EQ(plugin.SpreadSheet()->FileName(), Path("reports/первый.xls"));
+    EXPECT_EQ(plugin.SpreadSheet()->FileName(), filled);
     EXPECT_EQ(A1(), Variant(std::string("шаблон журнала")));
+    EXPECT_EQ(Reports(Path("reports")), std::vector<std::string>{ExtractFileName(filled)});
+    EXPECT_EQ(plugin.PublishReport(), Path("reports/первый.xls"));
 }
 
 TEST_F(PluginSheetTest, MissingTemplateLeavesAnEarlierReportAlone) {
@@ -90,6 +126,7 @@ TEST_F(PluginSheetTest, MissingTemplateLeavesAnEarlierReportAlone) {
     }
     EXPECT_EQ(plugin.SpreadSheet(), nullptr);
     EXPECT_EQ(ReadAll(stale), "report of yesterday");
+    EXPECT_EQ(Reports(Path("reports")), std::vector<std::string>{"Скважина 7.xls"});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "FileIO.h"
 #include "OfficeBridge.h"
 #include "sSheet.h"
+#include "sSheetBlocks.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -22,6 +23,12 @@ struct TFixtureSheet {
 };
 // A named range of a fixture: name and address such as "$Лист1.$A$1:.$B$3".
 using TFixtureNames = std::map<std::string, std::string>;
+
+// The journal template's day block: the day in B of its first row, the
+// operation row third with times in B, kind in F and note in K, the totals
+// three rows below the last operation in B, C, E, G, I, K, M and O.
+inline const TSheetBlockLayout kJournalLayout{
+    "One_Piece", "One_Cell", 1, 7, 1, 2, {1, 5, 10}, 3, {1, 2, 4, 6, 8, 10, 12, 14}};
 
 // Writes a workbook that the office opens as a spreadsheet.
 void WriteFods(const std::string& path, const std::vector<TFixtureSheet>& sheets,

@@ -1,51 +1,8 @@
 // The journal report's day-block sequence on the real template.
 #include "SheetTestEnv.h"
+#include "sSheetBlocks.h"
 
 #include <filesystem>
-
-namespace {
-
-struct TDayOp {
-    std::string Times, Kind, Note;
-};
-
-// Writes one day block the way the journal report does: the block is inserted
-// above "One_Cell", the operation rows are copies of the first one, the totals
-// follow three rows below the last operation.
-void WriteDay(TSpreadSheet& s, const std::string& day, const std::vector<TDayOp>& ops,
-              const std::vector<std::string>& totals) {
-    s.Go("One_Piece");
-    s.CopyToClipboard();
-    s.Go("One_Cell");
-    s.StepLeft(1);
-    s.Paste();
-    s.Go("One_Cell");
-    s.StepUp(7);
-    s.StepLeft(1);
-    s.StepRight(1);
-    s.SetActiveCellValue(day);
-    s.StepLeft(1);
-    s.StepDown(2);
-    for (size_t i = 0; i < ops.size(); ++i) {
-        s.StepRight(1);
-        s.SetActiveCellValue(ops[i].Times);
-        s.StepRight(4);
-        s.SetActiveCellValue(ops[i].Kind);
-        s.StepRight(5);
-        s.SetActiveCellValue(ops[i].Note);
-        s.AutoFit();
-        if (i + 1 < ops.size()) s.CopyRow();
-    }
-    s.StepLeft(9);
-    s.StepDown(3);
-    const int moves[] = {1, 2, 2, 2, 2, 2, 2, 0};
-    for (size_t i = 0; i < totals.size(); ++i) {
-        s.SetActiveCellValue(totals[i]);
-        if (moves[i]) s.StepRight(moves[i]);
-    }
-}
-
-}  // namespace
 
 TEST_F(SheetTest, DayBlocksGoAboveOneCellAndTheTemplateBlockIsDeleted) {
     // The report's name carries Cyrillic, "#" and "%": the office must write
@@ -60,9 +17,15 @@ TEST_F(SheetTest, DayBlocksGoAboveOneCellAndTheTemplateBlockIsDeleted) {
     const std::vector<std::string> totals2 = {"'00:00", "'00:00", "'00:00", "'00:00",
                                               "'00:00", "'00:00", "'00:00", "'04:30"};
     s.BeginUpdate();
-    WriteDay(s, "2024-мар-01", {{"08:00 - 10:00", "Бурение", "забой 1500"}, {"10:00 - 11:00", "СПО", ""}},
-             totals1);
-    WriteDay(s, "2024-мар-02", {{"00:00 - 04:30", "Расширка", "долото Ø215,9 #2"}}, totals2);
+    auto always = [] { return true; };
+    WriteBlockByCursor(s, kJournalLayout,
+                       TSheetBlock{"2024-мар-01",
+                                   {{"08:00 - 10:00", "Бурение", "забой 1500"}, {"10:00 - 11:00", "СПО", ""}},
+                                   totals1},
+                       always);
+    WriteBlockByCursor(
+        s, kJournalLayout,
+        TSheetBlock{"2024-мар-02", {{"00:00 - 04:30", "Расширка", "долото Ø215,9 #2"}}, totals2}, always);
     s.EndUpdate();
     s.Go("One_Piece");
     s.DeleteRow();
