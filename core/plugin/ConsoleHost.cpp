@@ -5,6 +5,8 @@
 #include "Translate.h"
 #include "misc.h"
 
+#include <unistd.h>
+#include <algorithm>
 #include <iostream>
 
 namespace {
@@ -16,7 +18,9 @@ void OnInterrupt(int) { gInterrupted = 1; }
 
 }  // namespace
 
-TConsoleHost::TConsoleHost(TConsoleHostSettings settings) : TConsoleHost(std::move(settings), std::cerr) {}
+TConsoleHost::TConsoleHost(TConsoleHostSettings settings) : TConsoleHost(std::move(settings), std::cerr) {
+    FBar = isatty(STDERR_FILENO) != 0;
+}
 
 TConsoleHost::TConsoleHost(TConsoleHostSettings settings, std::ostream& out)
     : FSettings(std::move(settings)), FOut(out) {
@@ -31,7 +35,10 @@ TConsoleHost::~TConsoleHost() {
     if (FInProgress) DoneProgress();
 }
 
-void TConsoleHost::ShowMessage(const std::string& Msg) { FOut << Msg << std::endl; }
+void TConsoleHost::ShowMessage(const std::string& Msg) {
+    EndBar();
+    FOut << Msg << std::endl;
+}
 
 void TConsoleHost::StartProgress(const std::string& Msg) {
     if (!Msg.empty()) FProgressText = Msg;
@@ -60,6 +67,7 @@ bool TConsoleHost::UserAbort() {
     if (!FInProgress) return true;
     if (!gInterrupted) return false;
     if (!FAbortShown) {
+        EndBar();
         FOut << _("Прервано пользователем.") << std::endl;
         FAbortShown = true;
     }
@@ -68,6 +76,7 @@ bool TConsoleHost::UserAbort() {
 
 void TConsoleHost::DoneProgress() {
     if (!FInProgress) return;
+    EndBar();
     sigaction(SIGINT, &FOldAction, nullptr);
     FInProgress = false;
 }
@@ -83,4 +92,21 @@ Variant TConsoleHost::GetParam(const std::string& PName) {
 
 void TConsoleHost::SetParam(const std::string&, const Variant&) {}
 
-void TConsoleHost::ShowProgressLine() { FOut << '[' << FPercents << "%] " << FProgressText << std::endl; }
+void TConsoleHost::ShowProgressLine() {
+    if (!FBar) {
+        FOut << '[' << FPercents << "%] " << FProgressText << std::endl;
+        return;
+    }
+    constexpr int kWidth = 30;
+    const int filled = std::clamp(FPercents, 0, 100) * kWidth / 100;
+    // Back to the line's start, the bar, the text, the rest of the line cleared.
+    FOut << "\r[" << std::string(size_t(filled), '#') << std::string(size_t(kWidth - filled), ' ') << "] "
+         << FPercents << "% " << FProgressText << "\033[K" << std::flush;
+    FBarShown = true;
+}
+
+void TConsoleHost::EndBar() {
+    if (!FBarShown) return;
+    FOut << std::endl;
+    FBarShown = false;
+}

@@ -1,5 +1,6 @@
 // Host services for running plug-ins without windows: messages and progress go
-// to standard error, Ctrl+C cancels a running report.
+// to standard error (a bar redrawn in place on a terminal, else one line per
+// change), Ctrl+C cancels a running report.
 #pragma once
 
 #include "BasePlugin.h"
@@ -43,11 +44,14 @@ public:
 
 private:
     void ShowProgressLine();
+    void EndBar();  // ends a bar drawn in place, so that the next text starts a line
 
     TConsoleHostSettings FSettings;
     std::ostream& FOut;
     bool FInProgress = false;
     bool FAbortShown = false;
+    bool FBar = false;  // progress drawn as a bar in place (standard error is a terminal)
+    bool FBarShown = false;
     int32_t FPercents = 0;
     std::string FProgressText;
     struct sigaction FOldAction {};
