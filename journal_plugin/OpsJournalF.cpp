@@ -4,6 +4,7 @@
 #include "GeoObj.h"
 #include "Ops.h"
 #include "OpsPlugin.h"
+#include "OpsReport.h"
 #include "RFlatEdit.h"
 #include "Translate.h"
 #include "misc.h"
@@ -322,8 +323,6 @@ void TOpsJournalForm::CreateActions() {
                       [this] { ActionSaveExecute(); });
     ActionReport = make("ActionReport", N_("Отчёт"), N_("Отчёт"), Qt::Key_F5, "report",
                         [this] { ActionReportExecute(); });
-    // The journal report is a unit of its own; the action waits for it.
-    ActionReport->setEnabled(false);
     ActionClose = make("ActionClose", N_("Закрыть"), N_("Закрыть окно"), Qt::Key_Escape, "close",
                        [this] { ActionCloseExecute(); });
 
@@ -747,8 +746,14 @@ bool TOpsJournalForm::ActionSaveExecute() {
 }
 
 void TOpsJournalForm::ActionReportExecute() {
-    // Runs the journal report of the rows in view; the report unit is wired in
-    // here, and the action is enabled, when it exists.
+    // The report of the rows in view, from the journal as it is in memory.
+    if (!FPlugin || !FPlugin->Host()) return;
+    TOpsReport report(*FPlugin, FFilter);
+    report.Execute();
+    FProgress = report.FProgress;
+    FMax = report.FMax;
+    Percents = report.Percents;
+    LastPercents = report.LastPercents;
 }
 
 void TOpsJournalForm::ActionCloseExecute() { reject(); }

@@ -118,7 +118,7 @@ TEST_F(JournalFormTest, OpensOnTheWholeJournal) {
     EXPECT_EQ(Child<QComboBox>("OpCombo")->currentIndex(), 2);
     EXPECT_FALSE(Action("ActionSave")->isEnabled());
     EXPECT_TRUE(Action("ActionAdd")->isEnabled());
-    EXPECT_FALSE(Action("ActionReport")->isEnabled());
+    EXPECT_TRUE(Action("ActionReport")->isEnabled());
 
     auto* days = Child<QComboBox>("cbDate");
     ASSERT_EQ(days->count(), 3);

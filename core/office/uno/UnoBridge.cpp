@@ -56,6 +56,12 @@ public:
         FConn = std::make_shared<TUnoConnection>();
         FConn->Context = ctx;
         FApp = MakeUnoApp(FConn);
+        // Registered once the first connection stands, that is after the
+        // runtime and its bridge and connector libraries have loaded: exit
+        // handlers run in reverse order, so this one drops the connection
+        // (and ends an office started here) before those libraries go.
+        static const bool registered = std::atexit([] { Instance().Kill(0); }) == 0;
+        (void)registered;
         return FApp;
     }
 
@@ -125,9 +131,6 @@ private:
             FLocal.clear();
             return false;
         }
-        // Registered after the runtime came up, so it runs before the
-        // runtime's own teardown.
-        std::atexit([] { Instance().Kill(0); });
         return true;
     }
 

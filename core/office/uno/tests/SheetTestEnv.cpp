@@ -160,6 +160,9 @@ std::unique_ptr<TSpreadSheet> SheetTest::Open(const std::string& name,
     return sheet;
 }
 
-// The office's runtime keeps its type registry and bootstrap data for the
-// life of the process: not leaks of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libuno_sal.so\nleak:libuno_cppu.so\n"; }
+// The office's runtime keeps its type registry and bootstrap data, and
+// fontconfig (under a test's window) its cache, for the life of the process:
+// not leaks of ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libuno_sal.so\nleak:libuno_cppu.so\nleak:libfontconfig.so\n";
+}

@@ -1,0 +1,142 @@
+// qdtool report OBJECT [--day YYYY-MM-DD] [--out DIR] [--lang CODE] [--no-open]
+// [--json]: the journal report without the desktop, through the same report
+// code as the journal window's "Отчёт". Progress goes to standard error, and
+// Ctrl+C cancels as the progress window's button does.
+//
+// The office is reached as the program reaches it. QD_OFFICE_PIPE,
+// QD_OFFICE_PROFILE and QD_OFFICE_PROGRAM, when set, name another pipe,
+// profile directory or office program (tests use a private office).
+#include "Command.h"
+
+#include "BasePlugin.h"
+#include "ConsoleHost.h"
+#include "FileIO.h"
+#include "GeoObj.h"
+#include "OfficeBridge.h"
+#include "OpsJournalFilter.h"
+#include "OpsReport.h"
+#include "Places.h"
+#include "ProgramSettings.h"
+#include "Translate.h"
+#include "misc.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+namespace {
+
+struct TReportOptions {
+    std::string Object;
+    std::string Day;
+    std::string Out;
+    std::string Lang;
+    bool NoOpen = false;
+    bool Json = false;
+};
+
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+void UseOfficeFromEnvironment() {
+    TOfficeOptions options = GetOfficeOptions();
+    if (std::string pipe = Env("QD_OFFICE_PIPE"); !pipe.empty()) options.PipeName = pipe;
+    if (std::string profile = Env("QD_OFFICE_PROFILE"); !profile.empty()) options.ProfileDir = profile;
+    if (std::string program = Env("QD_OFFICE_PROGRAM"); !program.empty()) options.OfficeProgram = program;
+    SetOfficeOptions(options);
+}
+
+// Ends an office this run started, however the run ends.
+struct TOfficeGuard {
+    ~TOfficeGuard() {
+        if (IOfficeBridge* bridge = OfficeBridge(); bridge && bridge->StartedPid() > 0)
+            bridge->TerminateStarted();
+    }
+};
+
+// Reads "YYYY-MM-DD"; false for anything else.
+bool ParseDay(const std::string& text, TDateTime& day) {
+    int y = 0, m = 0, d = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3 || m < 1 || m > 12 || d < 1 ||
+        d > 31)
+        return false;
+    day = EncodeDateTime(y, m, d);
+    return true;
+}
+
+// The day list's entry for the day "YYYY-MM-DD".
+int DayIndex(const TOpsJournalFilter& filter, const std::string& text) {
+    TDateTime day = 0;
+    ParseDay(text, day);
+    const auto& days = filter.Days();
+    for (size_t i = 1; i < days.size(); ++i)
+        if (days[i].Date == day) return int(i);
+    throw Exception("--day " + text + ": no operation of the journal starts or stops on that day");
+}
+
+int Run(const TReportOptions& o) {
+    if (!o.Lang.empty()) UseLanguage(o.Lang);
+    const std::string lang = o.Lang.empty() ? (CurrentLanguage().empty() ? "ru" : CurrentLanguage()) : o.Lang;
+    TObjectArg arg = ResolveObject(o.Object);
+    auto* race = dynamic_cast<TRace*>(arg.Object);
+    auto* hole = race ? dynamic_cast<THole*>(race->Parent()) : dynamic_cast<THole*>(arg.Object);
+    if (!hole) throw Exception("\"" + o.Object + "\": the run has no hole");
+
+    TOpsJournalFilter filter;
+    filter.SetHole(hole);
+    if (race && !filter.SelectRace(race))
+        throw Exception("\"" + o.Object + "\": the run is not in its hole's list");
+    if (!o.Day.empty()) filter.ChooseDay(DayIndex(filter, o.Day));
+
+    // The main program's reports directory and spreadsheet choice, once it has
+    // settings; else the current directory.
+    TConsoleHostSettings settings{o.Out, "", lang, 1};
+    if (FileExists(SettingsFileName())) {
+        TProgramSettings program = LoadProgramSettings();
+        if (settings.SavePath.empty()) settings.SavePath = program.ReportsPath;
+        settings.Excel = program.Excel;
+    }
+    if (settings.SavePath.empty()) settings.SavePath = ".";
+    settings.SavePath = std::filesystem::absolute(settings.SavePath).lexically_normal().string();
+    if (!ForceDirectories(settings.SavePath))
+        throw Exception("\"" + settings.SavePath + "\": the reports directory cannot be created");
+    TConsoleHost host(settings);
+    TBasePlugin plugin;
+    plugin.Init(&host);
+    UseOfficeFromEnvironment();
+    TOfficeGuard office;
+    const bool display = !Env("DISPLAY").empty() || !Env("WAYLAND_DISPLAY").empty();
+    TOpsReport report(plugin, filter);
+    TOpsReportResult result = report.Execute(TReportFill::Fast, !o.NoOpen && display);
+    if (!result.Saved) return 1;  // the host has said why: no office, or cancelled
+    if (o.Json)
+        PrintJson({{"file", result.FileName}, {"days", result.Days}, {"rows", result.Rows}});
+    else
+        std::cout << result.FileName << "\n";
+    return 0;
+}
+
+TRegisterCommand reg(
+    {"report", "Make the journal report of a hole or a run in the spreadsheet office", [](CLI::App& app) {
+         auto o = std::make_shared<TReportOptions>();
+         app.add_option("OBJECT", o->Object, "Hole directory (whole journal) or run file")->required();
+         app.add_option("--day", o->Day, "Only this day of the journal, YYYY-MM-DD")
+             ->check(CLI::Validator(
+                 [](std::string& v) {
+                     TDateTime day = 0;
+                     return ParseDay(v, day) ? std::string() : "expected YYYY-MM-DD";
+                 },
+                 "YYYY-MM-DD"));
+         app.add_option("--out", o->Out,
+                        "Reports directory (default: the program's, else the current directory)");
+         app.add_option("--lang", o->Lang, "Language of the texts and the template (default ru)");
+         app.add_flag("--no-open", o->NoOpen, "Do not open the report when it is saved");
+         app.add_flag("--json", o->Json, "Print one JSON document");
+         return [o] { return Run(*o); };
+     }});
+
+}  // namespace
