@@ -4,6 +4,7 @@
 #include "FileIO.h"
 #include "FormatSettings.h"
 #include "GTLanguagesEx.h"
+#include "OfficeBridge.h"
 #include "Places.h"
 #include "QtText.h"
 #include "QuitSignals.h"
@@ -37,5 +38,8 @@ int main(int argc, char** argv) {
     TMainForm form;
     splash.reset();
     form.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Reports may have attached the office: let go of it before the process ends.
+    ReleaseOffice();
+    return status;
 }

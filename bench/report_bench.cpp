@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (IOfficeBridge* bridge = OfficeBridge()) bridge->TerminateStarted();
+    ReleaseOffice();
     std::filesystem::remove_all(gDir);
     return 0;
 }

@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     OpenDocument("warmup.fods");  // the office starts here, outside the timings
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (IOfficeBridge* bridge = OfficeBridge()) bridge->TerminateStarted();
+    ReleaseOffice();
     std::filesystem::remove_all(gDir);
     return 0;
 }

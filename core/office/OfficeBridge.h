@@ -156,6 +156,10 @@ public:
     virtual void TerminateStarted() = 0;
     // Process id of the office this process started and still runs, else 0.
     virtual int StartedPid() = 0;
+    // Drops the connection and the local side of the office's runtime, so
+    // that none of their threads or services outlive it; the office itself is
+    // left alone. A later Connect starts afresh.
+    virtual void Disconnect() = 0;
 };
 
 // Name of the module's entry: extern "C" IOfficeBridge* QdOfficeBridge().
@@ -166,3 +170,9 @@ QD_API void SetOfficeOptions(const TOfficeOptions& options);
 QD_API TOfficeOptions GetOfficeOptions();
 // The loaded module, or null when it (or LibreOffice beneath it) is missing.
 QD_API IOfficeBridge* OfficeBridge();
+// Lets go of the office before the program ends: an office this process
+// started is terminated, the connection and the local runtime are dropped.
+// Every program that may have talked to the office calls it before it exits,
+// so that nothing of the office's runtime is left running while the process
+// tears down. Loads nothing: without the module loaded there is nothing to do.
+QD_API void ReleaseOffice();

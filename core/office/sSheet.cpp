@@ -1,6 +1,7 @@
 #include "sSheet.h"
 
 #include "FileIO.h"
+#include "Translate.h"
 #include "misc.h"
 
 #include <filesystem>
@@ -43,7 +44,7 @@ bool TSpreadSheet::LoadCalc() {
     // Always hidden: the window is shown only by SetVisible(true).
     FSheetDoc =
         app->LoadComponentFromURL(oo_filename(FFileName), "_blank", 0, {MakePropertyValue("Hidden", true)});
-    if (!FSheetDoc) throw Exception("Не удалось открыть файл: " + FFileName);
+    if (!FSheetDoc) throw Exception(_("Не удалось открыть файл") + ": " + FFileName);
     if (!FSheetDoc->SupportsService(kCalcDocument)) return false;
     FIsExcel = false;
     return true;
@@ -71,7 +72,7 @@ bool TSpreadSheet::AppLoaded() const { return FSheetApp != nullptr; }
 bool TSpreadSheet::DocLoaded() const { return FSheetDoc != nullptr; }
 
 IOfficeObject& TSpreadSheet::Document() const {
-    if (!FSheetDoc) throw Exception("Документ электронной таблицы не открыт");
+    if (!FSheetDoc) throw Exception(_("Документ электронной таблицы не открыт"));
     return *FSheetDoc;
 }
 
@@ -86,7 +87,7 @@ void TSpreadSheet::Save() {
     try {
         Document().Store();
     } catch (...) {
-        throw Exception("Ошибка сохранения отчёта.");
+        throw Exception(_("Ошибка сохранения отчёта."));
     }
 }
 
@@ -138,7 +139,7 @@ void TSpreadSheet::OoRestoreSheet(const TOfficeRef& sheet) {
 // in a name to a different file.
 std::string TSpreadSheet::oo_filename(const std::string& name) {
     IOfficeBridge* bridge = OfficeBridge();
-    if (!bridge) throw Exception("LibreOffice не найден");
+    if (!bridge) throw Exception(_("LibreOffice не найден"));
     return bridge->FileUrl(std::filesystem::absolute(name).lexically_normal().string());
 }
 
@@ -148,7 +149,7 @@ TPropertyValue TSpreadSheet::MakePropertyValue(const std::string& PropertyName,
 }
 
 TStarRecord TSpreadSheet::CreateStarObject(const std::string& AName) {
-    if (!FSheetApp) throw Exception("LibreOffice не подключён");
+    if (!FSheetApp) throw Exception(_("LibreOffice не подключён"));
     return FSheetApp->CreateStruct(AName);
 }
 

@@ -1,6 +1,7 @@
 // Cell, cursor and filling operations of TSpreadSheet: dispatches on the
 // document's window where a user would type a command, API calls on cells.
 #include "GeoObj.h"
+#include "Translate.h"
 #include "misc.h"
 #include "sSheet.h"
 
@@ -66,7 +67,7 @@ TOfficeRef TSpreadSheet::GetSelection() { return Document().CurrentSelection(); 
 TOfficeRef TSpreadSheet::GetActiveCell() {
     IOfficeObject& doc = Document();
     TOfficeRef selection = doc.CurrentSelection();
-    if (!selection) throw Exception("Нет выделенной ячейки");
+    if (!selection) throw Exception(_("Нет выделенной ячейки"));
     TCellAddress a = selection->CellAddress();
     return doc.SheetByIndex(a.Sheet)->CellByPosition(a.Column, a.Row);
 }
@@ -173,9 +174,9 @@ void TSpreadSheet::SetDataArray(const std::string& RangeName, const TVarArray2D&
     TOfficeRef range = ActiveSheet()->CellRangeByName(RangeName);
     const size_t columns = size_t(range->ColumnCount());
     const size_t rows = size_t(range->RowCount());
-    if (AData.size() != rows) throw Exception("Несовпадение числа строчек");
+    if (AData.size() != rows) throw Exception(_("Несовпадение числа строчек"));
     for (const auto& row : AData)
-        if (row.size() != columns) throw Exception("Несовпадение числа столбцов");
+        if (row.size() != columns) throw Exception(_("Несовпадение числа столбцов"));
     range->SetDataArray(AData);
 }
 

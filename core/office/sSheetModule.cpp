@@ -9,6 +9,7 @@
 
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -34,12 +35,23 @@ TOfficeOptions GetOfficeOptions() {
     return Options();
 }
 
+namespace {
+
+// Modules loaded so far by path, with their bridges (null when a module did
+// not load). A module once loaded stays loaded: the office's libraries do not
+// unload.
+std::map<std::string, IOfficeBridge*>& LoadedModules() {
+    static std::map<std::string, IOfficeBridge*> loaded;
+    return loaded;
+}
+
+}  // namespace
+
 IOfficeBridge* OfficeBridge() {
     std::lock_guard lock(OfficeMutex());
     std::string path = Options().ModulePath;
     if (path.empty()) path = Places().LibDir + "libqduno.so";
-    // A module once loaded stays loaded: the office's libraries do not unload.
-    static std::map<std::string, IOfficeBridge*> loaded;
+    auto& loaded = LoadedModules();
     if (auto it = loaded.find(path); it != loaded.end()) return it->second;
     IOfficeBridge* bridge = nullptr;
     if (void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
@@ -48,4 +60,17 @@ IOfficeBridge* OfficeBridge() {
     }
     loaded[path] = bridge;
     return bridge;
+}
+
+void ReleaseOffice() {
+    std::vector<IOfficeBridge*> bridges;
+    {
+        std::lock_guard lock(OfficeMutex());
+        for (const auto& [path, bridge] : LoadedModules())
+            if (bridge) bridges.push_back(bridge);
+    }
+    for (IOfficeBridge* bridge : bridges) {
+        bridge->TerminateStarted();
+        bridge->Disconnect();
+    }
 }

@@ -10,6 +10,7 @@
 #include "OpsJournalF.h"
 #include "OpsJournalFilter.h"
 #include "OpsPlugin.h"
+#include "Places.h"
 #include "SheetTestEnv.h"
 #include "StationFixtures.h"
 #include "misc.h"
@@ -479,11 +480,19 @@ TEST_F(OpsReportTest, QdtoolReportInEnglishCancelledAndWithoutOffice) {
     EXPECT_EQ(Files(reports), before);
     EXPECT_FALSE(OfficeOnPipe(pipe));
 
-    TProcess none = Qdtool({"report", hole, "--out", reports},
-                           {"QD_OFFICE_PIPE=" + pipe, "QD_OFFICE_PROGRAM=" + Path("no-office/soffice.bin")});
+    // No office; no --out: the program's default reports directory (under the
+    // user's documents, the program having no settings) is made all the same.
+    const std::string home = Path("home");
+    TProcess none = Qdtool({"report", hole},
+                           {"QD_OFFICE_PIPE=" + pipe, "QD_OFFICE_PROGRAM=" + Path("no-office/soffice.bin"),
+                            "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config"});
     EXPECT_EQ(none.Status, 1);
     EXPECT_NE(none.Err.find("Не найдены Excel или OpenOffice"), std::string::npos) << none.Err;
     EXPECT_EQ(Files(reports), before);
+    if (!fs::exists(SettingsFileName(PlacesFor(ProgramDir())))) {
+        ASSERT_TRUE(fs::is_directory(home + "/Quendel"));
+        EXPECT_TRUE(fs::is_empty(home + "/Quendel"));
+    }
 }
 
 }  // namespace

@@ -49,12 +49,10 @@ void UseOfficeFromEnvironment() {
     SetOfficeOptions(options);
 }
 
-// Ends an office this run started, however the run ends.
+// Ends an office this run started and drops the connection, however the run
+// ends (an office found running is left to its user).
 struct TOfficeGuard {
-    ~TOfficeGuard() {
-        if (IOfficeBridge* bridge = OfficeBridge(); bridge && bridge->StartedPid() > 0)
-            bridge->TerminateStarted();
-    }
+    ~TOfficeGuard() { ReleaseOffice(); }
 };
 
 // Reads "YYYY-MM-DD"; false for anything else.
@@ -92,14 +90,10 @@ int Run(const TReportOptions& o) {
         throw Exception("\"" + o.Object + "\": the run is not in its hole's list");
     if (!o.Day.empty()) filter.ChooseDay(DayIndex(filter, o.Day));
 
-    // The main program's reports directory and spreadsheet choice, once it has
-    // settings; else the current directory.
-    TConsoleHostSettings settings{o.Out, "", lang, 1};
-    if (FileExists(SettingsFileName())) {
-        TProgramSettings program = LoadProgramSettings();
-        if (settings.SavePath.empty()) settings.SavePath = program.ReportsPath;
-        settings.Excel = program.Excel;
-    }
+    // The main program's reports directory (its default when the program has
+    // no settings yet) and spreadsheet choice.
+    const TProgramSettings program = LoadProgramSettings();
+    TConsoleHostSettings settings{o.Out.empty() ? program.ReportsPath : o.Out, "", lang, program.Excel};
     if (settings.SavePath.empty()) settings.SavePath = ".";
     settings.SavePath = std::filesystem::absolute(settings.SavePath).lexically_normal().string();
     if (!ForceDirectories(settings.SavePath))
@@ -131,8 +125,7 @@ TRegisterCommand reg(
                      return ParseDay(v, day) ? std::string() : "expected YYYY-MM-DD";
                  },
                  "YYYY-MM-DD"));
-         app.add_option("--out", o->Out,
-                        "Reports directory (default: the program's, else the current directory)");
+         app.add_option("--out", o->Out, "Reports directory (default: the program's, created when missing)");
          app.add_option("--lang", o->Lang, "Language of the texts and the template (default ru)");
          app.add_flag("--no-open", o->NoOpen, "Do not open the report when it is saved");
          app.add_flag("--json", o->Json, "Print one JSON document");

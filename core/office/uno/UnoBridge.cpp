@@ -60,7 +60,7 @@ public:
         // runtime and its bridge and connector libraries have loaded: exit
         // handlers run in reverse order, so this one drops the connection
         // (and ends an office started here) before those libraries go.
-        static const bool registered = std::atexit([] { Instance().Kill(0); }) == 0;
+        static const bool registered = std::atexit([] { Instance().Release(0); }) == 0;
         (void)registered;
         return FApp;
     }
@@ -68,7 +68,7 @@ public:
     std::string FileUrl(const std::string& path) override {
         rtl::OUString url;
         if (osl::FileBase::getFileURLFromSystemPath(OU(path), url) != osl::FileBase::E_None)
-            throw Exception("Недопустимое имя файла: " + path);
+            throw Exception(_("Недопустимое имя файла") + ": " + path);
         return U8(url);
     }
 
@@ -102,6 +102,21 @@ public:
             waitpid(FPid, nullptr, 0);
         }
         FPid = 0;
+    }
+
+    void Disconnect() override {
+        std::lock_guard lock(FMutex);
+        Drop();
+        DisposeLocal();
+    }
+
+    // What is left at exit: the connection, an office started here (signalled
+    // after graceMs) and the local runtime, dropped while their libraries are
+    // still loaded.
+    void Release(int graceMs) {
+        std::lock_guard lock(FMutex);
+        Kill(graceMs);
+        DisposeLocal();
     }
 
     int StartedPid() override {
@@ -202,14 +217,14 @@ private:
                 FPid = 0;
                 if (WIFEXITED(status) && WEXITSTATUS(status) == kOfficeRestart && Spawn(program, options))
                     continue;
-                throw Exception("LibreOffice завершился при запуске");
+                throw Exception(_("LibreOffice завершился при запуске"));
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         kill(FPid, SIGKILL);
         waitpid(FPid, nullptr, 0);
         FPid = 0;
-        throw Exception("LibreOffice не ответил вовремя: " + std::to_string(timeoutMs / 1000) + " s");
+        throw Exception(_("LibreOffice не ответил вовремя") + ": " + std::to_string(timeoutMs / 1000) + " s");
     }
 
     // Waits for the started office to exit; true when it did.
@@ -224,6 +239,19 @@ private:
     // Collects a started office that has exited (killed, crashed).
     void Reap() {
         if (FPid > 0 && waitpid(FPid, nullptr, WNOHANG) != 0) FPid = 0;
+    }
+
+    // Disposes the local component context: its service manager and the
+    // components it loaded (connector, bridge factory) are shut down now,
+    // not by the libraries' destructors in whatever order the process ends.
+    void DisposeLocal() {
+        if (!FLocal.is()) return;
+        try {
+            Reference<lang::XComponent>(FLocal, uno::UNO_QUERY_THROW)->dispose();
+        } catch (const uno::Exception&) {
+            // a context that is already half gone: nothing more to end
+        }
+        FLocal.clear();
     }
 
     void Drop() {

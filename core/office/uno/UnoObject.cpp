@@ -158,7 +158,7 @@ public:
     void SetActiveSheet(const TOfficeRef& sheet) override {
         auto* other = dynamic_cast<TUnoObject*>(sheet.get());
         Call([&] {
-            if (!other) throw Exception("LibreOffice: нет листа");
+            if (!other) throw Exception(_("LibreOffice: нет листа"));
             View()->setActiveSheet(other->As<sheet::XSpreadsheet>());
         });
     }
@@ -311,7 +311,7 @@ private:
     template <class I> Reference<I> As() const {
         Reference<I> r(FX, UNO_QUERY);
         if (!r.is())
-            throw Exception("LibreOffice: объект не поддерживает: " +
+            throw Exception(_("LibreOffice: объект не поддерживает") + ": " +
                             U8(cppu::UnoType<I>::get().getTypeName()));
         return r;
     }
@@ -326,7 +326,7 @@ private:
     }
     Reference<frame::XFrame> Frame() const {
         Reference<frame::XController> controller = As<frame::XModel>()->getCurrentController();
-        if (!controller.is()) throw Exception("LibreOffice: у документа нет окна");
+        if (!controller.is()) throw Exception(_("LibreOffice: у документа нет окна"));
         return controller->getFrame();
     }
 
@@ -352,7 +352,7 @@ public:
         return UnoCall(*FConn, [&] {
             auto cls = reflection::theCoreReflection::get(FConn->Context)->forName(OU(typeName));
             if (!cls.is() || cls->getTypeClass() != uno::TypeClass_STRUCT)
-                throw Exception("LibreOffice: нет типа записи: " + typeName);
+                throw Exception(_("LibreOffice: нет типа записи") + ": " + typeName);
             TStarRecord record{typeName, {}};
             for (const auto& field : cls->getFields()) record.FieldNames.push_back(U8(field->getName()));
             return record;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "OfficeBridge.h"
+#include "Translate.h"
 #include "misc.h"
 
 #include <com/sun/star/frame/XDispatchHelper.hpp>
@@ -45,10 +46,10 @@ template <class F> auto UnoCall(TUnoConnection& conn, F&& f) -> decltype(f()) {
         return f();
     } catch (const css::lang::DisposedException&) {
         conn.Lost = true;
-        throw Exception(kOfficeLost);
+        throw Exception(_(kOfficeLost));
     } catch (const css::uno::RuntimeException&) {
         css::uno::Any caught = cppu::getCaughtException();
-        if (!conn.Probe()) throw Exception(kOfficeLost);
+        if (!conn.Probe()) throw Exception(_(kOfficeLost));
         throw Exception(UnoFailure(caught));
     } catch (const css::uno::Exception&) {
         throw Exception(UnoFailure(cppu::getCaughtException()));

@@ -41,8 +41,10 @@ public:
         SetOfficeOptions(options);
     }
     void TearDown() override {
+        // The office and the connection go before the process ends: nothing
+        // of the office's runtime may run while the process tears down.
+        ReleaseOffice();
         SetOfficeOptions({});
-        if (IOfficeBridge* bridge = OfficeBridge()) bridge->TerminateStarted();
         std::error_code ec;
         std::filesystem::remove_all(FProfile, ec);
     }

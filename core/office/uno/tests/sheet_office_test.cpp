@@ -29,6 +29,9 @@ void WaitGone(int pid) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
+// Threads of this process.
+int ThreadCount() { return int(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {})); }
+
 }  // namespace
 
 TEST_F(SheetTest, WithoutAnOfficeCalcCannotBeStartedAndNothingBreaks) {
@@ -89,6 +92,27 @@ TEST_F(SheetTest, AKilledOfficeGivesAClearErrorAndTheNextLoadStartsAnother) {
     EXPECT_TRUE(ProcessRunning(next));
     first.Unload();  // closing on the dead office is quiet
     EXPECT_FALSE(first.AppLoaded());
+}
+
+// What every program does before it exits: afterwards no thread of the
+// office's runtime is left to run while the process tears down.
+TEST_F(SheetTest, ReleasingTheOfficeEndsItAndEveryThreadOfTheConnection) {
+    WriteFods(Path("a.fods"), {{"Лист1", {{"a"}}}});
+    {
+        TSpreadSheet s(Path("a.fods"));
+        s.Load(false);
+        ASSERT_TRUE(s.DocLoaded());
+    }
+    const int pid = OfficeBridge()->StartedPid();
+    ASSERT_GT(pid, 0);
+    ReleaseOffice();
+    EXPECT_FALSE(ProcessRunning(pid));
+    EXPECT_EQ(ThreadCount(), 1);  // the tests run on the main thread alone
+    // and the office can be used again
+    TSpreadSheet again(Path("a.fods"));
+    again.Load(false);
+    ASSERT_TRUE(again.DocLoaded());
+    EXPECT_EQ(again.GetCellValue(1, 1), Variant(std::string("a")));
 }
 
 TEST_F(SheetTest, AnOfficeFoundRunningIsUsedAndLeftRunning) {
