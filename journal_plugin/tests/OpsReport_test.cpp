@@ -444,7 +444,7 @@ TEST_F(OpsReportTest, QdtoolReportInEnglishCancelledAndWithoutOffice) {
     ASSERT_EQ(en.Status, 0) << en.Err;
     nlohmann::json j = nlohmann::json::parse(en.Out);
     const std::string file = j["file"];
-    EXPECT_EQ(ExtractFileName(file), "Area  Тест  - Hole 7 - Operations journal.xls");
+    EXPECT_EQ(ExtractFileName(file), "Field  Тест  - Well 7 - Operations journal.xls");
     EXPECT_EQ(j["days"], 3);
     EXPECT_EQ(j["rows"], 7);
     nlohmann::json dump = ReadXls(file);
