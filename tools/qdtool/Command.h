@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,5 +36,31 @@ TObjectArg ResolveObject(const std::string& path);
 
 // Prints one JSON document on standard output.
 void PrintJson(const nlohmann::json& j);
+
+// Writes one JSON document piece by piece exactly as PrintJson would print it
+// whole, so that output growing with the data is never held in memory: the
+// caller opens and closes objects and arrays, gives the keys of an object in
+// the order PrintJson sorts them, and hands over small values whole.
+class TJsonStream {
+public:
+    explicit TJsonStream(std::ostream& out) : FOut(out) {}
+    void BeginObject() { Open('{'); }
+    void EndObject() { Close('}'); }
+    void BeginArray() { Open('['); }
+    void EndArray() { Close(']'); }
+    void Key(const std::string& key);
+    void Value(const nlohmann::json& value);
+    // After the outermost value: the line end PrintJson ends with.
+    void End() { FOut << "\n"; }
+
+private:
+    void Element();  // separator and indentation before an element
+    void Open(char bracket);
+    void Close(char bracket);
+
+    std::ostream& FOut;
+    std::vector<size_t> FCounts;  // elements so far in each open container
+    bool FAfterKey = false;
+};
 // Date-time as text plus the raw day count under name + "Days".
 void PutDateTime(nlohmann::json& j, const std::string& name, double days);

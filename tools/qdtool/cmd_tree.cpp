@@ -30,22 +30,36 @@ nlohmann::json RunJson(TRace* race, bool spans) {
     return j;
 }
 
-nlohmann::json TreeJson(TRoot& root, bool spans) {
-    nlohmann::json areas = nlohmann::json::array();
+// The tree as one JSON document, written hole by hole: a data directory may
+// hold thousands of holes.
+void PrintTreeJson(TRoot& root, bool spans) {
+    TJsonStream out(std::cout);
+    out.BeginObject();
+    out.Key("areas");
+    out.BeginArray();
     for (int a = 0; a < root.ItemCount(); ++a) {
         TGeoObject* area = root.Items(a);
-        nlohmann::json holes = nlohmann::json::array();
+        out.BeginObject();
+        out.Key("caption");
+        out.Value(area->Caption());
+        out.Key("holes");
+        out.BeginArray();
         for (int h = 0; h < area->ItemCount(); ++h) {
             auto* hole = static_cast<THole*>(area->Items(h));
             nlohmann::json runs = nlohmann::json::array();
             for (int r = 0; r < hole->ItemCount(); ++r) runs.push_back(RunJson(hole->Race(r), spans));
-            holes.push_back(
-                {{"caption", hole->Caption()}, {"path", DisplayPath(hole->Path())}, {"runs", runs}});
+            out.Value({{"caption", hole->Caption()}, {"path", DisplayPath(hole->Path())}, {"runs", runs}});
         }
-        areas.push_back(
-            {{"caption", area->Caption()}, {"path", DisplayPath(area->Path())}, {"holes", holes}});
+        out.EndArray();
+        out.Key("path");
+        out.Value(DisplayPath(area->Path()));
+        out.EndObject();
     }
-    return {{"root", DisplayPath(root.Path())}, {"areas", areas}};
+    out.EndArray();
+    out.Key("root");
+    out.Value(DisplayPath(root.Path()));
+    out.EndObject();
+    out.End();
 }
 
 // "start - stop, startDepth - stopDepth" of a run.
@@ -68,7 +82,7 @@ void PrintTree(TGeoObject* node, int depth, bool spans) {
 int Run(const TTreeOptions& o) {
     TRoot root(PathFromDisplay(o.Dir));
     if (o.Json)
-        PrintJson(TreeJson(root, o.Spans));
+        PrintTreeJson(root, o.Spans);
     else {
         std::cout << DisplayPath(root.Path()) << "\n";
         PrintTree(&root, 1, o.Spans);

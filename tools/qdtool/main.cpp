@@ -14,6 +14,45 @@ std::vector<TCommand>& Commands() {
 
 void PrintJson(const nlohmann::json& j) { std::cout << j.dump(2) << "\n"; }
 
+void TJsonStream::Element() {
+    if (FAfterKey) {
+        FAfterKey = false;
+        return;
+    }
+    if (FCounts.empty()) return;
+    FOut << (FCounts.back()++ ? ",\n" : "\n") << std::string(2 * FCounts.size(), ' ');
+}
+
+void TJsonStream::Open(char bracket) {
+    Element();
+    FOut << bracket;
+    FCounts.push_back(0);
+}
+
+void TJsonStream::Close(char bracket) {
+    bool empty = FCounts.back() == 0;
+    FCounts.pop_back();
+    if (!empty) FOut << "\n" << std::string(2 * FCounts.size(), ' ');
+    FOut << bracket;
+}
+
+void TJsonStream::Key(const std::string& key) {
+    Element();
+    FOut << nlohmann::json(key).dump() << ": ";
+    FAfterKey = true;
+}
+
+void TJsonStream::Value(const nlohmann::json& value) {
+    Element();
+    // A nested value's lines move in by the depth it is written at.
+    std::string text = value.dump(2);
+    std::string indent = "\n" + std::string(2 * FCounts.size(), ' ');
+    size_t from = 0;
+    for (size_t nl; (nl = text.find('\n', from)) != std::string::npos; from = nl + 1)
+        FOut.write(text.data() + from, std::streamsize(nl - from)) << indent;
+    FOut.write(text.data() + from, std::streamsize(text.size() - from));
+}
+
 void PutDateTime(nlohmann::json& j, const std::string& name, double days) {
     j[name] = DateTimeToIso(days);
     j[name + "Days"] = days;

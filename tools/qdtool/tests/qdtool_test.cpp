@@ -60,6 +60,13 @@ TEST(Qdtool, TreeOfTheBundledSampleData) {
     EXPECT_EQ(simulatedHoles, 4);
     EXPECT_GT(formats["old"], 0);
     EXPECT_GT(formats["new"], 0);
+    // Written hole by hole, the document reads exactly as if printed whole; so
+    // does the one of a directory without holes (empty lists).
+    EXPECT_EQ(r.Out, j.dump(2) + "\n");
+    TTestDir empty;
+    TResult none = Qdtool({"tree", "--json", empty.Path()});
+    EXPECT_EQ(none.Out, nlohmann::json::parse(none.Out).dump(2) + "\n");
+    EXPECT_EQ(nlohmann::json::parse(none.Out)["areas"], nlohmann::json::array());
     TResult text = Qdtool({"--lang", "en", "tree", std::string(QD_SOURCE_DIR) + "/sample/data"});
     EXPECT_NE(text.Out.find("  Field \"Восточное\"\n    Well 112Б\n"), std::string::npos) << text.Out;
 }
