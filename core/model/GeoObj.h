@@ -204,8 +204,9 @@ protected:
     friend class THole;
 
 private:
-    void LoadOldMeasures(TRaceParser& parser);
-    void LoadNewMeasures(TRaceParser& parser);
+    class TRunFigures;
+    void LoadOldMeasures(TRaceParser& parser, TRunFigures& figures);
+    void LoadNewMeasures(TRaceParser& parser, TRunFigures& figures);
     std::shared_ptr<const TRaceParser> FParser;
     // Changes whenever the record list is loaded, dropped or moved.
     uint64_t FMeasuresVersion = 0;

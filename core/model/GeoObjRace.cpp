@@ -23,6 +23,44 @@ constexpr TDateTime kOneHour = 1.0 / 24.0;
 
 }  // namespace
 
+// Pumping time and block wear, summed pair by pair of neighbouring records: a
+// load adds each record while it is still at hand, the Calc methods walk the list.
+class TRace::TRunFigures {
+public:
+    TRunFigures(TRace& race, const TRaceParser& parser) {
+        p = parser.IndexOfParam("давление_на_входе");
+        t = parser.IndexOfParam("тальблок");
+        w = parser.IndexOfParam("вес_на_крюке");
+        THole* hole = race.Hole();
+        if (p >= 0) zero = hole ? double(StrToFloatDef(hole->GetParam("нулевое_давление"), 0)) : 0.0;
+    }
+    // a comes right before b.
+    void AddPumping(const TMeasureRecord& a, const TMeasureRecord& b) {
+        TDateTime dt = b.Time - a.Time;
+        if (p >= 0 && dt > 0 && dt < a60STime && a.operation <= kLastPumpingOperation &&
+            b.measures[size_t(p)] > zero)
+            TimePumping += dt;
+    }
+    void AddWear(const TMeasureRecord& a, const TMeasureRecord& b) {
+        TDateTime dt = b.Time - a.Time;
+        if (t >= 0 && w >= 0 && dt > 0 && dt < kOneHour)
+            WearSum += std::fabs(double(b.measures[size_t(t)]) - a.measures[size_t(t)]) *
+                       (double(b.measures[size_t(w)]) + a.measures[size_t(w)]) / 2;
+    }
+    void Add(const TMeasureRecord& a, const TMeasureRecord& b) {
+        AddPumping(a, b);
+        AddWear(a, b);
+    }
+    double BlockWear() const { return WearSum / 1000; }
+
+    TDateTime TimePumping = 0;
+    double WearSum = 0;
+
+private:
+    int p, t, w;
+    double zero = 0;
+};
+
 // ---------------------------------------------------------------- parameters
 
 TRace::~TRace() = default;
@@ -102,12 +140,13 @@ void TRace::LoadMeasures() {
     // built-in table: no column, name or anchor of another run's load carries
     // over, and loads in other threads do not disturb it.
     auto parser = std::make_shared<TRaceParser>(DefaultRaceParser());
+    TRunFigures figures(*this, *parser);
     // Whatever goes wrong while reading, the records read so far stay.
     try {
         if (FOldFormat)
-            LoadOldMeasures(*parser);
+            LoadOldMeasures(*parser, figures);
         else
-            LoadNewMeasures(*parser);
+            LoadNewMeasures(*parser, figures);
     } catch (const std::exception&) {}
     // The list was sized from the file and is not shrunk: room that no record
     // took was never touched, and in a mapped store untouched room holds no
@@ -116,11 +155,12 @@ void TRace::LoadMeasures() {
     parser->ParceAnchors(hole ? hole->ParamLines() : std::vector<std::string>{});
     FParser = parser;
     PublishRaceParser(*parser);
-    CalcTimePumping();
-    CalcBlockWear();
+    // Worked out while the records were read.
+    FTimePumping = figures.TimePumping;
+    FBlockWear = figures.BlockWear();
 }
 
-void TRace::LoadOldMeasures(TRaceParser& parser) {
+void TRace::LoadOldMeasures(TRaceParser& parser, TRunFigures& figures) {
     THole* hole = Hole();
     parser.ParceParams(hole ? hole->ParamsString() : std::string(), true);
     std::string name = ExtractFileName(FPath);
@@ -136,12 +176,13 @@ void TRace::LoadOldMeasures(TRaceParser& parser) {
         for (size_t i = 0; i < whole; ++i) {
             TMeasureRecord& rec = list.emplace_back();
             parser.ParseMeasures(bytes.substr(i * kOldRecordSize, kOldRecordSize), true, rec);
+            if (list.size() > 1) figures.Add(list[list.size() - 2], rec);
         }
         source.Advance(whole * kOldRecordSize);
     }
 }
 
-void TRace::LoadNewMeasures(TRaceParser& parser) {
+void TRace::LoadNewMeasures(TRaceParser& parser, TRunFigures& figures) {
     TByteSource source = TByteSource::FromFile(FPath);
     TBlockReader blocks(source);
     auto& list = *FMeasures;
@@ -153,7 +194,10 @@ void TRace::LoadNewMeasures(TRaceParser& parser) {
             if (list.capacity() == 0)
                 list.reserve(size_t(blocks.Left() / (kBlockHeadSize + b.Data.size())) + 1);
             TMeasureRecord& rec = list.emplace_back();
-            if (!parser.ParseMeasures(b.Data, false, rec)) list.pop_back();
+            if (!parser.ParseMeasures(b.Data, false, rec))
+                list.pop_back();
+            else if (list.size() > 1)
+                figures.Add(list[list.size() - 2], rec);
             break;
         }
         case btColumns: parser.ParceParams(b.Data, false); break;
@@ -166,37 +210,18 @@ void TRace::LoadNewMeasures(TRaceParser& parser) {
 // ---------------------------------------------------------------- derived values
 
 void TRace::CalcTimePumping() {
-    FTimePumping = 0;
-    int p = Parser().IndexOfParam("давление_на_входе");
-    if (p < 0 || !FMeasures) return;
-    THole* hole = Hole();
-    double zero = hole ? double(StrToFloatDef(hole->GetParam("нулевое_давление"), 0)) : 0.0;
-    const auto& list = *FMeasures;
-    for (size_t i = 1; i < list.size(); ++i) {
-        const TMeasureRecord& a = list[i - 1];
-        const TMeasureRecord& b = list[i];
-        TDateTime dt = b.Time - a.Time;
-        if (dt > 0 && dt < a60STime && a.operation <= kLastPumpingOperation && b.measures[size_t(p)] > zero)
-            FTimePumping += dt;
-    }
+    TRunFigures figures(*this, Parser());
+    if (FMeasures)
+        for (size_t i = 1; i < FMeasures->size(); ++i)
+            figures.AddPumping((*FMeasures)[i - 1], (*FMeasures)[i]);
+    FTimePumping = figures.TimePumping;
 }
 
 void TRace::CalcBlockWear() {
-    FBlockWear = 0;
-    int t = Parser().IndexOfParam("тальблок");
-    int w = Parser().IndexOfParam("вес_на_крюке");
-    if (t < 0 || w < 0 || !FMeasures) return;
-    const auto& list = *FMeasures;
-    double sum = 0;
-    for (size_t i = 1; i < list.size(); ++i) {
-        const TMeasureRecord& a = list[i - 1];
-        const TMeasureRecord& b = list[i];
-        TDateTime dt = b.Time - a.Time;
-        if (dt > 0 && dt < kOneHour)
-            sum += std::fabs(double(b.measures[size_t(t)]) - a.measures[size_t(t)]) *
-                   (double(b.measures[size_t(w)]) + a.measures[size_t(w)]) / 2;
-    }
-    FBlockWear = sum / 1000;
+    TRunFigures figures(*this, Parser());
+    if (FMeasures)
+        for (size_t i = 1; i < FMeasures->size(); ++i) figures.AddWear((*FMeasures)[i - 1], (*FMeasures)[i]);
+    FBlockWear = figures.BlockWear();
 }
 
 TRaceStats* TRace::GetStats() {
