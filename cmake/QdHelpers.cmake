@@ -1,6 +1,7 @@
 # qd_add_fuzzers(DIR LIBS...): one libFuzzer executable per DIR/<name>_fuzz.cpp,
 # registered as a test that runs for QD_FUZZ_SECONDS on the committed seeds in
-# DIR/corpus/<name> (crash reproducers stay there as regression inputs).
+# DIR/corpus/<name> (crash reproducers stay there as regression inputs), with
+# the dictionary DIR/dict/<name>.dict when there is one.
 function(qd_add_fuzzers dir)
   if(NOT QD_FUZZ)
     return()
@@ -18,9 +19,14 @@ function(qd_add_fuzzers dir)
     if(NOT EXISTS ${seeds})
       set(seeds "")
     endif()
+    # Tokens of a text format, when the target has a dictionary.
+    set(dict "")
+    if(EXISTS ${dir}/dict/${name}.dict)
+      set(dict -dict=${dir}/dict/${name}.dict)
+    endif()
     add_test(NAME fuzz_${name}
              COMMAND fuzz_${name} -max_total_time=${QD_FUZZ_SECONDS} -timeout=10
-                     -rss_limit_mb=2048 -print_final_stats=1 ${work} ${seeds})
+                     -rss_limit_mb=2048 -print_final_stats=1 ${dict} ${work} ${seeds})
     set_tests_properties(fuzz_${name} PROPERTIES LABELS fuzz)
   endforeach()
 endfunction()

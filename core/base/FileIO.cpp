@@ -103,12 +103,42 @@ std::string FindFileNoCase(const std::string& dir, std::string_view name) {
     return entry.empty() ? std::string() : PathJoin(dir, entry);
 }
 
-std::string ReadFileBytes(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw Exception("Cannot open file \"" + path + "\": " + std::strerror(errno));
-    std::string data;
+uint64_t LoadSizeBound() {
+    static const uint64_t bound = [] {
+        long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+        if (pages <= 0 || pageSize <= 0) return uint64_t(1) << 30;
+        return uint64_t(pages) * uint64_t(pageSize) / 4;
+    }();
+    return bound;
+}
+
+int OpenFileForLoading(const std::string& path, uint64_t& size) {
+    // O_NONBLOCK: opening a FIFO for reading would wait for a writer.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) throw EFileAccess("Cannot open file \"" + path + "\": " + std::strerror(errno));
     struct stat st {};
-    if (fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(size_t(st.st_size));
+    std::string problem;
+    if (fstat(fd, &st) != 0)
+        problem = std::strerror(errno);
+    else if (!S_ISREG(st.st_mode))
+        problem = "not a regular file";
+    else if (uint64_t(st.st_size) > LoadSizeBound())
+        problem = "too big to load (" + std::to_string(uint64_t(st.st_size) >> 20) +
+                  " MB; this computer loads files up to " + std::to_string(LoadSizeBound() >> 20) + " MB)";
+    if (!problem.empty()) {
+        close(fd);
+        throw EFileAccess("Cannot read file \"" + path + "\": " + problem);
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    size = uint64_t(st.st_size);
+    return fd;
+}
+
+std::string ReadFileBytes(const std::string& path) {
+    uint64_t size = 0;
+    int fd = OpenFileForLoading(path, size);
+    std::string data;
+    data.reserve(size_t(size));
     char buf[1 << 16];
     for (;;) {
         ssize_t n = read(fd, buf, sizeof buf);
@@ -119,6 +149,10 @@ std::string ReadFileBytes(const std::string& path) {
             throw Exception("Cannot read file \"" + path + "\": " + std::strerror(err));
         }
         if (n == 0) break;
+        if (data.size() + size_t(n) > LoadSizeBound()) {  // grew while being read
+            close(fd);
+            throw Exception("Cannot read file \"" + path + "\": it grows while being read");
+        }
         data.append(buf, size_t(n));
     }
     close(fd);
@@ -189,6 +223,17 @@ void TAtomicFileWriter::Commit() {
     if (rename(FTempName.c_str(), FPath.c_str()) != 0) Fail(errno);
     FTempName.clear();  // it is the target now
     std::string().swap(FBuffer);
+    SyncDirectory();
+}
+
+void TAtomicFileWriter::SyncDirectory() {
+    std::string dir = ExtractFileDir(FPath);
+    int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw Exception("Cannot sync the directory of \"" + FPath + "\": " + std::strerror(errno));
+    // Some file systems cannot sync a directory (EINVAL): nothing more to do there.
+    int err = fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+    close(fd);
+    if (err) throw Exception("Cannot sync the directory of \"" + FPath + "\": " + std::strerror(err));
 }
 
 void WriteFileAtomic(const std::string& path, std::string_view bytes) {

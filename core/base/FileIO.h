@@ -3,6 +3,7 @@
 
 #include "qdexport.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,7 +60,19 @@ QD_API std::string PathFromDisplay(const std::string& shown);
 // '/' become '_'.
 QD_API std::string CleanFileName(std::string name);
 
-// Whole content of a file; throws Exception naming the file on failure.
+// Largest file read whole on this machine: a quarter of its physical memory,
+// since decoded records take up to about four times their bytes on disk. A
+// bigger file gives a clear error instead of the system killing the program.
+QD_API uint64_t LoadSizeBound();
+
+// Opens a file that is read whole: only a regular file (a FIFO or a device
+// named like a station file would block or never end) no bigger than
+// LoadSizeBound(). Returns the descriptor (the caller closes it) and sets `size`;
+// throws EFileAccess naming the file otherwise.
+QD_API int OpenFileForLoading(const std::string& path, uint64_t& size);
+
+// Whole content of a file (see OpenFileForLoading); throws Exception naming the
+// file on failure.
 QD_API std::string ReadFileBytes(const std::string& path);
 
 // Where serialised bytes go: a file being written or a string in memory.
@@ -82,7 +95,8 @@ private:
 // Replaces a file without ever leaving it half written, with the bytes given in
 // pieces: they go through a buffer of about 4 MB to a temporary file in the same
 // directory (with the mode of the file it replaces), and Commit flushes, syncs
-// and renames it over the target. Until Commit succeeds the target is unchanged;
+// and renames it over the target, then syncs the directory so that the rename
+// itself survives a power cut. Until Commit succeeds the target is unchanged;
 // the temporary file is removed on failure and when the writer is destroyed
 // without a Commit. Failures throw Exception naming the target.
 class QD_API TAtomicFileWriter : public TByteSink {
@@ -102,6 +116,7 @@ private:
     void Flush();
     void WriteAll(std::string_view bytes);
     void Discard();
+    void SyncDirectory();
     [[noreturn]] void Fail(int err);
 
     std::string FPath;

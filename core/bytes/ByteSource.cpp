@@ -1,6 +1,7 @@
 #include "ByteSource.h"
 
 #include "Exception.h"
+#include "FileIO.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,10 +26,7 @@ constexpr size_t kMaxSpare = size_t(16) << 20;
 TByteSource TByteSource::FromFile(const std::string& path, size_t chunk) {
     TByteSource s;
     s.FPath = path;
-    s.FFd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (s.FFd < 0) throw Exception("Cannot open file \"" + path + "\": " + std::strerror(errno));
-    struct stat st {};
-    if (fstat(s.FFd, &st) == 0 && st.st_size > 0) s.FSize = uint64_t(st.st_size);
+    s.FFd = OpenFileForLoading(path, s.FSize);
     // A small file is read in one go; a big one a chunk at a time.
     s.FCap = std::max<size_t>(std::min<uint64_t>(chunk, s.FSize + 1), 4096);
     if (spare.Buf && spare.Cap >= s.FCap) {
@@ -107,6 +105,9 @@ bool TByteSource::Refill(size_t n) {
         have += size_t(got);
     }
     FView = std::string_view(FBuf.get(), have);
+    // A file that keeps growing while it is read must not be read without end.
+    if (FConsumed + have > LoadSizeBound())
+        throw Exception("Cannot read file \"" + FPath + "\": it grows while being read");
     if (FConsumed + have > FSize) FSize = FConsumed + have;  // the file grew meanwhile
     return have >= n;
 }

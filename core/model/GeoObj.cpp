@@ -7,7 +7,10 @@
 #include "Translate.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <set>
 #include <utility>
 
@@ -117,24 +120,65 @@ TRoot::TRoot(std::string APath) : TGeoObject(nullptr, std::move(APath)) {
 
 void TRoot::LoadDir(const std::string& dir) {
     TVisited visited;
-    LoadDirOnce(dir, visited);
+    // The directories enclosing the data directory count as searched, so that a
+    // link to one of them (to "/", say) does not search the whole disk.
+    std::string up = IncludeTrailingSlash(dir);
+    struct stat self {};
+    if (stat(up.c_str(), &self) == 0)
+        for (int i = 0; i < 4096; ++i) {
+            up += "../";
+            struct stat st {};
+            if (stat(up.c_str(), &st) != 0 || (st.st_dev == self.st_dev && st.st_ino == self.st_ino) ||
+                !visited.Dirs.insert({st.st_dev, st.st_ino}).second)
+                break;
+        }
+    LoadDirOnce(dir, visited, 0);
 }
 
-void TRoot::LoadDirOnce(const std::string& dir, TVisited& visited) {
+void TRoot::Skip(const std::string& path, const std::string& why) {
+    FSkipped.push_back("\"" + DisplayPath(path) + "\" skipped: " + why);
+}
+
+void TRoot::LoadDirOnce(const std::string& dir, TVisited& visited, int depth) {
     std::string path = IncludeTrailingSlash(dir);
     struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+        if (depth > 0) Skip(path, std::strerror(errno));
+        return;
+    }
     // A directory reached again through a link is not entered twice.
-    if (stat(path.c_str(), &st) != 0 || !visited.Dirs.insert({st.st_dev, st.st_ino}).second) return;
+    if (!visited.Dirs.insert({st.st_dev, st.st_ino}).second) {
+        Skip(path, "a link to a directory already searched or enclosing the data directory");
+        return;
+    }
+    if (access(path.c_str(), R_OK | X_OK) != 0) {
+        Skip(path, std::strerror(errno));
+        return;
+    }
 
     std::vector<TDirEntry> entries = ListDirectory(path);
-    for (const auto& e : entries)
-        if (e.IsDir && e.Name[0] != '.') LoadDirOnce(path + e.Name, visited);
+    for (const auto& e : entries) {
+        if (!e.IsDir || e.Name[0] == '.') continue;
+        if (depth + 1 > kMaxDepth)
+            Skip(path + e.Name, "nested more than " + std::to_string(kMaxDepth) + " directories deep");
+        else
+            LoadDirOnce(path + e.Name, visited, depth + 1);
+    }
 
     bool hasIni = std::any_of(entries.begin(), entries.end(),
                               [](const TDirEntry& e) { return !e.IsDir && SameText(e.Name, kHoleIni); });
     if (!hasIni) return;
     auto hole = std::make_unique<THole>(nullptr, path);
-    if (!hole->Valid()) return;
+    if (!hole->Valid()) {
+        std::string why = "its \"" + std::string(kHoleIni) + "\" cannot be read";
+        try {
+            ReadFileBytes(FindFileNoCase(path, kHoleIni));  // again, for the reason
+        } catch (const std::exception& e) {
+            why = e.what();
+        }
+        Skip(path, why);
+        return;
+    }
 
     for (const auto& child : FChildren)
         if (CompareText(child->Caption(), hole->SquareName()) == 0) {

@@ -82,12 +82,22 @@ protected:
 // The root: built from a data directory in one call.
 class QD_API TRoot : public TGeoObject {
 public:
+    // Directories nested deeper than this below the data directory are not searched.
+    static constexpr int kMaxDepth = 100;
+
     explicit TRoot(std::string APath);
     void LoadDir(const std::string& dir);
+    // One line per place that discovery left out and why (an unreadable
+    // directory or parameter file, a link back to a directory already searched
+    // or enclosing the data directory, too deep a nesting).
+    const std::vector<std::string>& Skipped() const { return FSkipped; }
 
 private:
     struct TVisited;
-    void LoadDirOnce(const std::string& dir, TVisited& visited);
+    void LoadDirOnce(const std::string& dir, TVisited& visited, int depth);
+    void Skip(const std::string& path, const std::string& why);
+
+    std::vector<std::string> FSkipped;
 };
 
 // An area (field): the holes whose parameter files name the same area.
@@ -120,6 +130,10 @@ public:
     // The hole's operations journal ("opers.bin"), read or rebuilt on first use.
     TOperations* Operations() const { return FOperations.get(); }
     TOperations* GetOperations();
+    // Why the last LoadOperations kept the journal in memory only: "opers.bin"
+    // could not be opened, or a run's records could not be read for the
+    // rebuild. Empty when the journal was read or written.
+    const std::string& JournalError() const { return FJournalError; }
     void LoadOperations();
     void ReloadOperations();
     void UpdateOperations();
@@ -133,6 +147,7 @@ protected:
     std::string FParamsString;
     std::string FSquareName;
     std::unique_ptr<TOperations> FOperations;
+    std::string FJournalError;
 };
 
 // A drilling run: "N.rac" (old format, records in "N.tim") or "N.realtim".
@@ -164,6 +179,9 @@ public:
     const TMeasureRecord& Measures(int index) { return GetMeasure(index); }
     // The loaded record list, or null when not loaded.
     const TMeasureList* MeasuresList() const { return FMeasures.get(); }
+    // Why the last load found the run's record file unreadable (unreadable, not a
+    // regular file, too big for this computer); empty when it could be read.
+    const std::string& LoadError() const { return FLoadError; }
 
     // The column mapping, names and anchors of the run's last load (of the run
     // its records came from, for a run made of others' records); the built-in
@@ -208,6 +226,7 @@ private:
     void LoadOldMeasures(TRaceParser& parser, TRunFigures& figures);
     void LoadNewMeasures(TRaceParser& parser, TRunFigures& figures);
     std::shared_ptr<const TRaceParser> FParser;
+    std::string FLoadError;
     // Changes whenever the record list is loaded, dropped or moved.
     uint64_t FMeasuresVersion = 0;
     friend class TRaceStats;

@@ -3,6 +3,7 @@
 // window of time.
 #include "GeoObj.h"
 
+#include "Exception.h"
 #include "FileIO.h"
 #include "Ops.h"
 
@@ -37,13 +38,22 @@ TOperations* THole::GetOperations() {
 void THole::LoadOperations() {
     if (FOperations) return;
     std::string file = FindFileNoCase(FPath, kJournalFile);
+    // The rebuilt journal is written only over a file whose content was bad, and
+    // only when every run could be read: a journal that merely could not be
+    // opened (no permission, not a regular file) is never replaced, and one
+    // built without a run's records is not kept for good.
+    bool write = true;
+    FJournalError.clear();
     if (!file.empty()) {
         auto ops = std::make_unique<TOperations>();
         try {
             ops->LoadFromFile(file);
             FOperations = std::move(ops);
+        } catch (const EFileAccess& e) {
+            FJournalError = std::string(e.what()) + "; the journal is rebuilt from the runs and not saved";
+            write = false;
         } catch (const Exception&) {
-            // An existing file that cannot be read is rebuilt from the runs.
+            // An existing file whose content cannot be read is rebuilt from the runs.
         }
     }
     if (FOperations) return;
@@ -56,11 +66,18 @@ void THole::LoadOperations() {
         // The statistics times are taken now; records loaded only for the
         // rebuild are let go, so that a hole's runs are not all held at once.
         run->GetStats();
+        if (!run->LoadError().empty() && write) {
+            FJournalError = run->LoadError() + "; the journal is rebuilt without it and not saved";
+            write = false;
+        }
         if (!wasLoaded) run->DropMeasures();
     }
     ops->Sort();
     FOperations = std::move(ops);
-    SaveOperations();
+    if (write)
+        SaveOperations();
+    else
+        UpdateOperations();
 }
 
 void THole::SaveOperations() {

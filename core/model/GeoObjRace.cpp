@@ -3,6 +3,7 @@
 #include "GeoObj.h"
 
 #include "CodePage.h"
+#include "Exception.h"
 #include "FileIO.h"
 #include "IniFiles.h"
 #include "Ops.h"
@@ -142,11 +143,14 @@ void TRace::LoadMeasures() {
     auto parser = std::make_shared<TRaceParser>(DefaultRaceParser());
     TRunFigures figures(*this, *parser);
     // Whatever goes wrong while reading, the records read so far stay.
+    FLoadError.clear();
     try {
         if (FOldFormat)
             LoadOldMeasures(*parser, figures);
         else
             LoadNewMeasures(*parser, figures);
+    } catch (const EFileAccess& e) {
+        FLoadError = e.what();
     } catch (const std::exception&) {}
     // The list was sized from the file and is not shrunk: room that no record
     // took was never touched, and in a mapped store untouched room holds no

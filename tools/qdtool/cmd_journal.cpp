@@ -20,7 +20,12 @@ struct TJournalOptions {
 };
 
 TOperations* JournalOf(TGeoObject* obj) {
-    if (auto* hole = dynamic_cast<THole*>(obj)) return hole->GetOperations();
+    if (auto* hole = dynamic_cast<THole*>(obj)) {
+        TOperations* ops = hole->GetOperations();
+        if (!hole->JournalError().empty())
+            std::cerr << "qdtool journal: " << DisplayPath(hole->JournalError()) << "\n";
+        return ops;
+    }
     return static_cast<TRace*>(obj)->GetOperations();
 }
 

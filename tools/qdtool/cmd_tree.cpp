@@ -2,6 +2,7 @@
 // with --spans each run also gives its time and depth span (this loads its records).
 #include "Command.h"
 
+#include "Exception.h"
 #include "FileIO.h"
 #include "GeoObj.h"
 
@@ -79,14 +80,31 @@ void PrintTree(TGeoObject* node, int depth, bool spans) {
     }
 }
 
+// Runs whose record files could not be read for their spans, one line each.
+void PrintLoadErrors(TGeoObject* node) {
+    for (int i = 0; i < node->ItemCount(); ++i) {
+        TGeoObject* child = node->Items(i);
+        if (auto* race = dynamic_cast<TRace*>(child); race && !race->LoadError().empty())
+            std::cerr << "qdtool tree: " << DisplayPath(race->Path())
+                      << ": no span: " << DisplayPath(race->LoadError()) << "\n";
+        PrintLoadErrors(child);
+    }
+}
+
 int Run(const TTreeOptions& o) {
-    TRoot root(PathFromDisplay(o.Dir));
+    std::string dir = PathFromDisplay(o.Dir);
+    if (!DirectoryExists(dir))
+        throw Exception("\"" + o.Dir + "\" is not a directory" +
+                        (FileExists(dir) ? "" : " (it does not exist)"));
+    TRoot root(dir);
+    for (const auto& s : root.Skipped()) std::cerr << "qdtool tree: " << s << "\n";
     if (o.Json)
         PrintTreeJson(root, o.Spans);
     else {
         std::cout << DisplayPath(root.Path()) << "\n";
         PrintTree(&root, 1, o.Spans);
     }
+    if (o.Spans) PrintLoadErrors(&root);
     return 0;
 }
 

@@ -1,0 +1,379 @@
+// Every write-back killed at random moments and run out of room: the file it
+// replaces is afterwards byte for byte the old or the new version, nothing else
+// changed, and a temporary file left by a kill is not taken for data. The
+// order fsync(file), rename, fsync(directory) is checked under strace.
+//
+// QD_CRASH_TRIALS sets the kill trials per path (full-disk trials get a third
+// each); QD_CRASH_SEED repeats a run. scripts/soak.sh runs thousands.
+#include "FileIO.h"
+#include "Harness.h"
+#include "TestDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace reliability;
+
+namespace {
+
+std::string Tool(const std::string& name) { return ProgramDir() + name; }
+
+std::string Qdtool() { return Tool("qdtool"); }
+
+// A station hole written by `qdtool sample`: runs 1 (old format: 1.rac and
+// 1.tim) and 2 (new format: 2.realtim) of a day each, records every 5 s, the
+// hole's journal and notes, moved to `dir`/hole.
+void SampleHole(const std::string& dir, bool journal = true) {
+    std::string tmp = dir + ".sample";
+    std::vector<std::string> argv = {Qdtool(), "sample",   tmp,     "--areas", "1",  "--holes",
+                                     "1",      "--runs",   "2",     "--hours", "24", "--interval",
+                                     "5",      "--format", "mixed", "--seed",  "7"};
+    if (!journal) argv.push_back("--no-journal");
+    TRun r = RunChild(argv);
+    ASSERT_TRUE(Exited0(r)) << r.Err;
+    std::string hole;
+    for (const auto& e : fs::recursive_directory_iterator(tmp))
+        if (e.path().filename() == "inpgti.ini") hole = e.path().parent_path().string();
+    ASSERT_FALSE(hole.empty());
+    fs::create_directories(dir);
+    fs::rename(hole, dir + "/hole");
+    fs::remove_all(tmp);
+    // Run numbers 1 and 2 whatever the sample chose.
+    for (const auto& e : fs::directory_iterator(dir + "/hole")) {
+        std::string name = e.path().filename().string(), ext = e.path().extension().string();
+        if (ext == ".rac" || ext == ".tim") fs::rename(e.path(), dir + "/hole/1" + ext);
+        if (ext == ".realtim") fs::rename(e.path(), dir + "/hole/2" + ext);
+    }
+}
+
+std::vector<std::string> TreeReader(const std::string& dir) { return {Qdtool(), "tree", "--json", dir}; }
+std::vector<std::string> JournalReader(const std::string& dir) {
+    return {Qdtool(), "journal", "--json", dir + "/hole"};
+}
+
+// A path as strace prints it: bytes outside printable ASCII as octal escapes.
+std::string Unescape(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\\' || i + 1 >= s.size()) {
+            out += s[i];
+            continue;
+        }
+        char c = s[++i];
+        if (c >= '0' && c <= '7') {
+            int v = 0, n = 0;
+            for (; n < 3 && i < s.size() && s[i] >= '0' && s[i] <= '7'; ++n, ++i) v = v * 8 + (s[i] - '0');
+            --i;
+            out += char(v);
+        } else {
+            out += c == 'n' ? '\n' : c == 't' ? '\t' : c;
+        }
+    }
+    return out;
+}
+
+std::vector<TWritePath> WritePaths() {
+    std::vector<TWritePath> paths;
+    paths.push_back(
+        {"hole inpgti.ini (qdtool set)",
+         [](const std::string& d) {
+             SampleHole(d);
+             // A big foreign section the write must keep, so the write takes a while.
+             std::ofstream(d + "/hole/inpgti.ini", std::ios::app) << "[station]\r\n"
+                                                                  << std::string(200000, 'x') << "=1\r\n";
+         },
+         [](const std::string& d) {
+             return std::vector<std::string>{Qdtool(), "set", d + "/hole", "заказчик=Reliability"};
+         },
+         {"hole/inpgti.ini"},
+         TreeReader});
+    paths.push_back(
+        {"run .rac (qdtool set)",
+         [](const std::string& d) { SampleHole(d); },
+         [](const std::string& d) {
+             return std::vector<std::string>{Qdtool(), "set", d + "/hole/1.rac", "мастер=Reliability"};
+         },
+         {"hole/1.rac"},
+         TreeReader});
+    paths.push_back(
+        {"run .realtim (qdtool set)",
+         [](const std::string& d) { SampleHole(d); },
+         [](const std::string& d) {
+             return std::vector<std::string>{Qdtool(), "set", d + "/hole/2.realtim", "мастер=Reliability"};
+         },
+         {"hole/2.realtim"},
+         TreeReader});
+    paths.push_back({"opers.bin rebuilt (qdtool journal)",
+                     [](const std::string& d) { SampleHole(d, false); },
+                     [](const std::string& d) {
+                         return std::vector<std::string>{Qdtool(), "journal", d + "/hole"};
+                     },
+                     {"hole/opers.bin"},
+                     JournalReader});
+    paths.push_back({"opers.bin saved (journal save)",
+                     [](const std::string& d) { SampleHole(d); },
+                     [](const std::string& d) {
+                         return std::vector<std::string>{Tool("qd_write_driver"), "journal", d + "/hole"};
+                     },
+                     {"hole/opers.bin"},
+                     JournalReader});
+    paths.push_back(
+        {"converted .realtim and notes (qdtool convert)",
+         [](const std::string& d) {
+             SampleHole(d);
+             fs::create_directories(d + "/out");
+             // An older conversion of the other run is there already.
+             RunChild({Qdtool(), "convert", d + "/hole/2.realtim", d + "/out/1.realtim"});
+         },
+         [](const std::string& d) {
+             return std::vector<std::string>{Qdtool(), "convert", d + "/hole/1.tim", d + "/out/1.realtim"};
+         },
+         {"out/1.realtim", "out/Примечания.rem"},
+         {}});
+    paths.push_back(
+        {"converted .las (qdtool convert)",
+         [](const std::string& d) {
+             SampleHole(d);
+             fs::create_directories(d + "/out");
+             RunChild({Qdtool(), "convert", d + "/hole/2.realtim", d + "/out/1.las"});
+         },
+         [](const std::string& d) {
+             return std::vector<std::string>{Qdtool(), "convert", d + "/hole/1.tim", d + "/out/1.las"};
+         },
+         {"out/1.las"},
+         {}});
+    paths.push_back(
+        {"settings file (WriteProgramSettings)",
+         [](const std::string& d) {
+             fs::create_directories(d + "/config");
+             std::ofstream(d + "/config/Quendel.ini") << "[lang]\nlanguage=ru\n[форма]\nверх=100\n[plugins]\n"
+                                                      << std::string(100000, 'p') << "=1\n";
+         },
+         [](const std::string& d) {
+             return std::vector<std::string>{Tool("qd_write_driver"), "settings", d + "/config/Quendel.ini"};
+         },
+         {"config/Quendel.ini"},
+         {}});
+    return paths;
+}
+
+std::string Joined(const std::vector<std::string>& v) {
+    std::string s;
+    for (const auto& x : v) s += "\n  " + x;
+    return s;
+}
+
+class CrashInjection : public ::testing::TestWithParam<int> {
+protected:
+    TWritePath P = WritePaths()[size_t(GetParam())];
+    TTestDir Work;
+    std::string Pristine = Work.Path("pristine"), Trial = Work.Path("trial"), Result = Work.Path("result");
+    TSnapshot Before, Expected;
+    std::vector<std::string> ReaderBefore;
+    double Seconds = 0;
+    uint64_t NewBytes = 0;
+
+    void SetUp() override {
+        P.Prepare(Pristine);
+        if (HasFatalFailure()) return;
+        CopyTree(Pristine, Trial);
+        Before = Snapshot(Trial);
+        if (P.Reader) ReaderBefore = {ReaderOutput()};
+        // The uninterrupted write: what "new" is, how long it takes, what it may touch.
+        TRun r = RunChild(P.Command(Trial));
+        ASSERT_TRUE(Exited0(r)) << r.Err;
+        Seconds = r.Seconds;
+        Expected = Snapshot(Trial);
+        TOutcome o = Compare(Before, Expected, Expected, P.Allowed);
+        ASSERT_TRUE(o.Faults.empty()) << Joined(o.Faults);
+        for (const auto& a : P.Allowed)
+            if (Expected.count(a)) NewBytes = std::max<uint64_t>(NewBytes, Expected[a].Bytes.size());
+        ASSERT_GT(NewBytes, 0u);
+        // Every allowed file is written (else the list says more than the command does).
+        for (const auto& a : P.Allowed)
+            EXPECT_TRUE(Before.count(a) != Expected.count(a) || Before[a] != Expected[a])
+                << a << " not written";
+    }
+
+    std::string ReaderOutput() {
+        TRun r = RunChild(P.Reader(Trial));
+        return Exited0(r) ? r.Out : "failed: " + r.Err;
+    }
+
+    // Checks a trial's directory; the reader's output too when a temporary file is left.
+    void Check(const TSnapshot& after, TTally& t, const std::string& trial) {
+        TOutcome o = Compare(Before, Expected, after, P.Allowed);
+        t.Leftovers += int(!o.Leftovers.empty());
+        if (!o.Faults.empty()) {
+            ++t.Losses;
+            ADD_FAILURE() << P.Name << ", " << trial << ":" << Joined(o.Faults);
+        }
+        if (!o.Leftovers.empty() && P.Reader && !ReaderBefore.empty()) {
+            EXPECT_EQ(ReaderOutput(), ReaderBefore[0])
+                << "temporary file taken for data:" << Joined(o.Leftovers);
+        }
+    }
+};
+
+TEST_P(CrashInjection, KilledAtRandomMomentsKeepsOldOrNew) {
+    if (HasFatalFailure()) return;
+    TTally t;
+    const int trials = TrialsFromEnvironment(20);
+    std::uniform_real_distribution<double> whole(0, Seconds * 1.1), late(Seconds * 0.5, Seconds * 1.05);
+    for (int i = 0; i < trials; ++i) {
+        CopyTree(Pristine, Trial);
+        // Half of the kills land in the second half of the run, where the writing is.
+        double at = i % 2 ? late(Random()) : whole(Random());
+        TRun r = RunChild(P.Command(Trial), at);
+        TSnapshot after = Snapshot(Trial);
+        ++t.Kills;
+        if (WIFSIGNALED(r.Status)) {
+            TOutcome o = Compare(Before, Expected, after, P.Allowed);
+            t.KilledOld += o.Old && !o.New;
+            t.KilledNew += o.New;
+        } else {
+            ++t.Finished;
+            EXPECT_TRUE(Exited0(r)) << r.Err;
+        }
+        Check(after, t, "kill at " + std::to_string(at) + " s");
+    }
+    std::printf("%s\n", t.Line(P.Name).c_str());
+    RecordProperty("tally", t.Line(P.Name));
+}
+
+// A write that runs out of room fails with a message and leaves the old file;
+// one that had room gives the new file.
+// A command that writes several files (a conversion: data, then notes) may fail
+// after the first is replaced: each file is then still whole, old or new.
+void CheckFullDiskRun(const TRun& r, const TOutcome& o, const std::string& name, size_t files, int& failed) {
+    if (Exited0(r)) {
+        EXPECT_TRUE(o.New) << name << ": succeeded without writing the new version";
+        return;
+    }
+    ++failed;
+    EXPECT_TRUE(WIFEXITED(r.Status)) << name << ": the writer crashed (status " << r.Status << ")\n" << r.Err;
+    if (files == 1) EXPECT_TRUE(o.Old) << name << ": a failed write changed the file";
+    EXPECT_FALSE(r.Err.empty()) << name << ": failed without a message";
+}
+
+TEST_P(CrashInjection, FullDiskKeepsTheOldFile) {
+    if (HasFatalFailure()) return;
+    TTally t;
+    const int trials = std::max(3, TrialsFromEnvironment(20) / 3);
+    if (CanMountTmpfs()) {
+        uint64_t usage = TmpfsUsage(Pristine);
+        std::uniform_int_distribution<uint64_t> extra(0, NewBytes + 8192);
+        for (int i = 0; i < trials; ++i) {
+            // Whole pages: the room left is less than a page when `extra` is.
+            const uint64_t page = uint64_t(sysconf(_SC_PAGESIZE));
+            uint64_t size = (usage + extra(Random())) / page * page;
+            fs::create_directories(Trial);
+            std::string err = Work.Path("tmpfs-err");
+            int rc = InTmpfs(Trial, size, [&] {
+                std::error_code ec;
+                fs::copy(Pristine, Trial, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+                if (ec) return 3;
+                TRun r = RunChild(P.Command(Trial));
+                std::ofstream(err) << r.Err;
+                CopyTree(Trial, Result);
+                return Exited0(r) ? 0 : WIFEXITED(r.Status) ? 1 : 2;
+            });
+            if (rc == 3) continue;  // the fixture itself did not fit: no trial
+            ASSERT_GE(rc, 0) << "tmpfs could not be mounted";
+            ++t.FullDisk;
+            TRun r;
+            r.Status = rc == 0 ? 0 : rc == 1 ? (1 << 8) : SIGKILL;
+            std::ifstream in(err);
+            r.Err.assign(std::istreambuf_iterator<char>(in), {});
+            TSnapshot after = Snapshot(Result);
+            TOutcome o = Compare(Before, Expected, after, P.Allowed);
+            CheckFullDiskRun(r, o, P.Name + " on a tmpfs of " + std::to_string(size) + " bytes",
+                             P.Allowed.size(), t.FullDiskFailed);
+            Check(after, t, "tmpfs of " + std::to_string(size) + " bytes");
+            EXPECT_TRUE(o.Leftovers.empty()) << "a failed write left its temporary file";
+        }
+    }
+    std::uniform_int_distribution<uint64_t> limit(0, NewBytes + NewBytes / 10);
+    for (int i = 0; i < trials; ++i) {
+        CopyTree(Pristine, Trial);
+        uint64_t bytes = limit(Random());
+        TRun r = RunChild(P.Command(Trial), {}, bytes);
+        ++t.FileLimit;
+        TSnapshot after = Snapshot(Trial);
+        TOutcome o = Compare(Before, Expected, after, P.Allowed);
+        CheckFullDiskRun(r, o, P.Name + " under a file-size limit of " + std::to_string(bytes),
+                         P.Allowed.size(), t.FileLimitFailed);
+        Check(after, t, "file-size limit " + std::to_string(bytes));
+        EXPECT_TRUE(o.Leftovers.empty()) << "a failed write left its temporary file";
+    }
+    std::printf("%s\n", t.Line(P.Name).c_str());
+    EXPECT_GT(t.FullDiskFailed + t.FileLimitFailed, 0) << "no trial ran out of room";
+}
+
+// Under strace: the temporary file is synced before it is renamed over the
+// target, and the target's directory is synced after the rename.
+TEST_P(CrashInjection, SyncsFileThenRenamesThenSyncsDirectory) {
+    if (HasFatalFailure()) return;
+    if (system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+    CopyTree(Pristine, Trial);
+    std::string log = Work.Path("strace.log");
+    std::vector<std::string> argv = {"/usr/bin/strace",
+                                     "-f",
+                                     "-qq",
+                                     "-s",
+                                     "4096",
+                                     "-o",
+                                     log,
+                                     "-e",
+                                     "trace=openat,fsync,fdatasync,rename,renameat,renameat2"};
+    for (const auto& a : P.Command(Trial)) argv.push_back(a);
+    TRun r = RunChild(argv);
+    ASSERT_TRUE(Exited0(r)) << r.Err;
+    std::ifstream in(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    static const std::regex open(R"re(openat\([^"]*"([^"]*)".*\)\s*=\s*(\d+))re"),
+        sync(R"re((?:fsync|fdatasync)\((\d+)\)\s*=\s*0)re"),
+        rename(R"re(rename[^(]*\([^"]*"([^"]*)"[^"]*"([^"]*)")re");
+    for (const auto& target : P.Allowed) {
+        std::string abs = Trial + "/" + target, dir = ExtractFileDir(abs);
+        bool renamed = false, fileSynced = false, dirSynced = false;
+        std::string tempFd, dirFd;
+        for (const auto& line : lines) {
+            std::smatch m;
+            if (std::regex_search(line, m, open)) {
+                std::string path = Unescape(m[1]);
+                std::string rel = path.size() > Trial.size() ? path.substr(Trial.size() + 1) : "";
+                if (IsTempOf(rel, target)) tempFd = m[2], fileSynced = false;
+                if (renamed && path == dir && line.find("O_DIRECTORY") != std::string::npos) dirFd = m[2];
+            } else if (std::regex_search(line, m, sync)) {
+                if (!renamed && m[1] == tempFd) fileSynced = true;
+                if (renamed && m[1] == dirFd) dirSynced = true;
+            } else if (std::regex_search(line, m, rename) && Unescape(m[2]) == abs) {
+                EXPECT_TRUE(fileSynced) << target << ": renamed before its temporary file was synced";
+                renamed = true;
+            }
+        }
+        EXPECT_TRUE(renamed) << target << ": not replaced by a rename";
+        EXPECT_TRUE(dirSynced) << target << ": directory not synced after the rename";
+    }
+}
+
+std::string PathName(const ::testing::TestParamInfo<int>& i) {
+    static const char* names[] = {"HoleIni",      "RunRac",         "RunRealtim", "JournalRebuilt",
+                                  "JournalSaved", "ConvertRealtim", "ConvertLas", "SettingsFile"};
+    return names[i.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(WriteBacks, CrashInjection, ::testing::Range(0, int(WritePaths().size())), PathName);
+
+}  // namespace
