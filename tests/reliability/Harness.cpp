@@ -175,6 +175,23 @@ TRun RunChild(const std::vector<std::string>& argv, std::optional<double> killAf
 
 bool Exited0(const TRun& r) { return WIFEXITED(r.Status) && WEXITSTATUS(r.Status) == 0; }
 
+std::string SampleHole(const std::string& qdtool, const std::string& out,
+                       const std::vector<std::string>& options) {
+    std::vector<std::string> argv = {qdtool, "sample", out, "--areas",  "1",    "--holes",
+                                     "1",    "--runs", "2", "--format", "mixed"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    if (!Exited0(RunChild(argv))) return {};
+    std::string hole;
+    for (const auto& e : fs::recursive_directory_iterator(out))
+        if (e.path().filename() == "inpgti.ini") hole = e.path().parent_path().string();
+    for (const auto& e : fs::directory_iterator(hole)) {
+        std::string ext = e.path().extension().string();
+        if (ext == ".rac" || ext == ".tim") fs::rename(e.path(), hole + "/1" + ext);
+        if (ext == ".realtim") fs::rename(e.path(), hole + "/2" + ext);
+    }
+    return hole;
+}
+
 void CopyTree(const std::string& from, const std::string& to) {
     std::error_code ec;
     fs::remove_all(to, ec);

@@ -63,6 +63,13 @@ TRun RunChild(const std::vector<std::string>& argv, std::optional<double> killAf
               std::optional<uint64_t> fileSizeLimit = {});
 bool Exited0(const TRun& r);
 
+// Writes a data directory of one hole with `qdtool sample OUT --areas 1 --holes
+// 1 --runs 2 OPTIONS...` and renumbers its runs: run 1 old format (1.rac,
+// 1.tim), run 2 new format (2.realtim), whatever numbers the sample chose.
+// Returns the hole's directory; empty when qdtool failed.
+std::string SampleHole(const std::string& qdtool, const std::string& out,
+                       const std::vector<std::string>& options);
+
 // Copies a directory tree (links as links).
 void CopyTree(const std::string& from, const std::string& to);
 

@@ -29,30 +29,16 @@ std::string Tool(const std::string& name) { return ProgramDir() + name; }
 
 std::string Qdtool() { return Tool("qdtool"); }
 
-// A station hole written by `qdtool sample`: runs 1 (old format: 1.rac and
-// 1.tim) and 2 (new format: 2.realtim) of a day each, records every 5 s, the
-// hole's journal and notes, moved to `dir`/hole.
+// A hole of `qdtool sample` with runs 1 (old format) and 2 (new format) of a
+// day each, records every 5 s, with or without its journal, in `dir`/hole.
 void SampleHole(const std::string& dir, bool journal = true) {
-    std::string tmp = dir + ".sample";
-    std::vector<std::string> argv = {Qdtool(), "sample",   tmp,     "--areas", "1",  "--holes",
-                                     "1",      "--runs",   "2",     "--hours", "24", "--interval",
-                                     "5",      "--format", "mixed", "--seed",  "7"};
-    if (!journal) argv.push_back("--no-journal");
-    TRun r = RunChild(argv);
-    ASSERT_TRUE(Exited0(r)) << r.Err;
-    std::string hole;
-    for (const auto& e : fs::recursive_directory_iterator(tmp))
-        if (e.path().filename() == "inpgti.ini") hole = e.path().parent_path().string();
-    ASSERT_FALSE(hole.empty());
+    std::vector<std::string> options = {"--hours", "24", "--interval", "5", "--seed", "7"};
+    if (!journal) options.push_back("--no-journal");
+    std::string hole = reliability::SampleHole(Qdtool(), dir + ".sample", options);
+    ASSERT_FALSE(hole.empty()) << "qdtool sample failed";
     fs::create_directories(dir);
     fs::rename(hole, dir + "/hole");
-    fs::remove_all(tmp);
-    // Run numbers 1 and 2 whatever the sample chose.
-    for (const auto& e : fs::directory_iterator(dir + "/hole")) {
-        std::string name = e.path().filename().string(), ext = e.path().extension().string();
-        if (ext == ".rac" || ext == ".tim") fs::rename(e.path(), dir + "/hole/1" + ext);
-        if (ext == ".realtim") fs::rename(e.path(), dir + "/hole/2" + ext);
-    }
+    fs::remove_all(dir + ".sample");
 }
 
 std::vector<std::string> TreeReader(const std::string& dir) { return {Qdtool(), "tree", "--json", dir}; }
@@ -227,7 +213,7 @@ protected:
 TEST_P(CrashInjection, KilledAtRandomMomentsKeepsOldOrNew) {
     if (HasFatalFailure()) return;
     TTally t;
-    const int trials = TrialsFromEnvironment(20);
+    const int trials = TrialsFromEnvironment(24);
     std::uniform_real_distribution<double> whole(0, Seconds * 1.1), late(Seconds * 0.5, Seconds * 1.05);
     for (int i = 0; i < trials; ++i) {
         CopyTree(Pristine, Trial);
@@ -261,14 +247,14 @@ void CheckFullDiskRun(const TRun& r, const TOutcome& o, const std::string& name,
     }
     ++failed;
     EXPECT_TRUE(WIFEXITED(r.Status)) << name << ": the writer crashed (status " << r.Status << ")\n" << r.Err;
-    if (files == 1) EXPECT_TRUE(o.Old) << name << ": a failed write changed the file";
+    EXPECT_TRUE(files > 1 || o.Old) << name << ": a failed write changed the file";
     EXPECT_FALSE(r.Err.empty()) << name << ": failed without a message";
 }
 
 TEST_P(CrashInjection, FullDiskKeepsTheOldFile) {
     if (HasFatalFailure()) return;
     TTally t;
-    const int trials = std::max(3, TrialsFromEnvironment(20) / 3);
+    const int trials = std::max(3, TrialsFromEnvironment(24) / 3);
     if (CanMountTmpfs()) {
         uint64_t usage = TmpfsUsage(Pristine);
         std::uniform_int_distribution<uint64_t> extra(0, NewBytes + 8192);

@@ -34,19 +34,9 @@ std::string Qdtool() { return ProgramDir() + "qdtool"; }
 const std::string& SampleHole() {
     static TTestDir dir;
     static const std::string hole = [] {
-        std::string out = dir.Path("sample");
-        TRun r = RunChild({Qdtool(), "sample", out, "--areas", "1", "--holes", "1", "--runs", "2", "--hours",
-                           "2", "--format", "mixed", "--seed", "11"});
-        EXPECT_TRUE(Exited0(r)) << r.Err;
-        std::string found;
-        for (const auto& e : fs::recursive_directory_iterator(out))
-            if (e.path().filename() == "inpgti.ini") found = e.path().parent_path().string();
-        // Run 1 old (1.rac, 1.tim), run 2 new (2.realtim).
-        for (const auto& e : fs::directory_iterator(found)) {
-            std::string ext = e.path().extension().string();
-            if (ext == ".rac" || ext == ".tim") fs::rename(e.path(), found + "/1" + ext);
-            if (ext == ".realtim") fs::rename(e.path(), found + "/2" + ext);
-        }
+        std::string found =
+            reliability::SampleHole(Qdtool(), dir.Path("sample"), {"--hours", "2", "--seed", "11"});
+        EXPECT_FALSE(found.empty()) << "qdtool sample failed";
         return found;
     }();
     return hole;
@@ -93,8 +83,12 @@ struct TRow {
         Make;  // the data directory, a copy of the sample hole in data/hole
     std::vector<TCommand> Commands;
     bool AsNobody = false;  // run the commands with root's privileges dropped
-    std::function<void(const std::string& data, std::atomic<bool>& stop)> During;  // runs beside the commands
+    std::function<void(const std::string& data, std::atomic<bool>& stop)> During =
+        {};  // runs beside the commands
 };
+
+// gtest names a row by its name, not by its bytes.
+void PrintTo(const TRow& row, std::ostream* os) { *os << row.Name; }
 
 void Fifo(const std::string& path) {
     fs::remove(path);
@@ -149,19 +143,22 @@ std::vector<TRow> Rows() {
                         fs::create_symlink("..", d + "/hole/up");
                     },
                     {{{"tree", "--json", "$D"}, 0, "already searched or enclosing"}}});
-    rows.push_back({"NamesWithNewlinesBadUtf8And255Bytes",
-                    [](const std::string& d) {
-                        fs::copy(d + "/hole", d + "/well\n42", fs::copy_options::recursive);
-                        fs::copy(d + "/hole", d + "/\xff\xfe\xc0 bad", fs::copy_options::recursive);
-                        std::string longName(255, 'w');
-                        fs::copy(d + "/hole", d + "/" + longName, fs::copy_options::recursive);
-                        // A run named with 254 zeros and a 1: run 1 again.
-                        fs::copy(d + "/hole/1.rac",
-                                 d + "/" + longName + "/" + std::string(250, '0') + "3.rac");
-                        std::ofstream(d + "/hole/" + std::string(251, 'n') + "\n.rac") << "[x]\n";
-                    },
-                    {{{"tree", "--json", "$D"}, 0, "", {"well\\n42", "яюА bad", std::string(255, 'w') + "/" + std::string(250, '0') + "3.rac"}},
-                     {{"tree", "--spans", "$D"}, 0, ""}}});
+    rows.push_back(
+        {"NamesWithNewlinesBadUtf8And255Bytes",
+         [](const std::string& d) {
+             fs::copy(d + "/hole", d + "/well\n42", fs::copy_options::recursive);
+             fs::copy(d + "/hole", d + "/\xff\xfe\xc0 bad", fs::copy_options::recursive);
+             std::string longName(255, 'w');
+             fs::copy(d + "/hole", d + "/" + longName, fs::copy_options::recursive);
+             // A run named with 254 zeros and a 1: run 1 again.
+             fs::copy(d + "/hole/1.rac", d + "/" + longName + "/" + std::string(250, '0') + "3.rac");
+             std::ofstream(d + "/hole/" + std::string(251, 'n') + "\n.rac") << "[x]\n";
+         },
+         {{{"tree", "--json", "$D"},
+           0,
+           "",
+           {"well\\n42", "яюА bad", std::string(255, 'w') + "/" + std::string(250, '0') + "3.rac"}},
+          {{"tree", "--spans", "$D"}, 0, ""}}});
     rows.push_back({"UnreadableFilesAndDirectories",
                     [](const std::string& d) {
                         fs::copy(d + "/hole", d + "/locked", fs::copy_options::recursive);
@@ -231,17 +228,19 @@ TEST_P(HostileDirectory, ToolsStayAliveSayWhatTheySkipAndChangeNothing) {
         ASSERT_TRUE(WIFEXITED(r.Status)) << "qdtool" << shown << ": killed or crashed (status " << r.Status
                                          << ") after " << r.Seconds << " s\n"
                                          << r.Err;
-        if (c.Status >= 0)
-            EXPECT_EQ(WEXITSTATUS(r.Status), c.Status) << "qdtool" << shown << "\n" << r.Err;
-        else
-            EXPECT_LE(WEXITSTATUS(r.Status), 1) << "qdtool" << shown << "\n" << r.Err;
-        if (!c.Message.empty())
-            EXPECT_NE(r.Err.find(c.Message), std::string::npos) << "qdtool" << shown << "\n" << r.Err;
-        if (WEXITSTATUS(r.Status) != 0)
-            EXPECT_FALSE(r.Err.empty()) << "qdtool" << shown << ": failed silently";
-        std::printf("HOSTILE %s: qdtool%s -> exit %d in %.2f s; %s", row.Name.c_str(),
-                    shown.substr(data.size() > 0 ? 0 : 0).c_str(), WEXITSTATUS(r.Status), r.Seconds,
-                    r.Err.empty() ? "no message\n" : r.Err.substr(0, 300).c_str());
+        int status = WEXITSTATUS(r.Status);
+        EXPECT_TRUE(c.Status >= 0 ? status == c.Status : status <= 1)
+            << "qdtool" << shown << ": exit " << status << "\n"
+            << r.Err;
+        for (const auto& o : c.Out)
+            EXPECT_NE(r.Out.find(o), std::string::npos) << "qdtool" << shown << ": no " << o;
+        EXPECT_TRUE(c.Message.empty() || r.Err.find(c.Message) != std::string::npos)
+            << "qdtool" << shown << ": no \"" << c.Message << "\" in\n"
+            << r.Err;
+        EXPECT_TRUE(status == 0 || !r.Err.empty()) << "qdtool" << shown << ": failed silently";
+        // The outcome, for the table of the closing note.
+        std::printf("HOSTILE %s: qdtool%s -> exit %d in %.2f s; %s", row.Name.c_str(), shown.c_str(), status,
+                    r.Seconds, r.Err.empty() ? "no message\n" : r.Err.substr(0, 300).c_str());
     }
     stop = true;
     if (during.joinable()) during.join();
