@@ -4,6 +4,7 @@
 
 #include "FileIO.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +16,12 @@
 struct TFuzzDir {
     std::string Path;
     TFuzzDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "qd_fuzz_XXXXXX").string();
+        // In memory when the system offers it: targets that save through the
+        // atomic writer sync the file and its directory on every input.
+        std::error_code ec;
+        std::filesystem::path base = std::filesystem::temp_directory_path();
+        if (std::filesystem::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0) base = "/dev/shm";
+        std::string tmpl = (base / "qd_fuzz_XXXXXX").string();
         std::vector<char> name(tmpl.begin(), tmpl.end());
         name.push_back('\0');
         Path = mkdtemp(name.data());

@@ -25,7 +25,7 @@ THole& Hole() {
             rec.time = 1000000000u + uint32_t(i) * 60;
             rec.height = 100.0f + float(i);
             rec.operation = uint8_t(i % 5);
-            for (size_t k = 0; k < std::size(rec.measures); ++k) rec.measures[k] = float(i * 3 + int(k));
+            for (size_t k = 0; k < size_t(kOldSlotCount); ++k) rec.measures[k] = float(i * 3 + int(k));
             WriteOldRecord(tim, rec);
         }
         WriteScratchFile(d + "1.tim", tim);
