@@ -137,6 +137,4 @@ TRegisterCommand reg(
 // The office's runtime keeps its type registry and bootstrap data for the life
 // of the process: not leaks of ours, but a sanitizer build would report them at
 // exit after a report.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libuno_sal.so\nleak:libuno_cppu.so\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return "leak:libuno_sal.so\nleak:libuno_cppu.so\n"; }
