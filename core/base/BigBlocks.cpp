@@ -19,7 +19,12 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-bool Mapped(size_t bytes) { return !kSanitized && bytes >= kBigBlockSize; }
+// Below this the heap's own blocks serve: the C library maps blocks this big
+// afresh for every allocation anyway (its largest mapping threshold), while
+// smaller ones may reuse memory that is already in place.
+constexpr size_t kMapThreshold = size_t(32) << 20;
+
+bool Mapped(size_t bytes) { return !kSanitized && bytes >= kMapThreshold; }
 
 // Mappings are whole huge pages, so that the last one can be huge too.
 size_t Rounded(size_t bytes) { return (bytes + kBigBlockSize - 1) & ~(kBigBlockSize - 1); }

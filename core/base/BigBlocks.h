@@ -1,4 +1,4 @@
-// Memory for big record stores: blocks of 2 MB and more are mapped directly and
+// Memory for big record stores: blocks of 32 MB and more are mapped directly and
 // asked to be backed by transparent huge pages, so that filling a store of
 // hundreds of megabytes takes a page fault per 2 MB instead of one per 4 KB.
 // Where the system gives no huge pages (mode "never", or a sanitizer build,
@@ -12,7 +12,7 @@
 #include <new>
 #include <vector>
 
-// Blocks of at least this size are mapped directly.
+// Huge page size: mapped blocks start on its boundary and are rounded up to it.
 inline constexpr size_t kBigBlockSize = size_t(2) << 20;
 
 // Allocates bytes (throws std::bad_alloc); FreeBig takes the same size back.
