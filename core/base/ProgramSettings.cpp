@@ -23,11 +23,29 @@ int32_t ReadInteger(const TMemIniFile& ini, const char* section, const char* key
     return StrToIntDef(ini.ReadString(section, key), def);
 }
 
-// Text of the settings file: UTF-8 (a byte-order mark is dropped), or
-// Windows-1251 when the bytes are not valid UTF-8.
+const char kUtf8Mark[] = "\xEF\xBB\xBF";
+
+// Text of the settings file, always valid UTF-8: a file with a byte-order mark
+// is Unicode, except for single lines that are not valid UTF-8 (appended by an
+// 8-bit editor), which are read as Windows-1251; a file without a mark is
+// UTF-8 when it is valid UTF-8 as a whole, else Windows-1251.
 std::string DecodeSettings(const std::string& bytes) {
-    if (HasByteOrderMark(bytes)) return DecodeText(bytes);
-    return Utf8OrAnsi(bytes);
+    if (!HasByteOrderMark(bytes)) return Utf8OrAnsi(bytes);
+    std::string text = DecodeText(bytes);
+    if (IsValidUtf8(text)) return text;
+    std::string out;
+    out.reserve(text.size());
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        out += Utf8OrAnsi(std::string_view(text).substr(start, end - start));
+        size_t next = text.find_first_not_of("\r\n", end);
+        if (next == std::string::npos) next = text.size();
+        out.append(text, end, next - end);
+        start = next;
+    }
+    return out;
 }
 
 }  // namespace
@@ -73,8 +91,17 @@ TProgramSettings ReadProgramSettings(const std::string& fileName, const TProgram
 
 void WriteProgramSettings(const TProgramSettings& s, const std::string& fileName) {
     // The keys are replaced in the text the file has now, so that other keys stay.
+    // The text is written back as valid UTF-8 whatever the file held, so that its
+    // next reading (ours or another program's) finds every key; a file that began
+    // with a byte-order mark keeps a UTF-8 one, for editors and readers that take
+    // a file without a mark for 8-bit text.
     TMemIniFile ini;
-    if (FileExists(fileName)) ini = TMemIniFile::FromText(DecodeSettings(ReadFileBytes(fileName)));
+    bool marked = false;
+    if (FileExists(fileName)) {
+        std::string old = ReadFileBytes(fileName);
+        marked = HasByteOrderMark(old);
+        ini = TMemIniFile::FromText(DecodeSettings(old));
+    }
     ini.WriteString(kLang, "language", s.Language);
     ini.WriteString(kPlaces, "путь", DisplayPath(s.DataPath));
     ini.WriteString(kPlaces, "путь_отчетов", DisplayPath(s.ReportsPath));
@@ -88,7 +115,7 @@ void WriteProgramSettings(const TProgramSettings& s, const std::string& fileName
     std::string dir = ExtractFileDir(fileName);
     if (!dir.empty() && !ForceDirectories(dir))
         throw Exception(_("Не удалось создать каталог") + " \"" + dir + "\": " + std::strerror(errno));
-    WriteFileAtomic(fileName, ini.ToText());
+    WriteFileAtomic(fileName, (marked ? kUtf8Mark : "") + ini.ToText());
 }
 
 TProgramSettings LoadProgramSettings() { return ReadProgramSettings(SettingsFileName()); }

@@ -357,6 +357,29 @@ TEST(ProgramSettings, WritingKeepsOtherKeysAndConvertsAnOldFile) {
     EXPECT_NE(text.find("[чужое]\r\nключ=значение\r\n"), std::string::npos) << text;
 }
 
+// A file marked as UTF-8 with lines an 8-bit editor added: saved twice, it
+// must still give its settings (it was written back unmarked with the stray
+// bytes, read next time as Windows-1251 as a whole, and every key was lost).
+TEST(ProgramSettings, MarkedFileWithStrayBytesKeepsItsSettingsOverSaves) {
+    TTestDir dir;
+    const std::string mark = "\xEF\xBB\xBF";
+    std::string file =
+        dir.WriteBytes("Quendel.ini", mark + "[форма]\nверх=54\n[расположение]\nпуть=/данные\n" +
+                                          Utf8ToAnsi("[чужое]\nключ=значение\n"));
+    for (int save = 1; save <= 2; ++save) {
+        SCOPED_TRACE(save);
+        TProgramSettings s = ReadProgramSettings(file, TestDefaults());
+        EXPECT_EQ(s.Top, 54);
+        EXPECT_EQ(s.DataPath, "/данные");
+        WriteProgramSettings(s, file);
+        std::string bytes = ReadFileBytes(file);
+        ASSERT_EQ(bytes.substr(0, 3), mark);
+        EXPECT_TRUE(IsValidUtf8(bytes.substr(3)));
+        EXPECT_NE(bytes.find("[чужое]\r\nключ=значение\r\n"), std::string::npos) << bytes;
+    }
+    EXPECT_EQ(ReadProgramSettings(file, TestDefaults()).Top, 54);
+}
+
 TEST(ProgramSettings, WritingCreatesTheDirectoryOrFailsLeavingTheFile) {
     TTestDir dir;
     WriteProgramSettings(TestDefaults(), dir.Path("config/quendel/Quendel.ini"));
