@@ -8,12 +8,14 @@
 #include "Variant.h"
 
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
-THole& Hole() {
-    static std::unique_ptr<THole> hole = [] {
+// The hole's files, written once; the hole itself is read afresh for every
+// input, so that statistical names of earlier inputs (each adds a counter to
+// its run) do not pile up and slow later inputs down.
+const std::string& HoleDir() {
+    static const std::string dir = [] {
         std::string d = IncludeTrailingSlash(FuzzDir());
         WriteScratchFile(d + "inpgti.ini",
                          Utf8ToAnsi("[скважина]\nномер=12\nплощадь=\"Кедровое\"\nнулевое_давление=0.5\n"));
@@ -29,16 +31,16 @@ THole& Hole() {
             WriteOldRecord(tim, rec);
         }
         WriteScratchFile(d + "1.tim", tim);
-        return std::make_unique<THole>(nullptr, d);
+        return d;
     }();
-    return *hole;
+    return dir;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string s(reinterpret_cast<const char*>(data), size);
-    THole& hole = Hole();
+    THole hole(nullptr, HoleDir());
     if (hole.GetItemCount() != 1) std::abort();
     TRace* race = hole.Race(0);
     Variant v;
