@@ -30,7 +30,9 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QStyle>
 #include <QStyledItemDelegate>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -269,6 +271,14 @@ void TMainForm::CreateViews() {
     FPathPanel->setMinimumWidth(50);
     statusBar()->addWidget(FHintPanel);
     statusBar()->addWidget(FPathPanel, 1);
+    FSkippedButton = new QToolButton;
+    FSkippedButton->setObjectName("SkippedButton");
+    FSkippedButton->setAutoRaise(true);
+    FSkippedButton->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    FSkippedButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    FSkippedButton->hide();
+    connect(FSkippedButton, &QToolButton::clicked, this, &TMainForm::ShowSkipped);
+    statusBar()->addPermanentWidget(FSkippedButton);
     setMinimumSize(400, 400);
 }
 
@@ -384,9 +394,32 @@ void TMainForm::Retranslate() {
         FParamsTitle->setText(Tr("Параметры "));
         FReportsTitle->setText(Tr("Отчеты"));
     }
+    const size_t skipped = FRoot ? FRoot->Skipped().size() : 0;
+    FSkippedButton->setText(Tr("Пропущено при загрузке: %1").arg(skipped));
+    FSkippedButton->setToolTip(Tr("Что из папки данных не прочитано и почему"));
+    FSkippedButton->setVisible(skipped > 0);
     FTreeModel->Retranslate();
     FPropForm->Retranslate();
     FProgressForm->Retranslate();
+}
+
+void TMainForm::ShowSkipped() {
+    if (!FRoot || FRoot->Skipped().empty()) return;
+    // The first lines in the box, all of them under "Show Details...": a
+    // directory full of unreadable holes must not make the box taller than the screen.
+    constexpr size_t kShown = 10;
+    QStringList shown, all;
+    for (const auto& line : FRoot->Skipped()) {
+        all << ToQ(line);
+        if (size_t(shown.size()) < kShown) shown << ToQ(line);
+    }
+    if (all.size() > shown.size()) shown << "…";
+    QMessageBox box(QMessageBox::Warning, ApplicationTitle(), Tr("Не всё в папке данных удалось прочитать:"),
+                    QMessageBox::Ok, this);
+    box.setObjectName("SkippedBox");
+    box.setInformativeText(shown.join("\n"));
+    box.setDetailedText(all.join("\n"));
+    box.exec();
 }
 
 void TMainForm::ShowHelp() { ::ShowHelp(FLang, FOptions.HelpDir); }

@@ -18,6 +18,7 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QSplitter;
+class QToolButton;
 class QTreeView;
 class TGeoObject;
 class TObjInspector;
@@ -103,6 +104,8 @@ public:
     void ShowHelp();
     // The about window, modal.
     void ShowAbout();
+    // Lists what loading the data directory left out and why.
+    void ShowSkipped();
     // Shows an object's parameters and verbs; the object shown so far is saved
     // first, and stays shown when that fails.
     void ShowObject(TGeoObject* obj);
@@ -175,6 +178,7 @@ private:
     QLabel* FReportsTitle = nullptr;
     QLabel* FHintPanel = nullptr;
     QLabel* FPathPanel = nullptr;
+    QToolButton* FSkippedButton = nullptr;  // shown while loading left something out
     QMenu* FFileMenu = nullptr;
     QMenu* FReportMenu = nullptr;
     QAction* FActionProperties = nullptr;

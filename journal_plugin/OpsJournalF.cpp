@@ -483,16 +483,19 @@ void TOpsJournalForm::SetHole(THole* AHole) {
     SetModified(false);
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
+        std::string error;
         try {
             FFilter.SetHole(AHole);
+            // A journal file that could not be read, or a run missing from the
+            // rebuild: the journal shown is rebuilt and was not written.
+            if (AHole) error = AHole->JournalError();
         } catch (const std::exception& e) {
             // The journal was rebuilt from the runs but could not be written:
             // it is shown all the same, and a save tries again.
-            QApplication::restoreOverrideCursor();
-            ShowError(e.what());
-            QApplication::setOverrideCursor(Qt::WaitCursor);
+            error = e.what();
         }
         QApplication::restoreOverrideCursor();
+        if (!error.empty()) ShowError(error);
     }
     SetModified(false);
     FillLists();

@@ -25,6 +25,7 @@
 #include <QSignalSpy>
 #include <QStatusTipEvent>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <filesystem>
@@ -270,6 +271,30 @@ private slots:
         QTest::qWait(400);
         QVERIFY(FForm->LoadedObj() == nullptr);
         QCOMPARE(FForm->findChild<QLabel*>("ParamsTitle")->text(), QString("Параметры: "));
+    }
+
+    // A link back to the data directory is not searched again; the status bar
+    // says so, and its button lists the place and the reason.
+    void skippedPlacesShownInTheStatusBar() {
+        Open();
+        auto* button = FForm->findChild<QToolButton*>("SkippedButton");
+        QVERIFY(button && button->isHidden());
+        fs::create_directory_symlink(Data(), FDir->Path("data/south/back"));
+        FForm->LoadTree();
+        QVERIFY(!button->isHidden());
+        QCOMPARE(button->text(), QString("Пропущено при загрузке: 1"));
+        QString details;
+        WhenModal([&details](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box) return;
+            details = box->informativeText();
+            box->button(QMessageBox::Ok)->click();
+        });
+        button->click();
+        QVERIFY(details.contains("south/back") && details.contains("enclosing the data directory"));
+        fs::remove(FDir->Path("data/south/back"));
+        FForm->LoadTree();
+        QVERIFY(button->isHidden());
     }
 
     void namesFromDiskAreReadable() {

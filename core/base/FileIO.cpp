@@ -283,10 +283,6 @@ template <class F> void ForEachName(std::string_view path, F take) {
     }
 }
 
-std::string DisplayName(std::string_view name) {
-    return IsValidUtf8(name) ? std::string(name) : AnsiToUtf8(name);
-}
-
 }  // namespace
 
 std::string DisplayPath(std::string_view path) {

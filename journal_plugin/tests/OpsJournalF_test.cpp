@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <sstream>
 
@@ -382,6 +384,22 @@ TEST_F(JournalFormTest, RebuiltJournalThatCannotBeWrittenIsShown) {
     EXPECT_FALSE(FileExists(JournalFile()));
     EXPECT_EQ(form->Count(), 2);  // one operation from the records of each run
     EXPECT_FALSE(form->Modified());
+}
+
+TEST_F(JournalFormTest, JournalThatCannotBeReadIsRebuiltAndSaysSo) {
+    // A FIFO in place of the journal: the window opens on the journal rebuilt
+    // from the runs, tells why, and leaves the FIFO as it is.
+    ASSERT_EQ(mkfifo(JournalFile().c_str(), 0644), 0);
+    QString error;
+    qtest::AnswerNextBox(QMessageBox::Ok, &error);
+    Open(nullptr);
+    EXPECT_TRUE(error.contains("not a regular file")) << error.toStdString();
+    EXPECT_TRUE(error.contains("not saved")) << error.toStdString();
+    EXPECT_EQ(form->Count(), 2);
+    EXPECT_FALSE(form->Modified());
+    struct stat st {};
+    ASSERT_EQ(lstat(JournalFile().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -305,6 +306,13 @@ TEST_P(CrashInjection, FullDiskKeepsTheOldFile) {
     EXPECT_GT(t.FullDiskFailed + t.FileLimitFailed, 0) << "no trial ran out of room";
 }
 
+// The sanitizer options of the writer under strace: those of this process with
+// the leak check turned off (a later flag wins).
+std::string LeakCheckOffUnderTrace() {
+    const char* options = getenv("ASAN_OPTIONS");
+    return std::string("ASAN_OPTIONS=") + (options ? std::string(options) + ":" : "") + "detect_leaks=0";
+}
+
 // Under strace: the temporary file is synced before it is renamed over the
 // target, and the target's directory is synced after the rename.
 TEST_P(CrashInjection, SyncsFileThenRenamesThenSyncsDirectory) {
@@ -312,15 +320,11 @@ TEST_P(CrashInjection, SyncsFileThenRenamesThenSyncsDirectory) {
     if (system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
     CopyTree(Pristine, Trial);
     std::string log = Work.Path("strace.log");
-    std::vector<std::string> argv = {"/usr/bin/strace",
-                                     "-f",
-                                     "-qq",
-                                     "-s",
-                                     "4096",
-                                     "-o",
-                                     log,
-                                     "-e",
-                                     "trace=openat,fsync,fdatasync,rename,renameat,renameat2"};
+    std::vector<std::string> argv = {"/usr/bin/strace", "-f", "-qq", "-s", "4096", "-o", log, "-e",
+                                     "trace=openat,fsync,fdatasync,rename,renameat,renameat2",
+                                     // LeakSanitizer stops the world with ptrace, which a
+                                     // traced process cannot: its leak check is off here.
+                                     "-E", LeakCheckOffUnderTrace()};
     for (const auto& a : P.Command(Trial)) argv.push_back(a);
     TRun r = RunChild(argv);
     ASSERT_TRUE(Exited0(r)) << r.Err;
