@@ -289,21 +289,14 @@ inline const char* ReadJournalRecord(const char* p, const char* end, TJournalRec
 }
 QD_API void WriteJournalPilot(std::string& out, int32_t count);
 // Appends one operation record. The note is given in Windows-1251; a zero byte
-// in it would end it early, so it is cut there. Inline, and the head with an
-// empty note's zero byte appended at once: a journal holds many records.
-inline void WriteJournalRecord(std::string& out, double start, double stop, int32_t kind,
-                               std::string_view ansiNote = {}) {
-    char head[kJournalRecordHead + 1];
-    std::memcpy(head, &start, 8);
-    std::memcpy(head + 8, &stop, 8);
-    std::memcpy(head + 16, &kind, 4);
-    head[kJournalRecordHead] = 0;
-    ansiNote = ansiNote.substr(0, ansiNote.find('\0'));
-    if (ansiNote.empty()) {
-        out.append(head, sizeof head);
-        return;
-    }
-    out.append(head, kJournalRecordHead);
-    out.append(ansiNote);
+// in it would end it early, so it is cut there. Always inline, each field
+// appended on its own (the appends then become plain stores into reserved
+// room): a journal holds many records and is written in one loop.
+[[gnu::always_inline]] inline void WriteJournalRecord(std::string& out, double start, double stop,
+                                                      int32_t kind, std::string_view ansiNote = {}) {
+    out.append(reinterpret_cast<const char*>(&start), sizeof start);
+    out.append(reinterpret_cast<const char*>(&stop), sizeof stop);
+    out.append(reinterpret_cast<const char*>(&kind), sizeof kind);
+    out.append(ansiNote.substr(0, ansiNote.find('\0')));
     out.push_back(0);
 }

@@ -40,6 +40,14 @@ bool StartsBefore(const TOperation& a, const TOperation& b) {
     return next;
 }
 
+// Appends op's record; inline for the loop that writes a whole file.
+[[gnu::always_inline]] inline void EncodeRecord(const TOperation& op, std::string& out) {
+    if (const std::string& text = op.Text(); !text.empty())
+        WriteJournalRecord(out, op.Start(), op.Stop(), op.Kind(), Utf8ToAnsi(text));
+    else
+        WriteJournalRecord(out, op.Start(), op.Stop(), op.Kind());
+}
+
 [[noreturn]] void IndexError(int index) {
     throw Exception("List index out of bounds (" + std::to_string(index) + ")");
 }
@@ -85,12 +93,7 @@ void TOperation::LoadFromStream(std::istream& Stream) {
     Decode(record.data(), record.data() + record.size());
 }
 
-void TOperation::Encode(std::string& out) const {
-    if (FText)
-        WriteJournalRecord(out, FStart, FStop, FKind, Utf8ToAnsi(*FText));
-    else
-        WriteJournalRecord(out, FStart, FStop, FKind);
-}
+void TOperation::Encode(std::string& out) const { EncodeRecord(*this, out); }
 
 void TOperation::SaveToStream(std::ostream& Stream) const {
     std::string bytes;
@@ -358,7 +361,7 @@ std::string TOperations::SaveToBytes() const {
     for (const TOperation& op : FOperations) notes += op.Text().size();
     out.reserve(kJournalPilotSize + FOperations.size() * (kJournalRecordHead + 1) + notes);
     WriteJournalPilot(out, int32_t(std::min<size_t>(FOperations.size(), INT32_MAX)));
-    for (const TOperation& op : FOperations) op.Encode(out);
+    for (const TOperation& op : FOperations) EncodeRecord(op, out);
     return out;
 }
 
