@@ -2,9 +2,9 @@
 // measurements file model and writing it, code-page conversion included.
 // Rows per second are the "rows_per_second" counter.
 #include "BenchData.h"
-#include "ByteSource.h"
 #include "FileIO.h"
 #include "MFiles.h"
+#include "ReferenceRead.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,18 +50,7 @@ const std::string& LasFile() {
 
 // The file's bytes read front to back through a reused 4 MB buffer: the
 // reference of both the read and the write.
-void BM_LasReadChunks(benchmark::State& state) {
-    const std::string& path = LasFile();
-    for (auto _ : state) {
-        TByteSource s = TByteSource::FromFile(path);
-        uint64_t sum = 0;
-        while (s.Ensure(1)) {
-            sum += s.Available().size();
-            s.Advance(s.Available().size());
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-}
+void BM_LasReadChunks(benchmark::State& state) { bench::ReadThroughReusedBuffer(state, LasFile()); }
 
 void Rows(benchmark::State& state) {
     state.counters["rows_per_second"] =

@@ -5,6 +5,7 @@
 #include "FileIO.h"
 #include "MFiles.h"
 #include "RParcer.h"
+#include "ReferenceRead.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,18 +53,7 @@ void BM_ReadFileBytes(benchmark::State& state) {
 }
 
 // The same bytes read front to back through a reused 4 MB buffer.
-void BM_ReadChunks(benchmark::State& state) {
-    const std::string& path = RunFile();
-    for (auto _ : state) {
-        TByteSource s = TByteSource::FromFile(path);
-        uint64_t sum = 0;
-        while (s.Ensure(1)) {
-            sum += s.Available().size();
-            s.Advance(s.Available().size());
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-}
+void BM_ReadChunks(benchmark::State& state) { bench::ReadThroughReusedBuffer(state, RunFile()); }
 
 void BM_LoadModel(benchmark::State& state) {
     const std::string& path = RunFile();

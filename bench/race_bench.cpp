@@ -4,9 +4,9 @@
 // (the page-cache read limit); memory per record as resident bytes (stores are
 // mapped directly, out of the heap's sight); statistics of all 57 parameters.
 #include "BigRuns.h"
-#include "ByteSource.h"
 #include "FileIO.h"
 #include "GeoObj.h"
+#include "ReferenceRead.h"
 #include "TestDir.h"
 
 #include <benchmark/benchmark.h>
@@ -55,20 +55,6 @@ void ReadBytesPlain(benchmark::State& state, const std::string& path) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }
 
-// The same bytes read front to back through a reused 4 MB buffer.
-void ReadChunks(benchmark::State& state, const std::string& path) {
-    for (auto _ : state) {
-        TByteSource s = TByteSource::FromFile(path);
-        uint64_t sum = 0;
-        while (s.Ensure(1)) {
-            sum += s.Available().size();
-            s.Advance(s.Available().size());
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(ReadFileBytes(path).size()));
-}
-
 // Resident bytes of the process.
 size_t Resident() {
     long pages = 0, resident = 0;
@@ -99,11 +85,11 @@ void Load(benchmark::State& state, TRace* race) {
 
 void BM_NewReadBytes(benchmark::State& state) { ReadBytes(state, Data().newRun); }
 void BM_NewReadBytesPlain(benchmark::State& state) { ReadBytesPlain(state, Data().newRun); }
-void BM_NewReadChunks(benchmark::State& state) { ReadChunks(state, Data().newRun); }
+void BM_NewReadChunks(benchmark::State& state) { bench::ReadThroughReusedBuffer(state, Data().newRun); }
 void BM_NewLoad(benchmark::State& state) { Load(state, Data().newRace); }
 void BM_OldReadBytes(benchmark::State& state) { ReadBytes(state, Data().oldTim); }
 void BM_OldReadBytesPlain(benchmark::State& state) { ReadBytesPlain(state, Data().oldTim); }
-void BM_OldReadChunks(benchmark::State& state) { ReadChunks(state, Data().oldTim); }
+void BM_OldReadChunks(benchmark::State& state) { bench::ReadThroughReusedBuffer(state, Data().oldTim); }
 void BM_OldLoad(benchmark::State& state) { Load(state, Data().oldRace); }
 
 // Count, sum, minimum, maximum and mean of all 57 parameters over the whole
