@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Crash-injection soak: every write-back killed at random moments TRIALS times
 # (default 2000) and run out of room TRIALS/3 times on a tmpfs and as many times
-# under a file-size limit, then one table line per path. Uses the release tree
+# under a file-size limit, then one table line per path (the report's save starts
+# an office per trial and gets TRIALS/24 kill trials). Uses the release tree
 # (scripts/build.sh release first). QD_CRASH_SEED repeats a run.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -159,6 +159,22 @@ std::string ReadFileBytes(const std::string& path) {
     return data;
 }
 
+namespace {
+
+// Syncs the directory holding `path`, so that a rename into it survives a
+// power cut. Some file systems cannot sync a directory (EINVAL): nothing more
+// to do there.
+void SyncDirectoryOf(const std::string& path) {
+    std::string dir = ExtractFileDir(path);
+    int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw Exception("Cannot sync the directory of \"" + path + "\": " + std::strerror(errno));
+    int err = fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+    close(fd);
+    if (err) throw Exception("Cannot sync the directory of \"" + path + "\": " + std::strerror(err));
+}
+
+}  // namespace
+
 TAtomicFileWriter::TAtomicFileWriter(std::string path) : FPath(std::move(path)) {
     std::string dir = ExtractFileDir(FPath);
     std::string tmpl = PathJoin(dir.empty() ? "." : dir, "." + ExtractFileName(FPath) + ".XXXXXX");
@@ -223,23 +239,24 @@ void TAtomicFileWriter::Commit() {
     if (rename(FTempName.c_str(), FPath.c_str()) != 0) Fail(errno);
     FTempName.clear();  // it is the target now
     std::string().swap(FBuffer);
-    SyncDirectory();
-}
-
-void TAtomicFileWriter::SyncDirectory() {
-    std::string dir = ExtractFileDir(FPath);
-    int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) throw Exception("Cannot sync the directory of \"" + FPath + "\": " + std::strerror(errno));
-    // Some file systems cannot sync a directory (EINVAL): nothing more to do there.
-    int err = fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
-    close(fd);
-    if (err) throw Exception("Cannot sync the directory of \"" + FPath + "\": " + std::strerror(err));
+    SyncDirectoryOf(FPath);
 }
 
 void WriteFileAtomic(const std::string& path, std::string_view bytes) {
     TAtomicFileWriter w(path);
     w.Write(bytes);
     w.Commit();
+}
+
+void ReplaceFileDurably(const std::string& from, const std::string& to) {
+    auto fail = [&](int err) { throw Exception("Cannot write file \"" + to + "\": " + std::strerror(err)); };
+    int fd = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fail(errno);
+    int err = fsync(fd) == 0 ? 0 : errno;
+    close(fd);
+    if (err) fail(err);
+    if (rename(from.c_str(), to.c_str()) != 0) fail(errno);
+    SyncDirectoryOf(to);
 }
 
 std::unique_ptr<std::vector<std::string>> FilesList(const std::string& mask) {

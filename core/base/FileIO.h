@@ -116,7 +116,6 @@ private:
     void Flush();
     void WriteAll(std::string_view bytes);
     void Discard();
-    void SyncDirectory();
     [[noreturn]] void Fail(int err);
 
     std::string FPath;
@@ -128,3 +127,8 @@ private:
 // Replaces a file at once through TAtomicFileWriter: on failure the target is
 // unchanged and Exception is thrown.
 QD_API void WriteFileAtomic(const std::string& path, std::string_view bytes);
+// Puts a complete file written by someone else (another process) in place of
+// `to`, in the same directory, so that a crash or power cut leaves the old or
+// the new file: syncs `from`, renames it over `to`, then syncs the directory.
+// Throws Exception naming `to`; `from` stays where it is when the rename fails.
+QD_API void ReplaceFileDurably(const std::string& from, const std::string& to);

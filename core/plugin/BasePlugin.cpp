@@ -98,9 +98,13 @@ bool TBasePlugin::LoadSpreadSheet(const std::string& templ, const std::string& A
 std::string TBasePlugin::PublishReport() {
     if (FFilledFile.empty()) throw Exception(_("Нет отчёта для сохранения"));
     FSpreadSheet.reset();
-    std::error_code ec;
-    std::filesystem::rename(FFilledFile, FReportFile, ec);
-    if (ec) throw Exception(_("Не удалось сохранить отчёт") + ": " + FReportFile + " (" + ec.message() + ")");
+    // The office has saved the copy; synced before and after the rename, an
+    // earlier report survives a crash or power cut whole, or the new one does.
+    try {
+        ReplaceFileDurably(FFilledFile, FReportFile);
+    } catch (const Exception& e) {
+        throw Exception(_("Не удалось сохранить отчёт") + ": " + e.what());
+    }
     FFilledFile.clear();
     return FReportFile;
 }
@@ -110,6 +114,10 @@ void TBasePlugin::KillExcel() {
     if (FFilledFile.empty()) return;
     std::error_code ec;
     std::filesystem::remove(FFilledFile, ec);  // nothing more to do when it is gone already
+    // The office's lock of the copy stays when its save failed; the name is the
+    // copy's own, so it is no one else's.
+    std::filesystem::remove(
+        PathJoin(ExtractFileDir(FFilledFile), ".~lock." + ExtractFileName(FFilledFile) + "#"), ec);
     FFilledFile.clear();
 }
 

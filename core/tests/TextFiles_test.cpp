@@ -91,6 +91,20 @@ TEST(FileIO, FailedWriteLeavesTheOriginalIntact) {
     EXPECT_THROW(ReadFileBytes(dir.Path("missing")), Exception);
 }
 
+// A file another process wrote replaces the target whole; a failed move keeps both.
+TEST(FileIO, ReplacesAFileWrittenElsewhere) {
+    TTestDir dir;
+    std::string target = dir.WriteBytes("report.xls", "old"),
+                copy = dir.WriteBytes(".report.AbCdEf.xls", "new");
+    EXPECT_THROW(ReplaceFileDurably(dir.Path("gone.xls"), target), Exception);
+    EXPECT_THROW(ReplaceFileDurably(copy, dir.Path("missing/report.xls")), Exception);
+    EXPECT_EQ(ReadFileBytes(target), "old");
+    EXPECT_EQ(ReadFileBytes(copy), "new");
+    ReplaceFileDurably(copy, target);
+    EXPECT_EQ(ReadFileBytes(target), "new");
+    EXPECT_EQ(ListDirectory(dir.Path()).size(), 1u);
+}
+
 // Pieces of every size add up to exactly the bytes given, whether they stay in
 // the buffer, fill it to the byte, cross its end or are bigger than it.
 TEST(FileIO, WriterKeepsThePiecesInOrderAcrossChunks) {

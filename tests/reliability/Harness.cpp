@@ -77,7 +77,17 @@ bool IsTempOf(const std::string& rel, const std::string& target) {
     std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     std::string name = target.substr(dir.size());
     std::string prefix = dir + "." + name + ".";
-    return rel.size() == prefix.size() + 6 && rel.compare(0, prefix.size(), prefix) == 0;
+    if (rel.size() == prefix.size() + 6 && rel.compare(0, prefix.size(), prefix) == 0) return true;
+    auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return false;
+    std::string stem = dir + "." + name.substr(0, dot) + ".", ext = name.substr(dot);
+    return rel.size() == stem.size() + 6 + ext.size() && rel.compare(0, stem.size(), stem) == 0 &&
+           rel.compare(rel.size() - ext.size(), ext.size(), ext) == 0;
+}
+
+bool IsOfficeTemp(const std::string& rel) {
+    std::string name = rel.substr(rel.rfind('/') + 1);
+    return name.size() > 6 && name.compare(0, 2, "lu") == 0 && name.compare(name.size() - 4, 4, ".tmp") == 0;
 }
 
 TOutcome Compare(const TSnapshot& before, const TSnapshot& expected, const TSnapshot& after,
@@ -103,7 +113,8 @@ TOutcome Compare(const TSnapshot& before, const TSnapshot& expected, const TSnap
             continue;
         }
         if (!was && now && std::any_of(allowed.begin(), allowed.end(), [&](const std::string& t) {
-                return IsTempOf(k, t);
+                return IsTempOf(k, t) ||
+                       (IsOfficeTemp(k) && fs::path(k).parent_path() == fs::path(t).parent_path());
             })) {
             o.Leftovers.push_back(k);
             continue;

@@ -26,8 +26,11 @@ struct TEntry {
 using TSnapshot = std::map<std::string, TEntry>;
 TSnapshot Snapshot(const std::string& dir);
 
-// A temporary file name of the atomic writer for `target` ("dir/.name.XXXXXX").
+// A temporary file name of the atomic writer for `target` ("dir/.name.XXXXXX"),
+// or of a report's copy that the office fills ("dir/.stem.XXXXXX.ext").
 bool IsTempOf(const std::string& rel, const std::string& target);
+// The office's own temporary file of a save that failed ("dir/luXXXX.tmp").
+bool IsOfficeTemp(const std::string& rel);
 
 // A write-back path: how its directory is made, the command that writes, and
 // the files that command may change (paths relative to the directory).
@@ -39,6 +42,11 @@ struct TWritePath {
     // A reader run after a trial that left a temporary file: its output must
     // equal its output on the untouched directory. Empty for none.
     std::function<std::vector<std::string>(const std::string& dir)> Reader;
+    // A writer that starts an office gets 1/Share of the kill trials (at least 3).
+    int Share = 1;
+    // Applied to the allowed files' bytes before they are compared: masks what
+    // differs between two uninterrupted runs (a save time). None when empty.
+    std::function<std::string(std::string bytes)> Canonical;
 };
 
 // What a trial did to the directory.

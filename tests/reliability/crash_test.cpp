@@ -68,6 +68,37 @@ std::string Unescape(const std::string& s) {
     return out;
 }
 
+// The office stamps the save time into a spreadsheet's properties (a FILETIME
+// after its type tag 0x40): such stamps of 2000..2100 are zeroed, so that two
+// saves of the same report compare equal byte for byte otherwise.
+std::string MaskSaveTimes(std::string bytes) {
+    const uint64_t from = 125911584000000000ull, to = 157469184000000000ull;  // 2000-01-01, 2100-01-01
+    static const std::string tag("\x40\0\0\0", 4);
+    for (size_t i = bytes.find(tag); i != std::string::npos && i + 12 <= bytes.size();
+         i = bytes.find(tag, i + 1)) {
+        uint64_t t = 0;
+        for (int k = 7; k >= 0; --k) t = t << 8 | uint8_t(bytes[i + 4 + size_t(k)]);
+        if (t >= from && t < to) bytes.replace(i + 4, 8, 8, '\0');
+    }
+    return bytes;
+}
+
+// The journal report of the sample hole (named after its area and number), made
+// by qdtool with an office of its own (pipe and profile private to this test).
+const char kReport[] = "reports/Площадь  Кедровое  - Скважина 851 - Журнал операций.xls";
+
+std::vector<std::string> ReportCommand(const std::string& d) {
+    return {"/usr/bin/env",
+            "QD_OFFICE_PIPE=qd_crash_" + std::to_string(getpid()),
+            "QD_OFFICE_PROFILE=" + d + ".office",
+            Qdtool(),
+            "report",
+            d + "/hole",
+            "--out",
+            d + "/reports",
+            "--no-open"};
+}
+
 std::vector<TWritePath> WritePaths() {
     std::vector<TWritePath> paths;
     paths.push_back(
@@ -150,6 +181,18 @@ std::vector<TWritePath> WritePaths() {
          },
          {"config/Quendel.ini"},
          {}});
+    paths.push_back({"report save (qdtool report)",
+                     [](const std::string& d) {
+                         SampleHole(d);
+                         // An earlier report of the journal, which then gains an operation.
+                         RunChild(ReportCommand(d));
+                         RunChild({Tool("qd_write_driver"), "journal", d + "/hole"});
+                     },
+                     ReportCommand,
+                     {kReport},
+                     {},
+                     24,
+                     MaskSaveTimes});
     return paths;
 }
 
@@ -173,13 +216,13 @@ protected:
         P.Prepare(Pristine);
         if (HasFatalFailure()) return;
         CopyTree(Pristine, Trial);
-        Before = Snapshot(Trial);
+        Before = Snap(Trial);
         if (P.Reader) ReaderBefore = {ReaderOutput()};
         // The uninterrupted write: what "new" is, how long it takes, what it may touch.
         TRun r = RunChild(P.Command(Trial));
         ASSERT_TRUE(Exited0(r)) << r.Err;
         Seconds = r.Seconds;
-        Expected = Snapshot(Trial);
+        Expected = Snap(Trial);
         TOutcome o = Compare(Before, Expected, Expected, P.Allowed);
         ASSERT_TRUE(o.Faults.empty()) << Joined(o.Faults);
         for (const auto& a : P.Allowed)
@@ -189,6 +232,21 @@ protected:
         for (const auto& a : P.Allowed)
             EXPECT_TRUE(Before.count(a) != Expected.count(a) || Before[a] != Expected[a])
                 << a << " not written";
+    }
+
+    // A snapshot with the allowed files in their canonical form.
+    TSnapshot Snap(const std::string& dir) {
+        TSnapshot snap = Snapshot(dir);
+        if (P.Canonical)
+            for (const auto& a : P.Allowed)
+                if (auto it = snap.find(a); it != snap.end())
+                    it->second.Bytes = P.Canonical(it->second.Bytes);
+        return snap;
+    }
+
+    int KillTrials() const {
+        int trials = TrialsFromEnvironment(24);
+        return P.Share > 1 ? std::max(3, trials / P.Share) : trials;
     }
 
     std::string ReaderOutput() {
@@ -214,14 +272,14 @@ protected:
 TEST_P(CrashInjection, KilledAtRandomMomentsKeepsOldOrNew) {
     if (HasFatalFailure()) return;
     TTally t;
-    const int trials = TrialsFromEnvironment(24);
+    const int trials = KillTrials();
     std::uniform_real_distribution<double> whole(0, Seconds * 1.1), late(Seconds * 0.5, Seconds * 1.05);
     for (int i = 0; i < trials; ++i) {
         CopyTree(Pristine, Trial);
         // Half of the kills land in the second half of the run, where the writing is.
         double at = i % 2 ? late(Random()) : whole(Random());
         TRun r = RunChild(P.Command(Trial), at);
-        TSnapshot after = Snapshot(Trial);
+        TSnapshot after = Snap(Trial);
         ++t.Kills;
         if (WIFSIGNALED(r.Status)) {
             TOutcome o = Compare(Before, Expected, after, P.Allowed);
@@ -235,6 +293,13 @@ TEST_P(CrashInjection, KilledAtRandomMomentsKeepsOldOrNew) {
     }
     std::printf("%s\n", t.Line(P.Name).c_str());
     RecordProperty("tally", t.Line(P.Name));
+}
+
+// A failed write leaves no temporary file of ours; the office keeps its own
+// temporary file of a save that failed (a name we cannot tell from another
+// program's, so it is left where it is).
+bool OnlyOfficeTemps(const std::vector<std::string>& leftovers) {
+    return std::all_of(leftovers.begin(), leftovers.end(), IsOfficeTemp);
 }
 
 // A write that runs out of room fails with a message and leaves the old file;
@@ -255,7 +320,7 @@ void CheckFullDiskRun(const TRun& r, const TOutcome& o, const std::string& name,
 TEST_P(CrashInjection, FullDiskKeepsTheOldFile) {
     if (HasFatalFailure()) return;
     TTally t;
-    const int trials = std::max(3, TrialsFromEnvironment(24) / 3);
+    const int trials = std::max(3, KillTrials() / 3);
     if (CanMountTmpfs()) {
         uint64_t usage = TmpfsUsage(Pristine);
         std::uniform_int_distribution<uint64_t> extra(0, NewBytes + 8192);
@@ -281,12 +346,12 @@ TEST_P(CrashInjection, FullDiskKeepsTheOldFile) {
             r.Status = rc == 0 ? 0 : rc == 1 ? (1 << 8) : SIGKILL;
             std::ifstream in(err);
             r.Err.assign(std::istreambuf_iterator<char>(in), {});
-            TSnapshot after = Snapshot(Result);
+            TSnapshot after = Snap(Result);
             TOutcome o = Compare(Before, Expected, after, P.Allowed);
             CheckFullDiskRun(r, o, P.Name + " on a tmpfs of " + std::to_string(size) + " bytes",
                              P.Allowed.size(), t.FullDiskFailed);
             Check(after, t, "tmpfs of " + std::to_string(size) + " bytes");
-            EXPECT_TRUE(o.Leftovers.empty()) << "a failed write left its temporary file";
+            EXPECT_TRUE(OnlyOfficeTemps(o.Leftovers)) << "a failed write left its temporary file";
         }
     }
     std::uniform_int_distribution<uint64_t> limit(0, NewBytes + NewBytes / 10);
@@ -295,12 +360,12 @@ TEST_P(CrashInjection, FullDiskKeepsTheOldFile) {
         uint64_t bytes = limit(Random());
         TRun r = RunChild(P.Command(Trial), {}, bytes);
         ++t.FileLimit;
-        TSnapshot after = Snapshot(Trial);
+        TSnapshot after = Snap(Trial);
         TOutcome o = Compare(Before, Expected, after, P.Allowed);
         CheckFullDiskRun(r, o, P.Name + " under a file-size limit of " + std::to_string(bytes),
                          P.Allowed.size(), t.FileLimitFailed);
         Check(after, t, "file-size limit " + std::to_string(bytes));
-        EXPECT_TRUE(o.Leftovers.empty()) << "a failed write left its temporary file";
+        EXPECT_TRUE(OnlyOfficeTemps(o.Leftovers)) << "a failed write left its temporary file";
     }
     std::printf("%s\n", t.Line(P.Name).c_str());
     EXPECT_GT(t.FullDiskFailed + t.FileLimitFailed, 0) << "no trial ran out of room";
@@ -359,8 +424,9 @@ TEST_P(CrashInjection, SyncsFileThenRenamesThenSyncsDirectory) {
 }
 
 std::string PathName(const ::testing::TestParamInfo<int>& i) {
-    static const char* names[] = {"HoleIni",      "RunRac",         "RunRealtim", "JournalRebuilt",
-                                  "JournalSaved", "ConvertRealtim", "ConvertLas", "SettingsFile"};
+    static const char* names[] = {"HoleIni",        "RunRac",       "RunRealtim",
+                                  "JournalRebuilt", "JournalSaved", "ConvertRealtim",
+                                  "ConvertLas",     "SettingsFile", "ReportSave"};
     return names[i.param];
 }
 
