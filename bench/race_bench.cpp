@@ -3,6 +3,7 @@
 // same run (warm cache): into a fresh buffer, and through a reused 4 MB buffer
 // (the page-cache read limit); memory per record as resident bytes (stores are
 // mapped directly, out of the heap's sight); statistics of all 57 parameters.
+#include "BigBlocks.h"
 #include "BigRuns.h"
 #include "FileIO.h"
 #include "GeoObj.h"
@@ -65,12 +66,18 @@ size_t Resident() {
     return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
 }
 
-void Load(benchmark::State& state, TRace* race) {
-    size_t residentBefore = 0, residentAfter = 0;
+// A run dropped and loaded again. Fresh: the block kept from the last dropped
+// store is given back first, so that every load fills a new mapping (the first
+// load of a process). Resident bytes per record: with the store loaded, against
+// no store loaded and none kept.
+void Load(benchmark::State& state, TRace* race, bool fresh) {
+    race->DropMeasures();
+    ReleaseSpareBigBlock();
+    size_t residentBefore = Resident(), residentAfter = 0;
     for (auto _ : state) {
         state.PauseTiming();
         race->DropMeasures();
-        residentBefore = Resident();
+        if (fresh) ReleaseSpareBigBlock();
         state.ResumeTiming();
         race->MeasuresNeeded();
         state.PauseTiming();
@@ -86,11 +93,13 @@ void Load(benchmark::State& state, TRace* race) {
 void BM_NewReadBytes(benchmark::State& state) { ReadBytes(state, Data().newRun); }
 void BM_NewReadBytesPlain(benchmark::State& state) { ReadBytesPlain(state, Data().newRun); }
 void BM_NewReadChunks(benchmark::State& state) { bench::ReadThroughReusedBuffer(state, Data().newRun); }
-void BM_NewLoad(benchmark::State& state) { Load(state, Data().newRace); }
+void BM_NewLoad(benchmark::State& state) { Load(state, Data().newRace, false); }
+void BM_NewLoadFresh(benchmark::State& state) { Load(state, Data().newRace, true); }
 void BM_OldReadBytes(benchmark::State& state) { ReadBytes(state, Data().oldTim); }
 void BM_OldReadBytesPlain(benchmark::State& state) { ReadBytesPlain(state, Data().oldTim); }
 void BM_OldReadChunks(benchmark::State& state) { bench::ReadThroughReusedBuffer(state, Data().oldTim); }
-void BM_OldLoad(benchmark::State& state) { Load(state, Data().oldRace); }
+void BM_OldLoad(benchmark::State& state) { Load(state, Data().oldRace, false); }
+void BM_OldLoadFresh(benchmark::State& state) { Load(state, Data().oldRace, true); }
 
 // Count, sum, minimum, maximum and mean of all 57 parameters over the whole
 // new-format run, worked out afresh each time.
@@ -117,10 +126,12 @@ BENCHMARK(BM_NewReadBytes)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_NewReadBytesPlain)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_NewReadChunks)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_NewLoad)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_NewLoadFresh)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_OldReadBytes)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_OldReadBytesPlain)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_OldReadChunks)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_OldLoad)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_OldLoadFresh)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_NewStats57)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 BENCHMARK_MAIN();

@@ -4,6 +4,15 @@
 // Where the system gives no huge pages (mode "never", or a sanitizer build,
 // which keeps plain heap blocks so that it can check them) the blocks are
 // ordinary ones and only the faster faults are lost.
+//
+// The last mapped block given back is kept for the next big allocation (one
+// block at most): runs are dropped and loaded again, and a fresh mapping must be
+// cleared by the system page by page before it can be written, which costs
+// several times the reading of the file. The kept block is handed to the
+// system as free to take whenever it needs memory (its pages are then cleared
+// afresh on reuse), and it is unmapped once it has waited kSpareKeepSeconds
+// unused (checked at the next big allocation or release) or on
+// ReleaseSpareBigBlock().
 #pragma once
 
 #include "qdexport.h"
@@ -21,6 +30,12 @@ QD_API void FreeBig(void* p, size_t bytes) noexcept;
 // Whether big blocks ask for huge pages: true unless this is a sanitizer build
 // or the environment variable QD_HUGE_PAGES is "0" (read once).
 QD_API bool BigBlocksUseHugePages();
+// Seconds a given-back block is kept for reuse.
+inline constexpr int kSpareKeepSeconds = 30;
+// Unmaps the kept block now, if there is one.
+QD_API void ReleaseSpareBigBlock() noexcept;
+// Bytes of the kept block (0 when none).
+QD_API size_t SpareBigBlockSize() noexcept;
 
 // A standard allocator over AllocateBig, for the vectors that hold records.
 template <class T> struct TBigAllocator {

@@ -187,8 +187,6 @@ std::string TimeAsHH_MM(TDateTime d) {
 
 // ---- date and time ----
 
-TDateTime UnixTimeToDateTime(uint32_t t) { return a1970Date + t / 86400.0; }
-
 int32_t DateTimeToUnixTime(TDateTime d) {
     double s = std::nearbyint((d - a1970Date) * 86400.0);
     if (!std::isfinite(s) || std::fabs(s) > 9e18) return 0;

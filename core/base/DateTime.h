@@ -22,7 +22,8 @@ QD_API std::string Int2HhNn(int n);
 QD_API std::string TimeAsHH_MM(TDateTime d);
 
 // ---- date and time ----
-QD_API TDateTime UnixTimeToDateTime(uint32_t t);
+// Inline: decoders call it for every record.
+inline TDateTime UnixTimeToDateTime(uint32_t t) { return a1970Date + t / 86400.0; }
 QD_API int32_t DateTimeToUnixTime(TDateTime d);
 QD_API TDateTime EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
                                 int msec = 0);

@@ -3,6 +3,7 @@
 #include "CodePage.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 TRaceParser RaceParcer;
@@ -12,6 +13,34 @@ namespace {
 std::mutex& RaceParcerLock() {
     static std::mutex lock;
     return lock;
+}
+
+// A record's values are a few hundred bytes whose count is known only at run
+// time; copied and cleared in 16-byte pieces (the last one overlapping), which
+// is several times quicker at this size than the string instructions the
+// compiler would otherwise use.
+inline void CopyFew(void* to, const void* from, size_t n) {
+    auto d = static_cast<char*>(to);
+    auto s = static_cast<const char*>(from);
+    if (n < 16) {
+        std::memcpy(d, s, n);
+        return;
+    }
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) std::memcpy(d + i, s + i, 16);
+    if (i < n) std::memcpy(d + n - 16, s + n - 16, 16);
+}
+
+inline void ZeroFew(void* to, size_t n) {
+    static constexpr char kZeros[16] = {};
+    auto d = static_cast<char*>(to);
+    if (n < 16) {
+        std::memset(d, 0, n);
+        return;
+    }
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) std::memcpy(d + i, kZeros, 16);
+    if (i < n) std::memcpy(d + n - 16, kZeros, 16);
 }
 
 }  // namespace
@@ -192,8 +221,8 @@ bool TRaceParser::ParseMeasures(std::string_view s, bool OldFormat, TMeasureReco
     size_t mapped = FMap.size();
     if (FInOrder && mapped <= size_t(stored.Count()))
         if (const char* values = stored.ValueBytes(mapped)) {
-            std::memcpy(rec.measures.data(), values, mapped * sizeof(float));
-            std::fill(rec.measures.begin() + ptrdiff_t(mapped), rec.measures.end(), 0.0f);
+            CopyFew(rec.measures.data(), values, mapped * sizeof(float));
+            ZeroFew(rec.measures.data() + mapped, (rec.measures.size() - mapped) * sizeof(float));
             return true;
         }
     rec.measures.fill(0);

@@ -21,13 +21,23 @@
 // Number of drilling parameters the parser knows; fixes the slot order of records.
 inline constexpr int kKnownParamCount = 57;
 
+// Asks for a record whose values are left as the memory holds them, for a
+// decoder that writes them all (TRaceParser::ParseMeasures does).
+struct TUnfilledRecord {};
+
 // One decoded run record. Kept by value in contiguous lists: a run may hold
 // millions of them.
+
 struct TMeasureRecord {
     TDateTime Time = 0;
     float Height = 0;
     uint8_t operation = 0;
-    std::array<float, kKnownParamCount> measures{};  // 0 where the file has no column
+    std::array<float, kKnownParamCount> measures;  // 0 where the file has no column
+
+    TMeasureRecord() : measures{} {}
+    // Clearing the values of a million records before decoding them costs as
+    // much as the decoding.
+    explicit TMeasureRecord(TUnfilledRecord) {}
 };
 
 // A run's records in file order. Big lists are mapped directly in huge pages
@@ -64,7 +74,8 @@ public:
     // Maps the columns of a column list (old "inpgti.nbl" or a type 2 block's data).
     void ParceParams(std::string_view s, bool OldFormat);
     // Converts one stored record (145 old bytes or a type 1 block's data) into
-    // rec; false for a new-format record whose count byte does not match its length.
+    // rec, writing every field of it; false (rec untouched) for a new-format
+    // record whose count byte does not match its length.
     bool ParseMeasures(std::string_view s, bool OldFormat, TMeasureRecord& rec) const;
     std::optional<TMeasureRecord> ParseMeasures(std::string_view s, bool OldFormat) const;
     // Lower thresholds of pressure and flow from the hole's name=value lines.

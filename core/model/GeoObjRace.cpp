@@ -178,7 +178,7 @@ void TRace::LoadOldMeasures(TRaceParser& parser, TRunFigures& figures) {
         std::string_view bytes = source.Available();
         size_t whole = bytes.size() / kOldRecordSize;
         for (size_t i = 0; i < whole; ++i) {
-            TMeasureRecord& rec = list.emplace_back();
+            TMeasureRecord& rec = list.emplace_back(TUnfilledRecord{});
             parser.ParseMeasures(bytes.substr(i * kOldRecordSize, kOldRecordSize), true, rec);
             if (list.size() > 1) figures.Add(list[list.size() - 2], rec);
         }
@@ -197,7 +197,7 @@ void TRace::LoadNewMeasures(TRaceParser& parser, TRunFigures& figures) {
             // The first record tells roughly how many the file holds.
             if (list.capacity() == 0)
                 list.reserve(size_t(blocks.Left() / (kBlockHeadSize + b.Data.size())) + 1);
-            TMeasureRecord& rec = list.emplace_back();
+            TMeasureRecord& rec = list.emplace_back(TUnfilledRecord{});
             if (!parser.ParseMeasures(b.Data, false, rec))
                 list.pop_back();
             else if (list.size() > 1)

@@ -1,5 +1,6 @@
 // qdtool tree DATA_DIR [--spans] [--json]: the object tree as the main window shows it;
-// with --spans each run also gives its time and depth span (this loads its records).
+// with --spans each run also gives its time and depth span (this loads its records,
+// which are given back once the span is taken: a directory may hold many big runs).
 #include "Command.h"
 
 #include "Exception.h"
@@ -27,6 +28,7 @@ nlohmann::json RunJson(TRace* race, bool spans) {
         PutDateTime(j, "stop", stats->StopTime());
         j["startDepth"] = stats->StartHeight();
         j["stopDepth"] = stats->StopHeight();
+        race->DropMeasures();
     }
     return j;
 }
@@ -66,8 +68,10 @@ void PrintTreeJson(TRoot& root, bool spans) {
 // "start - stop, startDepth - stopDepth" of a run.
 std::string SpanText(TRace* race) {
     TRaceStats* stats = race->GetStats();
-    return DateTimeToIso(stats->StartTime()) + " - " + DateTimeToIso(stats->StopTime()) + ", " +
-           SmartFloatToStr(stats->StartHeight()) + " - " + SmartFloatToStr(stats->StopHeight());
+    std::string text = DateTimeToIso(stats->StartTime()) + " - " + DateTimeToIso(stats->StopTime()) + ", " +
+                       SmartFloatToStr(stats->StartHeight()) + " - " + SmartFloatToStr(stats->StopHeight());
+    race->DropMeasures();
+    return text;
 }
 
 void PrintTree(TGeoObject* node, int depth, bool spans) {
