@@ -25,6 +25,12 @@ TARGETS = [
      "race_bench", "ratio", ("BM_NewLoad", "BM_NewReadChunks"), 4.0),
     ("Run load, old format, vs reading through a reused 4 MB buffer",
      "race_bench", "ratio", ("BM_OldLoad", "BM_OldReadChunks"), 4.0),
+    # The first load of a process: the store is a fresh mapping that the system
+    # clears before it is written (a reload reuses the store dropped last).
+    ("Run load into a fresh store, new format, vs reading through a reused 4 MB buffer",
+     "race_bench", "ratio", ("BM_NewLoadFresh", "BM_NewReadChunks"), None),
+    ("Run load into a fresh store, old format, vs reading through a reused 4 MB buffer",
+     "race_bench", "ratio", ("BM_OldLoadFresh", "BM_OldReadChunks"), None),
     ("Run load, new format, resident bytes per record",
      "race_bench", "counter", ("BM_NewLoad", "resident_bytes_per_record"), 250),
     ("Run load, old format, resident bytes per record",

@@ -3,6 +3,7 @@
 
 #include "MFiles.h"
 
+#include <functional>
 #include <iostream>
 
 namespace {
@@ -45,7 +46,14 @@ nlohmann::json ColumnJson(const TMeasuresFile& f, const TColumnRec& c,
             {"average", avg}};
 }
 
-nlohmann::json FileJson(const TMeasuresFile& f) {
+nlohmann::json NoteJson(const TNoteRec& n) {
+    return {{"name", n.Name},         {"height1", n.Height1}, {"height2", n.Height2},
+            {"unixTime", n.UnixTime}, {"color", n.Color},     {"text", n.text},
+            {"vertical", n.vertical}, {"indices", n.indices}, {"fontSize", n.FontSize}};
+}
+
+// Everything but the columns and the notes.
+nlohmann::json FileHead(const TMeasuresFile& f) {
     nlohmann::json j = {
         {"fileType", TypeName(f.FileType())}, {"measureKind", f.MeasureKind() == mkDepth ? "depth" : "time"},
         {"raceNumber", f.RaceNumber()},       {"records", f.MeasuresCount()},
@@ -62,23 +70,51 @@ nlohmann::json FileJson(const TMeasuresFile& f) {
         j["params"].push_back(
             {{"name", p->Name}, {"varName", p->VarName}, {"value", p->value}, {"units", p->units}});
     }
+    return j;
+}
+
+nlohmann::json FileJson(const TMeasuresFile& f) {
+    nlohmann::json j = FileHead(f);
     j["columns"] = nlohmann::json::array();
     std::vector<TColumnStats> stats = f.ColumnStats();
     for (int k = 0; k < f.ColumnCount(); ++k) j["columns"].push_back(ColumnJson(f, *f.GetColumn(k), stats));
     j["notes"] = nlohmann::json::array();
-    for (int i = 0; i < f.NotesCount(); ++i) {
-        const TNoteRec* n = f.GetNoteRec(i);
-        j["notes"].push_back({{"name", n->Name},
-                              {"height1", n->Height1},
-                              {"height2", n->Height2},
-                              {"unixTime", n->UnixTime},
-                              {"color", n->Color},
-                              {"text", n->text},
-                              {"vertical", n->vertical},
-                              {"indices", n->indices},
-                              {"fontSize", n->FontSize}});
-    }
+    for (int i = 0; i < f.NotesCount(); ++i) j["notes"].push_back(NoteJson(*f.GetNoteRec(i)));
     return j;
+}
+
+// The same document written piece by piece: the columns and notes one by one
+// (a file may hold thousands of notes), every key in the sorted order of the
+// whole document.
+void PrintFileJson(const TMeasuresFile& f) {
+    TJsonStream out(std::cout);
+    auto columns = [&] {
+        std::vector<TColumnStats> stats = f.ColumnStats();
+        for (int k = 0; k < f.ColumnCount(); ++k) out.Value(ColumnJson(f, *f.GetColumn(k), stats));
+    };
+    auto notes = [&] {
+        for (int i = 0; i < f.NotesCount(); ++i) out.Value(NoteJson(*f.GetNoteRec(i)));
+    };
+    const std::pair<std::string, std::function<void()>> lists[] = {{"columns", columns}, {"notes", notes}};
+    size_t next = 0;
+    auto listsBefore = [&](const std::string* key) {
+        for (; next < std::size(lists) && (!key || lists[next].first < *key); ++next) {
+            out.Key(lists[next].first);
+            out.BeginArray();
+            lists[next].second();
+            out.EndArray();
+        }
+    };
+    out.BeginObject();
+    nlohmann::json head = FileHead(f);
+    for (const auto& [key, value] : head.items()) {
+        listsBefore(&key);
+        out.Key(key);
+        out.Value(value);
+    }
+    listsBefore(nullptr);
+    out.EndObject();
+    out.End();
 }
 
 void PrintText(const nlohmann::json& j) {
@@ -100,11 +136,10 @@ void PrintText(const nlohmann::json& j) {
 int Run(const TFileOptions& o) {
     TMeasuresFile f(PathFromDisplay(o.File));
     f.LoadFromFile();
-    nlohmann::json j = FileJson(f);
     if (o.Json)
-        PrintJson(j);
+        PrintFileJson(f);
     else
-        PrintText(j);
+        PrintText(FileJson(f));
     return 0;
 }
 

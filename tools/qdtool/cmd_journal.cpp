@@ -31,23 +31,50 @@ TOperations* JournalOf(TGeoObject* obj) {
 
 std::string KindName(int32_t kind) { return _(OperationName(kind)); }
 
+nlohmann::json OperationJson(const TOperation& op) {
+    nlohmann::json j;
+    PutDateTime(j, "start", op.Start());
+    PutDateTime(j, "stop", op.Stop());
+    j["kind"] = op.Kind();
+    j["name"] = KindName(op.Kind());
+    j["note"] = op.Text();
+    return j;
+}
+
+nlohmann::json TotalsJson(const TOperations& ops, const std::set<int32_t>& kinds) {
+    nlohmann::json totals = nlohmann::json::array();
+    for (int32_t kind : kinds)
+        totals.push_back({{"kind", kind}, {"name", KindName(kind)}, {"days", ops.TimeOf(kind, 0, 0)}});
+    return totals;
+}
+
 nlohmann::json JournalJson(const TOperations& ops) {
     nlohmann::json list = nlohmann::json::array();
     std::set<int32_t> kinds;
     for (const TOperation& op : ops.Items()) {
-        nlohmann::json j;
-        PutDateTime(j, "start", op.Start());
-        PutDateTime(j, "stop", op.Stop());
-        j["kind"] = op.Kind();
-        j["name"] = KindName(op.Kind());
-        j["note"] = op.Text();
-        list.push_back(std::move(j));
+        list.push_back(OperationJson(op));
         kinds.insert(op.Kind());
     }
-    nlohmann::json totals = nlohmann::json::array();
-    for (int32_t kind : kinds)
-        totals.push_back({{"kind", kind}, {"name", KindName(kind)}, {"days", ops.TimeOf(kind, 0, 0)}});
-    return {{"operations", list}, {"totals", totals}};
+    return {{"operations", list}, {"totals", TotalsJson(ops, kinds)}};
+}
+
+// The same document written operation by operation: a journal may hold
+// hundreds of thousands of them.
+void PrintJournalJson(const TOperations& ops) {
+    TJsonStream out(std::cout);
+    out.BeginObject();
+    out.Key("operations");
+    out.BeginArray();
+    std::set<int32_t> kinds;
+    for (const TOperation& op : ops.Items()) {
+        out.Value(OperationJson(op));
+        kinds.insert(op.Kind());
+    }
+    out.EndArray();
+    out.Key("totals");
+    out.Value(TotalsJson(ops, kinds));
+    out.EndObject();
+    out.End();
 }
 
 std::string HoursMinutes(double days) { return Int2HhNn(int(std::lround(days * 1440))); }
@@ -68,11 +95,11 @@ void PrintJournal(TGeoObject* obj, const nlohmann::json& j) {
 
 int Run(const TJournalOptions& o) {
     TObjectArg arg = ResolveObject(o.Object);
-    nlohmann::json j = JournalJson(*JournalOf(arg.Object));
+    const TOperations& ops = *JournalOf(arg.Object);
     if (o.Json)
-        PrintJson(j);
+        PrintJournalJson(ops);
     else
-        PrintJournal(arg.Object, j);
+        PrintJournal(arg.Object, JournalJson(ops));
     return 0;
 }
 

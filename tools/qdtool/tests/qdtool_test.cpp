@@ -124,6 +124,8 @@ TEST(Qdtool, JournalOfHoleAndRun) {
     EXPECT_EQ(j["totals"][0]["kind"], 1);
     EXPECT_NEAR(j["totals"][1]["days"].get<double>() * 86400, 120, 1e-3);
     EXPECT_TRUE(FileExists(dir.Path("h/opers.bin")));
+    // Written operation by operation, the document reads exactly as if printed whole.
+    EXPECT_EQ(r.Out, j.dump(2) + "\n");
 
     // A run shows its slice of the hole's journal.
     TOperations ops;
@@ -188,7 +190,9 @@ TEST(Qdtool, FileAndConvertOfAnOldRun) {
     dir.WriteBytes("h/2.tim", fixtures::OldRecords({{1700000000, 1.5f, 2, {10, 5}},
                                                     {1700000000, 100, 2, {10, 5}},
                                                     {1700000010, 101, 2, {20, 0}}}));
-    auto j = nlohmann::json::parse(Qdtool({"file", "--json", dir.Path("h/2.tim")}).Out);
+    TResult file = Qdtool({"file", "--json", dir.Path("h/2.tim")});
+    auto j = nlohmann::json::parse(file.Out);
+    EXPECT_EQ(file.Out, j.dump(2) + "\n");  // columns and notes written one by one
     EXPECT_EQ(j["fileType"], "old");
     EXPECT_EQ(j["measureKind"], "time");
     EXPECT_EQ(j["raceNumber"], 2);
