@@ -85,6 +85,15 @@ bool IsTempOf(const std::string& rel, const std::string& target) {
            rel.compare(rel.size() - ext.size(), ext.size(), ext) == 0;
 }
 
+bool IsOfficeLockOfTemp(const std::string& rel, const std::string& target) {
+    const std::string lock = ".~lock.";
+    const size_t cut = rel.rfind('/') + 1;  // 0 without a slash
+    if (rel.compare(cut, lock.size(), lock) != 0 || rel.size() <= cut + lock.size() + 1 || rel.back() != '#')
+        return false;
+    return IsTempOf(rel.substr(0, cut) + rel.substr(cut + lock.size(), rel.size() - cut - lock.size() - 1),
+                    target);
+}
+
 bool IsOfficeTemp(const std::string& rel) {
     std::string name = rel.substr(rel.rfind('/') + 1);
     return name.size() > 6 && name.compare(0, 2, "lu") == 0 && name.compare(name.size() - 4, 4, ".tmp") == 0;
@@ -113,7 +122,7 @@ TOutcome Compare(const TSnapshot& before, const TSnapshot& expected, const TSnap
             continue;
         }
         if (!was && now && std::any_of(allowed.begin(), allowed.end(), [&](const std::string& t) {
-                return IsTempOf(k, t) ||
+                return IsTempOf(k, t) || IsOfficeLockOfTemp(k, t) ||
                        (IsOfficeTemp(k) && fs::path(k).parent_path() == fs::path(t).parent_path());
             })) {
             o.Leftovers.push_back(k);

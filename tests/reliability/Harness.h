@@ -29,6 +29,9 @@ TSnapshot Snapshot(const std::string& dir);
 // A temporary file name of the atomic writer for `target` ("dir/.name.XXXXXX"),
 // or of a report's copy that the office fills ("dir/.stem.XXXXXX.ext").
 bool IsTempOf(const std::string& rel, const std::string& target);
+// The office's lock of such a copy ("dir/.~lock..stem.XXXXXX.ext#"), left when
+// the writer was killed with the copy open.
+bool IsOfficeLockOfTemp(const std::string& rel, const std::string& target);
 // The office's own temporary file of a save that failed ("dir/luXXXX.tmp").
 bool IsOfficeTemp(const std::string& rel);
 
