@@ -82,7 +82,9 @@ struct FakeOpener {
     std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
     explicit FakeOpener(const std::string& d) : dir(d), log(d + "/opened") {
         fs::create_directories(dir);
-        std::ofstream(dir + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << log << "'\n";
+        // Written aside and moved into place: the log never exists without its line.
+        std::ofstream(dir + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" << log << ".part' && mv '"
+                                         << log << ".part' '" << log << "'\n";
         fs::permissions(dir + "/xdg-open", fs::perms::owner_all);
         setenv("PATH", (dir + ":" + oldPath).c_str(), 1);
     }
