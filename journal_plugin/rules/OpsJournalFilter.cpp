@@ -1,5 +1,6 @@
 #include "OpsJournalFilter.h"
 
+#include "DateForms.h"
 #include "GeoObj.h"
 #include "Ops.h"
 #include "Translate.h"
@@ -7,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-std::string DayListText(TDateTime day) { return FormatDateTime("dd-mmm-yyyy", day); }
+std::string DayListText(TDateTime day) { return FormatDateTimeIn("dd-mmm-yyyy", day); }
 
 void TOpsJournalFilter::SetHole(THole* AHole) {
     FHole = AHole;

@@ -26,8 +26,8 @@ struct TRaceRec {
     TRace* Race = nullptr;
 };
 
-// A day as the day list shows it: two-digit day, the locale's abbreviated
-// month name, four-digit year.
+// A day as the day list shows it: two-digit day, the abbreviated month name
+// of the interface's language, four-digit year.
 std::string DayListText(TDateTime day);
 
 class TOpsJournalFilter {
