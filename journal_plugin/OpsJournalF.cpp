@@ -1,6 +1,7 @@
 #include "OpsJournalF.h"
 
 #include "BasePlugin.h"
+#include "DateForms.h"
 #include "GeoObj.h"
 #include "Ops.h"
 #include "OpsPlugin.h"
@@ -27,6 +28,7 @@
 #include <QTableView>
 #include <QTimeEdit>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -42,6 +44,29 @@ static void InitOpsResources() {
     }();
     (void)done;
 }
+
+// A label that shows as much of its text as fits, cut in the middle; the whole
+// text is its tooltip.
+class TElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    void SetFullText(const QString& text) {
+        FFull = text;
+        setToolTip(text);
+        Elide();
+    }
+    const QString& FullText() const { return FFull; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        Elide();
+    }
+
+private:
+    void Elide() { setText(fontMetrics().elidedText(FFull, Qt::ElideMiddle, std::max(0, width() - 4))); }
+    QString FFull;
+};
 
 namespace {
 
@@ -80,7 +105,15 @@ TDateTime Combine(TDateTime old, QDate date, QTime time) {
     return day + clock;
 }
 
-QString ListTime(TDateTime d) { return Q(FormatDateTime("yyyy-mm-dd, hh:nn", d)); }
+QString ListTime(TDateTime d) { return Q(ShownDateTime(d)); }
+
+// The widest a shown date-time gets, for the widths of columns and panels.
+QString ShownDateTimeSample() {
+    QString s = ListTime(EncodeDateTime(2000, 12, 28, 20, 0));
+    for (QChar& c : s)
+        if (c.isDigit()) c = '0';
+    return s;
+}
 
 // Notes keep the Windows line ends of the station's files; the memo shows "\n".
 QString NoteToMemo(const std::string& note) { return Q(note).replace("\r\n", "\n"); }
@@ -89,15 +122,16 @@ std::string MemoToNote(const QString& memo) {
     return s.replace("\n", "\r\n").toStdString();
 }
 
-// The short date format of the user's settings as a Qt pattern.
+// The shown date pattern as a Qt pattern (both quote literal text alike).
 QString PickerDateFormat() {
-    const TFormatSettings& fs = FormatSettings();
     QString f;
-    for (char c : fs.ShortDateFormat) {
-        if (c == 'm')
+    bool quoted = false;
+    for (char c : ShownDatePattern()) {
+        if (c == '\'') quoted = !quoted;
+        if (!quoted && c == 'm')
             f += 'M';
-        else if (c == '/')
-            f += Q(fs.DateSeparator);
+        else if (!quoted && c == '/')
+            f += Q(FormatSettings().DateSeparator);
         else
             f += QChar(c);
     }
@@ -139,6 +173,7 @@ constexpr std::array<const char*, 14> kKindChoices{
 // clang-format on
 
 const QColor kDrillingBackground(221, 221, 255);
+const QColor kOverlapBackground(255, 222, 173);
 
 // Sets a flag for the life of a scope.
 class TFlagScope {
@@ -155,8 +190,9 @@ private:
 
 // ================================================================ list model
 
-TOpsListModel::TOpsListModel(const TOpsJournalFilter& AFilter, QObject* parent)
-    : QAbstractTableModel(parent), FFilter(AFilter) {}
+TOpsListModel::TOpsListModel(const TOpsJournalFilter& AFilter, const std::vector<bool>& overlaps,
+                             QObject* parent)
+    : QAbstractTableModel(parent), FFilter(AFilter), FOverlaps(overlaps) {}
 
 int TOpsListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : FFilter.Count();
@@ -184,12 +220,15 @@ QIcon TOpsListModel::BlankIcon() {
     return blank;
 }
 
+QIcon TOpsListModel::OverlapIcon() { return SvgIcon("overlap", 16); }
+
 QVariant TOpsListModel::data(const QModelIndex& index, int role) const {
     const TOperations* ops = FFilter.Operations();
     int pos = FFilter.PositionOfRow(index.row());
     if (!ops || !index.isValid() || pos < 0 || pos >= ops->Count()) return {};
     const TOperation& op = ops->Items()[size_t(pos)];
     bool drilling = op.Kind() == 2;
+    bool overlaps = size_t(pos) < FOverlaps.size() && FOverlaps[size_t(pos)];
     switch (role) {
     case Qt::DisplayRole:
         switch (index.column()) {
@@ -199,10 +238,14 @@ QVariant TOpsListModel::data(const QModelIndex& index, int role) const {
         default: return NoteToMemo(op.Text()).replace('\n', ' ');
         }
     case Qt::DecorationRole:
+        if (index.column() == ColNote && overlaps) return OverlapIcon();
         if (index.column() != ColStart) return {};
         // Rows without an icon keep its place free, so that the times align.
         if (QIcon icon = KindIcon(op.Kind()); !icon.isNull()) return icon;
         return BlankIcon();
+    case Qt::ToolTipRole:
+        if (overlaps) return Tr("Операция перекрывает соседнюю");
+        return {};
     case Qt::FontRole:
         if (drilling) {
             QFont bold;
@@ -211,6 +254,7 @@ QVariant TOpsListModel::data(const QModelIndex& index, int role) const {
         }
         return {};
     case Qt::BackgroundRole:
+        if (overlaps) return kOverlapBackground;
         if (drilling) return kDrillingBackground;
         return {};
     case Qt::ForegroundRole: return QApplication::palette().color(QPalette::WindowText);
@@ -248,7 +292,7 @@ TOpsJournalForm::TOpsJournalForm(QWidget* parent) : QDialog(parent) {
 
     auto* middle = new QHBoxLayout;
     middle->setSpacing(0);
-    FModel = new TOpsListModel(FFilter, this);
+    FModel = new TOpsListModel(FFilter, FOverlaps, this);
     List = new QTableView(this);
     List->setObjectName("List");
     List->setModel(FModel);
@@ -272,7 +316,7 @@ TOpsJournalForm::TOpsJournalForm(QWidget* parent) : QDialog(parent) {
     QFont bold = List->font();
     bold.setBold(true);
     QFontMetrics wide(bold);
-    int timeWidth = wide.horizontalAdvance("0000-00-00, 00:00") + 14;
+    int timeWidth = wide.horizontalAdvance(ShownDateTimeSample()) + 14;
     header->resizeSection(TOpsListModel::ColStart, std::max(140, timeWidth + List->iconSize().width() + 6));
     header->resizeSection(TOpsListModel::ColStop, std::max(140, timeWidth));
     header->resizeSection(TOpsListModel::ColKind,
@@ -319,6 +363,13 @@ void TOpsJournalForm::CreateActions() {
                      [this] { ActionAddExecute(); });
     ActionDelete = make("ActionDelete", N_("Удалить"), N_("Удалить"), Qt::Key_Delete, "delete",
                         [this] { ActionDeleteExecute(); });
+    ActionUndo = make("ActionUndo", N_("Отменить"), N_("Отменить последнее изменение"),
+                      QKeySequence(Qt::CTRL | Qt::Key_Z), "undo", [this] { ActionUndoExecute(); });
+    ActionRedo =
+        make("ActionRedo", N_("Повторить"), N_("Повторить отменённое изменение"),
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "redo", [this] { ActionRedoExecute(); });
+    ActionRedo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     ActionSave = make("ActionSave", N_("Сохранить"), N_("Сохранить изменения"), {}, "save",
                       [this] { ActionSaveExecute(); });
     ActionReport = make("ActionReport", N_("Отчёт"), N_("Отчёт"), Qt::Key_F5, "report",
@@ -330,6 +381,8 @@ void TOpsJournalForm::CreateActions() {
     PopupMenu1->setObjectName("PopupMenu1");
     PopupMenu1->addAction(ActionAdd);
     PopupMenu1->addAction(ActionDelete);
+    PopupMenu1->addAction(ActionUndo);
+    PopupMenu1->addAction(ActionRedo);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(ActionReport);
     PopupMenu1->addSeparator();
@@ -357,6 +410,8 @@ QWidget* TOpsJournalForm::CreateTopBar() {
     QToolBar* tools = toolbar("ToolBar1");
     tools->addAction(ActionAdd);
     tools->addAction(ActionDelete);
+    tools->addAction(ActionUndo);
+    tools->addAction(ActionRedo);
     tools->addSeparator();
     tools->addAction(ActionSave);
     tools->addSeparator();
@@ -460,43 +515,91 @@ void TOpsJournalForm::CreateStatusBar(QWidget* bar) {
     row->setContentsMargins(2, 1, 2, 1);
     row->setSpacing(2);
     QFontMetrics fm = bar->fontMetrics();
-    const int widths[4] = {
+    const int widths[3] = {
         std::max(100, fm.horizontalAdvance(Tr("Всего: %d").replace("%d", "000000")) + 12), 20,
-        std::max(300, fm.horizontalAdvance(Tr("Интервал: %s - %s").replace("%s", "0000-00-00, 00:00")) + 12),
-        50};
-    for (int i = 0; i < 4; ++i) {
+        std::max(300,
+                 fm.horizontalAdvance(Tr("Интервал: %s - %s").replace("%s", ShownDateTimeSample())) + 12)};
+    for (int i = 0; i < 3; ++i) {
         auto* panel = new QLabel(bar);
         panel->setObjectName(QString("StatusPanel%1").arg(i));
         panel->setFrameShape(i == 1 ? QFrame::NoFrame : QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
-        panel->setMinimumWidth(widths[i]);
-        if (i < 3) panel->setFixedWidth(widths[i]);
+        panel->setFixedWidth(widths[i]);
         StatusPanels[i] = panel;
-        row->addWidget(panel, i == 3 ? 1 : 0);
+        row->addWidget(panel);
     }
+    // The last panel takes the rest: a message line, and for a saved report
+    // the buttons that open it and its folder.
+    auto* last = new QFrame(bar);
+    last->setObjectName("StatusPanel3");
+    last->setFrameShape(QFrame::Panel);
+    last->setFrameShadow(QFrame::Sunken);
+    last->setMinimumWidth(50);
+    auto* line = new QHBoxLayout(last);
+    line->setContentsMargins(2, 0, 2, 0);
+    line->setSpacing(2);
+    StatusMessageLabel = new TElidedLabel(last);
+    StatusMessageLabel->setObjectName("StatusMessage");
+    StatusMessageLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    line->addWidget(StatusMessageLabel, 1);
+    auto button = [this, last, line](const char* name, const char* caption, void (TOpsJournalForm::*open)()) {
+        auto* b = new QToolButton(last);
+        b->setObjectName(name);
+        b->setText(Tr(caption));
+        b->setAutoRaise(true);
+        b->hide();
+        connect(b, &QToolButton::clicked, this, [this, open] { Guarded([this, open] { (this->*open)(); }); });
+        line->addWidget(b);
+        return b;
+    };
+    OpenReportButton = button("OpenReport", N_("Открыть"), &TOpsJournalForm::OpenReport);
+    OpenFolderButton = button("OpenReportFolder", N_("Открыть папку"), &TOpsJournalForm::OpenReportFolder);
+    row->addWidget(last, 1);
+}
+
+void TOpsJournalForm::ShowStatusMessage(const std::string& text) {
+    FReportFile.clear();
+    StatusMessageLabel->SetFullText(Q(text));
+    OpenReportButton->hide();
+    OpenFolderButton->hide();
+}
+
+void TOpsJournalForm::ShowReportSaved(const std::string& file) {
+    ShowStatusMessage(FormatText(_("Отчёт сохранён: %s"), file));
+    FReportFile = file;
+    OpenReportButton->show();
+    OpenFolderButton->show();
+}
+
+QString TOpsJournalForm::StatusMessage() const { return StatusMessageLabel->FullText(); }
+
+// Both open through the plug-in's opener, which tells the user when it fails.
+void TOpsJournalForm::OpenReport() {
+    if (FPlugin && !FReportFile.empty()) FPlugin->Launch(FReportFile);
+}
+
+void TOpsJournalForm::OpenReportFolder() {
+    if (FPlugin && !FReportFile.empty()) FPlugin->Launch(ExtractFileDir(FReportFile));
 }
 
 // ---------------------------------------------------------------- the hole
 
 void TOpsJournalForm::SetHole(THole* AHole) {
     FLoadedIndex = -1;
-    SetModified(false);
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        std::string error;
-        try {
-            FFilter.SetHole(AHole);
-            // A journal file that could not be read, or a run missing from the
-            // rebuild: the journal shown is rebuilt and was not written.
-            if (AHole) error = AHole->JournalError();
-        } catch (const std::exception& e) {
-            // The journal was rebuilt from the runs but could not be written:
-            // it is shown all the same, and a save tries again.
-            error = e.what();
-        }
-        QApplication::restoreOverrideCursor();
-        if (!error.empty()) ShowError(error);
+    FHistory.Clear();
+    std::string error;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        FFilter.SetHole(AHole);
+        // A journal file that could not be read or written, or a run missing
+        // from the rebuild: the journal is shown all the same, and a save
+        // tries again.
+        if (AHole) error = AHole->JournalError();
+    } catch (const std::exception& e) {
+        error = e.what();
     }
+    QApplication::restoreOverrideCursor();
+    ShowStatusMessage(error);
     SetModified(false);
     FillLists();
     SetFiltered(false);
@@ -520,13 +623,14 @@ void TOpsJournalForm::SelectRace(TRace* ARace) {
     if (FFilter.SelectRace(ARace)) FilterChanged();
 }
 
+// A filter chosen while the editor cannot be stored is taken back.
 void TOpsJournalForm::cbDateChange(int index) {
-    FFilter.ChooseDay(index);
+    if (StoreEditorFirst()) FFilter.ChooseDay(index);
     FilterChanged();
 }
 
 void TOpsJournalForm::cbRaceChange(int index) {
-    FFilter.ChooseRace(index);
+    if (StoreEditorFirst()) FFilter.ChooseRace(index);
     FilterChanged();
 }
 
@@ -544,16 +648,21 @@ void TOpsJournalForm::SetFiltered(bool value) {
     FFilter.SetFiltered(value);
     UpdateActions();
     RefreshList();
+    // The loaded operation stays selected while it is in view, else row 0.
     int row = FLoadedIndex >= 0 ? FFilter.RowOfPosition(FLoadedIndex) : -1;
-    SetSelectedIndex(row >= 0 && row < Count() ? row : 0);
+    SelectPosition(FFilter.PositionOfRow(row >= 0 && row < Count() ? row : 0));
 }
 
 void TOpsJournalForm::UpdateActions() {
     ActionAdd->setEnabled(!Filtered() && Operations());
     ActionSave->setEnabled(FModified);
+    ActionUndo->setEnabled(FHistory.CanUndo());
+    ActionRedo->setEnabled(FHistory.CanRedo());
 }
 
 void TOpsJournalForm::RefreshList() {
+    const TOperations* ops = Operations();
+    FOverlaps = ops ? OverlapFlags(*ops) : std::vector<bool>();
     FModel->Reset();
     UpdateStatusBar();
     List->viewport()->update();
@@ -561,9 +670,19 @@ void TOpsJournalForm::RefreshList() {
 
 void TOpsJournalForm::UpdateStatusBar() {
     StatusPanels[0]->setText(QString::asprintf(_("Всего: %d").c_str(), Count()));
-    StatusPanels[2]->setText(QString::asprintf(
-        _("Интервал: %s - %s").c_str(), FormatDateTime("yyyy-mm-dd, hh:nn", FFilter.FilterStart()).c_str(),
-        FormatDateTime("yyyy-mm-dd, hh:nn", FFilter.FilterStop()).c_str()));
+    // Unfiltered, the journal's own span; an empty journal has none.
+    TDateTime start = 0, stop = 0;
+    StatusPanels[2]->setText(
+        FFilter.ReportSpan(start, stop)
+            ? Q(FormatText(_("Интервал: %s - %s"), ShownDateTime(start), ShownDateTime(stop)))
+            : QString());
+}
+
+void TOpsJournalForm::JournalChanged() {
+    SetModified(!FHistory.AtSaved());
+    FFilter.Refresh();
+    RefreshList();
+    UpdateActions();
 }
 
 // ---------------------------------------------------------------- selection
@@ -580,16 +699,28 @@ int TOpsJournalForm::SelectedIndex() {
 
 void TOpsJournalForm::SetSelectedIndex(int i) {
     if (i < 0 || i >= FModel->rowCount()) return;
-    QModelIndex index = FModel->index(i, 0);
-    {
-        QSignalBlocker block(List->selectionModel());
-        List->selectionModel()->clearSelection();
-        List->selectionModel()->select(index,
-                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    }
-    List->scrollTo(index);
+    SelectRowQuietly(i);
     LoadSelection();
     List->viewport()->update();
+}
+
+void TOpsJournalForm::SelectRowQuietly(int row) {
+    if (row < 0 || row >= FModel->rowCount()) return;
+    QModelIndex index = FModel->index(row, 0);
+    QSignalBlocker block(List->selectionModel());
+    List->selectionModel()->setCurrentIndex(index,
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    List->scrollTo(index);
+}
+
+void TOpsJournalForm::SelectPosition(int position) {
+    if (Count() == 0) {
+        List->selectionModel()->clearSelection();
+        FLoadedIndex = -1;
+        ShowInEditor(nullptr);
+        return;
+    }
+    SetSelectedIndex(std::clamp(FFilter.RowOfPosition(position), 0, Count() - 1));
 }
 
 TOperation* TOpsJournalForm::SelectedOperation() {
@@ -614,10 +745,12 @@ void TOpsJournalForm::LoadSelection() {
     TOperations* ops = Operations();
     int pos = row >= 0 && ops ? FFilter.PositionOfRow(row) : -1;
     if (pos >= 0 && pos == FLoadedIndex) return;
-    StoreEditor();
+    // The chosen operation is followed through the store, which may move it.
+    if (!StoreEditor(&pos)) return;
+    row = pos >= 0 ? FFilter.RowOfPosition(pos) : -1;
+    if (row < 0 || row >= Count()) pos = -1;
     FLoadedIndex = pos;
-    if (pos >= 0)
-        List->selectionModel()->setCurrentIndex(FModel->index(row, 0), QItemSelectionModel::NoUpdate);
+    SelectRowQuietly(row);
     ShowInEditor(pos >= 0 ? ops->GetOperation(pos) : nullptr);
 }
 
@@ -665,24 +798,47 @@ void TOpsJournalForm::ShowInEditor(const TOperation* op) {
     RightPanel->setEnabled(op != nullptr);
 }
 
-bool TOpsJournalForm::StoreEditor() {
+bool TOpsJournalForm::StoreEditor(int* follow) {
     TOperations* ops = Operations();
     if (FLoadedIndex < 0 || !ops || FLoadedIndex >= ops->Count()) {
         FLoadedIndex = -1;
+        return true;
+    }
+    const TOperation& op = *ops->GetOperation(FLoadedIndex);
+    // With no kind chosen, the operation keeps its own.
+    int kind = OpCombo->currentIndex();
+    TOpValues values{FEditStart, FEditStop, kind >= 0 ? kind : op.Kind(), FEditNote};
+    if (values.Start == op.Start() && values.Stop == op.Stop() && values.Kind == op.Kind() &&
+        values.Text == op.Text())
+        return true;
+    TStoreCheck check = CheckStore(*ops, FLoadedIndex, values);
+    bool trim = !check.Overlapped.empty();
+    bool agreed = true;
+    if (!check.Refusal.empty()) {
+        ShowWarning(check.Refusal);
+        agreed = false;
+    } else if (trim) {
+        QMessageBox box(QMessageBox::Question, Tr("Запрос"), Q(check.Question),
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setObjectName("OverlapQuery");
+        agreed = box.exec() == QMessageBox::Yes;
+    }
+    if (!agreed) {
+        // The editor keeps the user's values, on its own row.
+        SelectRowQuietly(FFilter.RowOfPosition(FLoadedIndex));
         return false;
     }
-    TOperation* op = ops->GetOperation(FLoadedIndex);
-    int kind = OpCombo->currentIndex();
-    bool same = FEditStart == op->Start() && FEditStop == op->Stop() && (kind < 0 || kind == op->Kind()) &&
-                FEditNote == op->Text();
-    if (same) return false;
-    SetModified(true);
-    op->SetStart(FEditStart);
-    op->SetStop(FEditStop);
-    op->SetText(FEditNote);
-    if (kind >= 0) op->SetKind(kind);
-    FModel->RowChanged(FFilter.RowOfPosition(FLoadedIndex));
+    int pos = FLoadedIndex;
     FLoadedIndex = -1;
+    FHistory.Record(*ops, pos, [&] { return StoreOperation(*ops, pos, values, trim, follow); });
+    JournalChanged();
+    return true;
+}
+
+bool TOpsJournalForm::StoreEditorFirst() {
+    int pos = FLoadedIndex;
+    if (!StoreEditor(&pos)) return false;
+    if (FLoadedIndex < 0 && pos >= 0) SelectPosition(pos);
     return true;
 }
 
@@ -690,25 +846,24 @@ bool TOpsJournalForm::StoreEditor() {
 
 void TOpsJournalForm::ActionAddExecute() {
     TOperations* ops = Operations();
-    if (Filtered() || !ops) return;
-    int pos;
-    if (FLoadedIndex >= 0 && FLoadedIndex < ops->Count()) {
-        // A zero-length operation before the loaded one, at its start.
-        pos = FLoadedIndex;
-        TDateTime at = ops->GetOperation(pos)->Start();
-        TOperation* op = ops->Insert(pos);
-        op->SetStart(at);
-        op->SetStop(at);
-        ++FLoadedIndex;
-    } else {
+    if (Filtered() || !ops || !StoreEditorFirst()) return;
+    const int at = FLoadedIndex;
+    FLoadedIndex = -1;
+    int pos = FHistory.Record(*ops, at, [&] {
+        if (at >= 0 && at < ops->Count()) {
+            // A zero-length operation before the loaded one, at its start.
+            TDateTime start = ops->GetOperation(at)->Start();
+            TOperation* op = ops->Insert(at);
+            op->SetStart(start);
+            op->SetStop(start);
+            return at;
+        }
         TDateTime now = Now();
         ops->AddOperation(now, now, 0);
-        pos = ops->Count() - 1;
-    }
-    SetModified(true);
-    FFilter.Refresh();
-    RefreshList();
-    SetSelectedOperation(pos);
+        return ops->Count() - 1;
+    });
+    JournalChanged();
+    SelectPosition(pos);
 }
 
 void TOpsJournalForm::ActionDeleteExecute() {
@@ -716,47 +871,60 @@ void TOpsJournalForm::ActionDeleteExecute() {
     TOperations* ops = Operations();
     if (row < 0 || !ops) return;
     int pos = FFilter.PositionOfRow(row);
-    // Edits of another loaded operation are kept before the list moves; the
-    // deleted one's are dropped with it.
-    if (FLoadedIndex != pos) StoreEditor();
+    // Edits of another loaded operation are stored first; the deleted one's
+    // are dropped with it.
+    if (FLoadedIndex != pos && !StoreEditor(&pos)) return;
     FLoadedIndex = -1;
-    ops->Delete(pos);
-    ops->MakeContinuous();
-    SetModified(true);
-    FFilter.Refresh();
-    RefreshList();
-    if (row >= Count()) --row;
-    if (row >= 0) {
-        SetSelectedIndex(row);
-    } else {
-        List->selectionModel()->clearSelection();
-        ShowInEditor(nullptr);
-    }
-    List->viewport()->update();
+    int select = FHistory.Record(*ops, pos, [&] { return DeleteOperation(*ops, pos); });
+    JournalChanged();
+    SelectPosition(select);
+}
+
+void TOpsJournalForm::ActionUndoExecute() {
+    TOperations* ops = Operations();
+    if (!ops || !StoreEditorFirst() || !FHistory.CanUndo()) return;
+    FLoadedIndex = -1;
+    int select = FHistory.Undo(*ops);
+    JournalChanged();
+    SelectPosition(select);
+}
+
+void TOpsJournalForm::ActionRedoExecute() {
+    TOperations* ops = Operations();
+    if (!ops || !StoreEditorFirst() || !FHistory.CanRedo()) return;
+    FLoadedIndex = -1;
+    int select = FHistory.Redo(*ops);
+    JournalChanged();
+    SelectPosition(select);
 }
 
 bool TOpsJournalForm::ActionSaveExecute() {
     THole* hole = Hole();
-    if (!hole) return false;
+    if (!hole || !StoreEditorFirst()) return false;
     try {
         hole->SaveOperations();
     } catch (const std::exception& e) {
         ShowError(e.what());
         return false;
     }
+    FHistory.Clear();
     SetModified(false);
+    UpdateActions();
+    // A note that the journal could not be written is over.
+    if (FReportFile.empty()) ShowStatusMessage({});
     return true;
 }
 
 void TOpsJournalForm::ActionReportExecute() {
     // The report of the rows in view, from the journal as it is in memory.
-    if (!FPlugin || !FPlugin->Host()) return;
+    if (!FPlugin || !FPlugin->Host() || !StoreEditorFirst()) return;
     TOpsReport report(*FPlugin, FFilter);
-    report.Execute();
+    TOpsReportResult result = report.Execute();
     FProgress = report.FProgress;
     FMax = report.FMax;
     Percents = report.Percents;
     LastPercents = report.LastPercents;
+    if (result.Saved && !result.FileName.empty()) ShowReportSaved(result.FileName);
 }
 
 void TOpsJournalForm::ActionCloseExecute() { reject(); }
@@ -777,7 +945,8 @@ void TOpsJournalForm::done(int r) {
 }
 
 bool TOpsJournalForm::FormClose() {
-    StoreEditor();
+    // Editor values that cannot be stored keep the window open.
+    if (!StoreEditorFirst()) return false;
     if (!FModified) return true;
     QMessageBox box(QMessageBox::Question, Tr("Запрос"), Tr("Журнал операций изменён. Сохранить изменения?"),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
@@ -791,17 +960,16 @@ bool TOpsJournalForm::FormClose() {
             ShowError(e.what());
         }
         FLoadedIndex = -1;
+        FHistory.Clear();
+        SetModified(false);
         FFilter.Refresh();
         RefreshList();
+        UpdateActions();
         return true;
     }
-    // Yes with a failed save stays open like Cancel: the edits are not lost.
-    if (answer == QMessageBox::Yes && ActionSaveExecute()) return true;
-    // The editor goes on with the selected operation, so that further edits
-    // reach the journal.
-    FLoadedIndex = -1;
-    LoadSelection();
-    return false;
+    // Yes with a failed save stays open like Cancel: the edits are not lost,
+    // and the editor goes on with the selected operation.
+    return answer == QMessageBox::Yes && ActionSaveExecute();
 }
 
 void TOpsJournalForm::Guarded(const std::function<void()>& handler) {
@@ -815,5 +983,11 @@ void TOpsJournalForm::Guarded(const std::function<void()>& handler) {
 void TOpsJournalForm::ShowError(const std::string& message) {
     QMessageBox box(QMessageBox::Critical, Tr("Ошибка:"), Q(message), QMessageBox::Ok, this);
     box.setObjectName("ErrorBox");
+    box.exec();
+}
+
+void TOpsJournalForm::ShowWarning(const std::string& message) {
+    QMessageBox box(QMessageBox::Warning, Tr("Журнал операций"), Q(message), QMessageBox::Ok, this);
+    box.setObjectName("StoreRefused");
     box.exec();
 }

@@ -1,9 +1,10 @@
 // The journal window: a modal editor of one hole's operations journal with a
 // day and a run filter, an editor panel for the selected operation, adding,
-// deleting, saving and the journal report.
+// deleting, undo and redo, saving and the journal report.
 #pragma once
 
 #include "DateTime.h"
+#include "OpsJournalEdit.h"
 #include "OpsJournalFilter.h"
 
 #include <QAbstractTableModel>
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QDateEdit;
@@ -28,14 +30,18 @@ class TOpsPlugin;
 class TPluginHost;
 class TRace;
 class TRFlatComboBox;
+class QToolButton;
+class TElidedLabel;
 
 // The rows of the journal in view, asked for on demand: row r is the journal
-// operation at position r + StartIndex of the filter.
+// operation at position r + StartIndex of the filter. Rows whose operation
+// overlaps another (`overlaps`, by journal position) are marked.
 class TOpsListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum { ColStart, ColStop, ColKind, ColNote, ColCount };
-    explicit TOpsListModel(const TOpsJournalFilter& AFilter, QObject* parent = nullptr);
+    TOpsListModel(const TOpsJournalFilter& AFilter, const std::vector<bool>& overlaps,
+                  QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -49,9 +55,12 @@ public:
     static QIcon KindIcon(int32_t kind);
     // What rows of other kinds show in the icon's place.
     static QIcon BlankIcon();
+    // The mark before the note of a row that overlaps another.
+    static QIcon OverlapIcon();
 
 private:
     const TOpsJournalFilter& FFilter;
+    const std::vector<bool>& FOverlaps;
 };
 
 class TOpsJournalForm : public QDialog {
@@ -99,15 +108,30 @@ public:
     int Count() const { return FFilter.Count(); }
     bool Modified() const { return FModified; }
     void SetModified(bool value);
+    const TOpsEditHistory& History() const { return FHistory; }
 
+    // Every verb stores the editor first (see StoreEditor) and does nothing
+    // when that was refused or the user kept the neighbours.
     void ActionAddExecute();
+    // Deletes the selected operation, closing only its own gap; the editor's
+    // values of that operation are dropped with it.
     void ActionDeleteExecute();
+    void ActionUndoExecute();
+    void ActionRedoExecute();
     // False, with the error shown and Modified kept, when the journal could
     // not be written.
     bool ActionSaveExecute();
-    // The journal report of the rows in view.
+    // The journal report of the rows in view; a saved report is named in the
+    // status bar with buttons to open it and its folder.
     void ActionReportExecute();
     void ActionCloseExecute();
+
+    // The status bar's message line: a note such as why the journal could not
+    // be written, or the saved report with its two buttons.
+    void ShowStatusMessage(const std::string& text);
+    void ShowReportSaved(const std::string& file);
+    QString StatusMessage() const;
+    const std::string& ReportFile() const { return FReportFile; }
 
     // Progress counting of the report.
     int FProgress = 0;
@@ -136,14 +160,33 @@ private:
     void RefreshList();
     void UpdateStatusBar();
     void ListChange();
+    // After an edit, undo or redo: Modified, the rows in view and the marks of
+    // overlaps follow the journal.
+    void JournalChanged();
 
-    // The selection into the editor (the previous operation's edits stored first).
+    // The selection into the editor (the previous operation's edits stored
+    // first; when that is refused the selection goes back).
     void LoadSelection();
+    // Selects the row of a journal position, or the nearest row in view; with
+    // no rows the editor shows nothing.
+    void SelectPosition(int position);
+    // Marks a row selected and current without loading it.
+    void SelectRowQuietly(int row);
     void ShowInEditor(const TOperation* op);
-    // Editor values into the loaded operation; true when it changed.
-    bool StoreEditor();
+    // The editor's values into the loaded operation, as one step of the
+    // history. Refused (false, with a message) for a stop before the start or
+    // a note the station's code page cannot hold; overlapped neighbours are
+    // trimmed only when the user agrees (false when not). After a refusal the
+    // editor keeps the user's values and the loaded row stays selected.
+    // `follow`, a journal position, moves along with its operation.
+    bool StoreEditor(int* follow = nullptr);
+    // StoreEditor for a verb: the stored operation stays selected and loaded.
+    bool StoreEditorFirst();
     bool FormClose();
     void ShowError(const std::string& message);
+    void ShowWarning(const std::string& message);
+    void OpenReport();
+    void OpenReportFolder();
     // Runs a handler of the user's input; a failure is shown, not thrown into
     // the event loop.
     void Guarded(const std::function<void()>& handler);
@@ -153,9 +196,13 @@ private:
     void StopPickersChanged();
 
     TOpsJournalFilter FFilter;
+    TOpsEditHistory FHistory;
+    // Per journal position: the operation overlaps another.
+    std::vector<bool> FOverlaps;
     TOpsPlugin* FPlugin = nullptr;
     int FLoadedIndex = -1;
     bool FModified = false;
+    std::string FReportFile;  // the last report saved, named in the status bar
     // The editor's values as they will be stored: the loaded operation's own
     // until the user changes a picker or the note, so that selecting a row
     // and leaving it changes nothing.
@@ -175,10 +222,15 @@ private:
     QDateEdit* dtpStopDate = nullptr;
     QTimeEdit* dtpStopTime = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
-    QLabel* StatusPanels[4] = {};
+    QLabel* StatusPanels[3] = {};
+    TElidedLabel* StatusMessageLabel = nullptr;
+    QToolButton* OpenReportButton = nullptr;
+    QToolButton* OpenFolderButton = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* ActionAdd = nullptr;
     QAction* ActionDelete = nullptr;
+    QAction* ActionUndo = nullptr;
+    QAction* ActionRedo = nullptr;
     QAction* ActionSave = nullptr;
     QAction* ActionReport = nullptr;
     QAction* ActionClose = nullptr;

@@ -18,12 +18,16 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimeEdit>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 using namespace fixtures;
@@ -51,6 +55,7 @@ protected:
         plugin.Init(&host);
     }
     void TearDown() override {
+        qtest::DropPendingAnswers();
         form.reset();
         FormatSettings() = TFormatSettings();
     }
@@ -82,12 +87,15 @@ protected:
     QString Status(int panel) const {
         return Child<QLabel>(("StatusPanel" + std::to_string(panel)).c_str())->text();
     }
-    // A click on a row, as the user selects it.
-    void ClickRow(int row) {
+    // A click on a row, as the user selects it; the selection may be refused.
+    void Click(int row) {
         QTableView* list = List();
         QModelIndex index = list->model()->index(row, 1);
         list->scrollTo(index);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    }
+    void ClickRow(int row) {
+        Click(row);
         ASSERT_EQ(form->SelectedIndex(), row);
     }
     std::vector<Op> Journal() const { return Content(*hole->Operations()); }
@@ -107,9 +115,10 @@ TEST_F(JournalFormTest, OpensOnTheWholeJournal) {
     EXPECT_EQ(form->Count(), 5);
     EXPECT_EQ(List()->model()->rowCount(), 5);
     EXPECT_EQ(Status(0).toStdString(), "Всего: 5");
-    EXPECT_EQ(Status(2).toStdString(), "Интервал: 1899-12-30, 00:00 - 1899-12-30, 00:00");
-    EXPECT_EQ(Cell(0, 0).toStdString(), "2021-01-05, 22:00");
-    EXPECT_EQ(Cell(0, 1).toStdString(), "2021-01-06, 02:00");
+    // Unfiltered, the journal's own first start and last stop.
+    EXPECT_EQ(Status(2).toStdString(), "Интервал: 05.01.2021 22:00 - 06.01.2021 09:00");
+    EXPECT_EQ(Cell(0, 0).toStdString(), "05.01.2021 22:00");
+    EXPECT_EQ(Cell(0, 1).toStdString(), "06.01.2021 02:00");
     EXPECT_EQ(Cell(0, 2).toStdString(), "Бурение");
     EXPECT_EQ(Cell(3, 3).toStdString(), "цементаж");
     // Row 0 is selected and in the editor.
@@ -121,6 +130,20 @@ TEST_F(JournalFormTest, OpensOnTheWholeJournal) {
     EXPECT_FALSE(Action("ActionSave")->isEnabled());
     EXPECT_TRUE(Action("ActionAdd")->isEnabled());
     EXPECT_TRUE(Action("ActionReport")->isEnabled());
+    EXPECT_FALSE(Action("ActionUndo")->isEnabled());
+    EXPECT_FALSE(Action("ActionRedo")->isEnabled());
+    EXPECT_EQ(form->StatusMessage(), "");
+    // Undo and redo follow Delete on the toolbar and in the popup menu.
+    auto names = [](const QList<QAction*>& actions) {
+        QStringList n;
+        for (QAction* a : actions)
+            if (!a->isSeparator()) n << a->objectName();
+        return n.join(' ').toStdString();
+    };
+    EXPECT_EQ(names(Child<QWidget>("ToolBar1")->actions()),
+              "ActionAdd ActionDelete ActionUndo ActionRedo ActionSave ActionReport");
+    EXPECT_EQ(names(Child<QWidget>("PopupMenu1")->actions()),
+              "ActionAdd ActionDelete ActionUndo ActionRedo ActionReport ActionClose");
 
     auto* days = Child<QComboBox>("cbDate");
     ASSERT_EQ(days->count(), 3);
@@ -167,9 +190,9 @@ TEST_F(JournalFormTest, RunFilterAndDayFilterResetEachOther) {
     EXPECT_TRUE(form->Filtered());
     EXPECT_EQ(form->Count(), 2);
     EXPECT_EQ(form->StartIndex(), 2);
-    EXPECT_EQ(Cell(0, 0).toStdString(), "2021-01-06, 04:00");
+    EXPECT_EQ(Cell(0, 0).toStdString(), "06.01.2021 04:00");
     EXPECT_FALSE(Action("ActionAdd")->isEnabled());
-    EXPECT_EQ(Status(2).toStdString(), "Интервал: 2021-01-06, 04:30 - 2021-01-06, 06:00");
+    EXPECT_EQ(Status(2).toStdString(), "Интервал: 06.01.2021 04:30 - 06.01.2021 06:00");
 
     days->setCurrentIndex(1);  // 5 Jan: operation 0
     EXPECT_EQ(races->currentIndex(), 0);
@@ -184,6 +207,7 @@ TEST_F(JournalFormTest, RunFilterAndDayFilterResetEachOther) {
     EXPECT_FALSE(form->Filtered());
     EXPECT_EQ(form->Count(), 5);
     EXPECT_TRUE(Action("ActionAdd")->isEnabled());
+    EXPECT_EQ(Status(2).toStdString(), "Интервал: 05.01.2021 22:00 - 06.01.2021 09:00");
 }
 
 TEST_F(JournalFormTest, EditsReachTheJournalWhenAnotherRowIsSelected) {
@@ -236,6 +260,7 @@ TEST_F(JournalFormTest, EmptyJournalAddsAtTheCurrentTime) {
     Open(&empty);
     EXPECT_EQ(form->Count(), 0);
     EXPECT_EQ(Status(0).toStdString(), "Всего: 0");
+    EXPECT_EQ(Status(2).toStdString(), "");  // no dates without operations
     EXPECT_FALSE(Child<QWidget>("RightPanel")->isEnabled());
     EXPECT_EQ(form->SelectedIndex(), -1);
     form->ActionDeleteExecute();  // nothing to delete
@@ -253,14 +278,15 @@ TEST_F(JournalFormTest, EmptyJournalAddsAtTheCurrentTime) {
     EXPECT_EQ(Status(0).toStdString(), "Всего: 1");
 }
 
-TEST_F(JournalFormTest, DeleteMergesNeighboursAndSelectsTheNextRow) {
+TEST_F(JournalFormTest, DeleteMergesItsNeighboursAndSelectsTheMergedRow) {
     Open();
     ClickRow(1);  // tripping between two drilling operations
     form->ActionDeleteExecute();
     EXPECT_EQ(Journal(), (std::vector<Op>{{Jan(5, 22), Jan(6, 5), 2}, kJournal[3], kJournal[4]}));
-    EXPECT_EQ(form->SelectedIndex(), 1);
-    EXPECT_EQ(form->LoadedIndex(), 1);
+    EXPECT_EQ(form->SelectedIndex(), 0);
+    EXPECT_EQ(form->LoadedIndex(), 0);
     EXPECT_TRUE(form->Modified());
+    EXPECT_TRUE(Action("ActionUndo")->isEnabled());
 
     ClickRow(2);  // the last row
     form->ActionDeleteExecute();
@@ -371,35 +397,370 @@ TEST_F(JournalFormTest, FailedSaveKeepsEditsAndTheWindow) {
     EXPECT_EQ(FileContent(JournalFile()).size(), 4u);
 }
 
-TEST_F(JournalFormTest, RebuiltJournalThatCannotBeWrittenIsShown) {
-    // No journal file: it is rebuilt from the runs, writing it fails, and the
-    // window shows it with the error.
-    QString error;
-    {
-        TFileSizeLimit limit(10);
-        qtest::AnswerNextBox(QMessageBox::Ok, &error);
-        Open(nullptr);
-    }
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(FileExists(JournalFile()));
-    EXPECT_EQ(form->Count(), 2);  // one operation from the records of each run
-    EXPECT_FALSE(form->Modified());
-}
-
-TEST_F(JournalFormTest, JournalThatCannotBeReadIsRebuiltAndSaysSo) {
+TEST_F(JournalFormTest, JournalThatCannotBeReadIsRebuiltAndSaysSoInTheStatusBar) {
     // A FIFO in place of the journal: the window opens on the journal rebuilt
-    // from the runs, tells why, and leaves the FIFO as it is.
+    // from the runs, says why in its status bar (no box to answer), and leaves
+    // the FIFO as it is.
     ASSERT_EQ(mkfifo(JournalFile().c_str(), 0644), 0);
-    QString error;
-    qtest::AnswerNextBox(QMessageBox::Ok, &error);
     Open(nullptr);
-    EXPECT_TRUE(error.contains("not a regular file")) << error.toStdString();
-    EXPECT_TRUE(error.contains("not saved")) << error.toStdString();
+    QString line = form->StatusMessage();
+    EXPECT_TRUE(line.contains("opers.bin")) << line.toStdString();
+    EXPECT_TRUE(line.contains("не сохранён")) << line.toStdString();
     EXPECT_EQ(form->Count(), 2);
     EXPECT_FALSE(form->Modified());
     struct stat st {};
     ASSERT_EQ(lstat(JournalFile().c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// While it lives, the hole directory cannot be written, also by root: the
+// mode bits are taken away and a root process acts as "nobody" meanwhile.
+class TReadOnlyDir {
+public:
+    explicit TReadOnlyDir(const std::string& dir) : FDir(dir) {
+        // "nobody" has to reach the files to read them: the directories up to
+        // the temporary directory are opened to all.
+        const std::filesystem::path top = std::filesystem::temp_directory_path();
+        for (std::filesystem::path d = dir; d != top && d.has_relative_path(); d = d.parent_path())
+            chmod(d.c_str(), 0755);
+        chmod(dir.c_str(), 0555);
+        FWasRoot = geteuid() == 0;
+        if (FWasRoot && setegid(65534) == 0 && seteuid(65534) != 0) setegid(0);
+    }
+    ~TReadOnlyDir() {
+        if (FWasRoot) {
+            if (seteuid(0) != 0) std::abort();
+            setegid(0);
+        }
+        chmod(FDir.c_str(), 0755);
+    }
+    // Whether a file can be created in the directory after all.
+    bool Writable() const {
+        std::string probe = PathJoin(FDir, "probe");
+        int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0) return false;
+        close(fd);
+        unlink(probe.c_str());
+        return true;
+    }
+
+private:
+    std::string FDir;
+    bool FWasRoot = false;
+};
+
+TEST_F(JournalFormTest, ReadOnlyHoleShowsTheRebuiltJournalWithItsListsAndKeepsEditsItCannotSave) {
+    // No journal file, and a hole directory that cannot be written: the
+    // journal rebuilt from the runs is shown with both lists filled, one line
+    // in the status bar says it was not saved, and a later save says why and
+    // keeps the edits.
+    {
+        TReadOnlyDir readOnly(dir.Path("d/h"));
+        ASSERT_FALSE(readOnly.Writable()) << "the hole directory could not be made read-only";
+        Open(nullptr);
+        EXPECT_EQ(form->Count(), 2);  // one operation from the records of each run
+        EXPECT_FALSE(form->Modified());
+        EXPECT_TRUE(form->StatusMessage().contains("не сохранён")) << form->StatusMessage().toStdString();
+        EXPECT_EQ(Child<QComboBox>("cbDate")->count(), 3);  // "Все дни", 5 and 6 Jan
+        EXPECT_EQ(Child<QComboBox>("cbRace")->count(), 3);
+
+        ClickRow(1);
+        form->ActionDeleteExecute();
+        QString error;
+        qtest::AnswerNextBox(QMessageBox::Ok, &error);
+        EXPECT_FALSE(form->ActionSaveExecute());
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(form->Modified());
+        EXPECT_EQ(form->Count(), 1);
+    }
+    EXPECT_FALSE(FileExists(JournalFile()));
+    ASSERT_TRUE(form->ActionSaveExecute());  // writable again
+    EXPECT_EQ(FileContent(JournalFile()).size(), 1u);
+    EXPECT_EQ(form->StatusMessage(), "");
+}
+
+// ---------------------------------------------------------------- the editor's checks
+
+TEST_F(JournalFormTest, StopBeforeStartIsRefusedAndTheEditorKeepsItsValues) {
+    Open();
+    ClickRow(1);  // 6 Jan 02:00 - 04:00
+    Child<QTimeEdit>("dtpStopTime")->setTime(QTime(1, 0));
+    QString text;
+    qtest::AnswerNextBox(QMessageBox::Ok, &text);
+    Click(2);
+    EXPECT_EQ(text.toStdString(),
+              "Операция не сохранена: её окончание (06.01.2021 01:00) раньше начала (06.01.2021 02:00).");
+    EXPECT_EQ(form->SelectedIndex(), 1);
+    EXPECT_EQ(form->LoadedIndex(), 1);
+    EXPECT_EQ(form->StopDateTime(), Jan(6, 1));
+    EXPECT_EQ(Child<QTimeEdit>("dtpStopTime")->time(), QTime(1, 0));
+    EXPECT_EQ(Journal(), kJournal);
+    EXPECT_FALSE(form->Modified());
+
+    // Corrected (03:00 leaves a gap, nothing to ask), it goes in with the
+    // next selection.
+    Child<QTimeEdit>("dtpStopTime")->setTime(QTime(3, 0));
+    ClickRow(2);
+    EXPECT_EQ(Journal()[1].stop, Jan(6, 3));
+    EXPECT_EQ(form->SelectedIndex(), 2);
+}
+
+TEST_F(JournalFormTest, ANoteTheCodePageLacksIsRefusedBeforeAnythingIsWritten) {
+    Open();
+    ClickRow(3);
+    Child<QPlainTextEdit>("Memo1")->setPlainText("закачано 12 м³");
+    QString text;
+    qtest::AnswerNextBox(QMessageBox::Ok, &text);
+    EXPECT_FALSE(form->ActionSaveExecute());
+    EXPECT_TRUE(text.contains("«³»")) << text.toStdString();
+    EXPECT_EQ(FileContent(JournalFile()), kJournal);
+    EXPECT_EQ(Journal(), kJournal);
+    EXPECT_FALSE(form->Modified());
+    EXPECT_EQ(Child<QPlainTextEdit>("Memo1")->toPlainText().toStdString(), "закачано 12 м³");
+    EXPECT_EQ(form->LoadedIndex(), 3);
+}
+
+TEST_F(JournalFormTest, OverlapAsksAndFollowsTheAnswer) {
+    struct Case {
+        const char* name;
+        int row;
+        QTime stop;
+        QMessageBox::StandardButton answer;
+        const char* question;
+        std::vector<Op> journal;
+        int selected;  // after the click on row 4
+    };
+    const Case cases[] = {
+        {"Нет: nothing stored, the editor keeps its values on its row", 1, QTime(4, 30), QMessageBox::No,
+         "Операция перекрывает соседнюю (04:00\u201305:00). Обрезать соседнюю?", kJournal, 1},
+        {"Да: the next begins at the new stop",
+         1,
+         QTime(4, 30),
+         QMessageBox::Yes,
+         "Операция перекрывает соседнюю (04:00\u201305:00). Обрезать соседнюю?",
+         {kJournal[0],
+          {Jan(6, 2), Jan(6, 4, 30), 1},
+          {Jan(6, 4, 30), Jan(6, 5), 2},
+          kJournal[3],
+          kJournal[4]},
+         4},
+        {"Да on a neighbour covered completely: removed, its note appended",
+         2,
+         QTime(7, 0),
+         QMessageBox::Yes,
+         "Операция перекрывает соседнюю (05:00\u201307:00). Обрезать соседнюю?",
+         {kJournal[0], kJournal[1], {Jan(6, 4), Jan(6, 7), 2, "цементаж"}, kJournal[4]},
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open();
+        ClickRow(c.row);
+        Child<QTimeEdit>("dtpStopTime")->setTime(c.stop);
+        QString question;
+        qtest::AnswerNextBox(c.answer, &question);
+        Click(4);
+        EXPECT_EQ(question.toStdString(), c.question);
+        EXPECT_EQ(Journal(), c.journal);
+        EXPECT_EQ(form->SelectedIndex(), c.selected);
+        EXPECT_EQ(form->Modified(), c.answer == QMessageBox::Yes);
+        if (c.answer == QMessageBox::No) EXPECT_EQ(form->StopDateTime(), Jan(6, 4, 30));
+        form.reset();
+    }
+}
+
+TEST_F(JournalFormTest, OverlapsInALoadedJournalAreMarked) {
+    std::vector<Op> journal = kJournal;
+    journal[1].stop = Jan(6, 4, 30);  // into the drilling of row 2
+    Open(&journal);
+    QAbstractItemModel* m = List()->model();
+    for (int row = 0; row < 5; ++row) {
+        SCOPED_TRACE(row);
+        bool marked = row == 1 || row == 2;
+        QModelIndex note = m->index(row, TOpsListModel::ColNote);
+        EXPECT_EQ(note.data(Qt::BackgroundRole).value<QColor>() == QColor(255, 222, 173), marked);
+        EXPECT_EQ(note.data(Qt::DecorationRole).value<QIcon>().cacheKey() ==
+                      TOpsListModel::OverlapIcon().cacheKey(),
+                  marked);
+        EXPECT_EQ(m->index(row, 0).data(Qt::ToolTipRole).toString().toStdString(),
+                  marked ? "Операция перекрывает соседнюю" : "");
+    }
+    // Cut back by a delete of the drilling row, the mark goes.
+    ClickRow(2);
+    form->ActionDeleteExecute();
+    EXPECT_FALSE(m->index(1, 0).data(Qt::ToolTipRole).isValid());
+}
+
+// ---------------------------------------------------------------- undo and redo
+
+TEST_F(JournalFormTest, UndoAndRedoByKeysAndActions) {
+    Open();
+    // The window's shortcuts reach an active window only.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ClickRow(1);
+    form->ActionDeleteExecute();
+    const std::vector<Op> deleted = Journal();
+    ClickRow(1);
+    Child<QPlainTextEdit>("Memo1")->setPlainText("правка");
+    ClickRow(0);  // stored
+    const std::vector<Op> edited = Journal();
+    ASSERT_EQ(edited[1].note, "правка");
+
+    List()->setFocus();
+    QTest::keyClick(List(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Journal(), deleted);
+    EXPECT_EQ(form->SelectedIndex(), 1);  // the row the undone edit was on
+    EXPECT_EQ(Child<QPlainTextEdit>("Memo1")->toPlainText().toStdString(), "цементаж");
+    EXPECT_TRUE(form->Modified());
+    QTest::keyClick(List(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Journal(), kJournal);
+    // Back where it was opened: nothing to save.
+    EXPECT_FALSE(form->Modified());
+    EXPECT_FALSE(Action("ActionUndo")->isEnabled());
+    EXPECT_TRUE(Action("ActionRedo")->isEnabled());
+
+    QTest::keyClick(List(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Journal(), deleted);
+    EXPECT_TRUE(form->Modified());
+    QTest::keyClick(List(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Journal(), edited);
+    EXPECT_FALSE(Action("ActionRedo")->isEnabled());
+
+    // Edits still in the editor are stored first, and undone first.
+    Child<QPlainTextEdit>("Memo1")->setPlainText("ещё");
+    Action("ActionUndo")->trigger();
+    EXPECT_EQ(Journal(), edited);
+    EXPECT_TRUE(Action("ActionRedo")->isEnabled());
+
+    // A save forgets the history.
+    ASSERT_TRUE(form->ActionSaveExecute());
+    EXPECT_FALSE(Action("ActionUndo")->isEnabled());
+    EXPECT_FALSE(Action("ActionRedo")->isEnabled());
+    EXPECT_EQ(FileContent(JournalFile()), edited);
+
+    // So does "Нет" at closing.
+    ClickRow(0);
+    form->ActionDeleteExecute();
+    qtest::AnswerNextBox(QMessageBox::No);
+    form->ActionCloseExecute();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->History().CanUndo());
+    EXPECT_EQ(Journal(), edited);
+}
+
+TEST_F(JournalFormTest, AddStoreAndDeleteOnTheSampleHoleLoseNothing) {
+    // Hole 2901 of the sample data: 18 operations, three "ПЗР" in a row (8 to
+    // 10), the middle one with the note "Смена долота".
+    std::filesystem::copy(
+        QD_SOURCE_DIR "/sample/data/kedrovoe/well2901", dir.Path("d/h"),
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    for (const char* run : {"1.realtim", "2.realtim"})
+        std::filesystem::remove(dir.Path(std::string("d/h/") + run));
+    Open(nullptr);
+    const std::vector<Op> file = Journal();
+    ASSERT_EQ(file.size(), 18u);
+    ASSERT_EQ(file[9].note, "Смена долота");
+
+    // A flush with a note added before row 12 and stretched over its
+    // neighbours: both are trimmed once agreed.
+    ClickRow(12);
+    form->ActionAddExecute();
+    const TDateTime start = file[11].stop - 10 * a60STime, stop = file[12].start + 2 * a60STime;
+    form->SetStartDateTime(start);
+    form->SetStopDateTime(stop);
+    Child<QComboBox>("OpCombo")->setCurrentIndex(4);
+    Child<QPlainTextEdit>("Memo1")->setPlainText("доливка");
+    qtest::AnswerNextBox(QMessageBox::Yes);
+    ClickRow(10);  // the last "ПЗР"
+    ASSERT_EQ(Journal().size(), 19u);
+    EXPECT_EQ(Journal()[12], (Op{start, stop, 4, "доливка"}));
+
+    form->ActionDeleteExecute();
+    std::vector<Op> expected = Journal();
+    ASSERT_EQ(expected.size(), 18u);
+    std::vector<Op> before = file;
+    before[11].stop = start;
+    before[12].start = stop;
+    before.insert(before.begin() + 12, Op{start, stop, 4, "доливка"});
+    before[9].stop = before[10].stop;  // "Смена долота" closes the gap
+    before.erase(before.begin() + 10);
+    EXPECT_EQ(Journal(), before);
+    EXPECT_EQ(Journal()[9].note, "Смена долота");
+
+    ASSERT_TRUE(form->ActionSaveExecute());
+    EXPECT_EQ(FileContent(JournalFile()), before);
+    EXPECT_EQ(form->Count(), 18);
+}
+
+// ---------------------------------------------------------------- the editor first
+
+TEST_F(JournalFormTest, SaveAndReportStoreTheEditorFirst) {
+    Open();
+    ClickRow(2);
+    Child<QPlainTextEdit>("Memo1")->setPlainText("на экране");
+    ASSERT_TRUE(form->ActionSaveExecute());
+    EXPECT_FALSE(form->Modified());
+    EXPECT_EQ(form->windowTitle().toStdString(), "Журнал операций - Скважина 7");
+    EXPECT_EQ(FileContent(JournalFile())[2].note, "на экране");
+    EXPECT_EQ(form->LoadedIndex(), 2);  // still in the editor
+
+    // The report reads the journal in memory: the note on screen is in it
+    // before the report starts (which fails here, no template).
+    TConsoleHost noTemplates{{dir.Path("reports"), dir.Dir("no-templates"), "ru", 1}, hostOut};
+    plugin.Init(&noTemplates);
+    Child<QPlainTextEdit>("Memo1")->setPlainText("для отчёта");
+    QString error;
+    qtest::AnswerNextBox(QMessageBox::Ok, &error);
+    Action("ActionReport")->trigger();
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(Journal()[2].note, "для отчёта");
+    EXPECT_TRUE(form->Modified());
+    EXPECT_EQ(form->StatusMessage(), "");
+
+    // A refused editor stops the verb: one box, and no report started.
+    Child<QPlainTextEdit>("Memo1")->setPlainText("5 м³");
+    hostOut.str("");
+    QStringList texts;
+    qtest::AnswerBoxes({QMessageBox::Ok, QMessageBox::Ok}, &texts);
+    Action("ActionReport")->trigger();
+    EXPECT_EQ(texts.size(), 1);
+    EXPECT_TRUE(!texts.isEmpty() && texts[0].contains("³"));
+    EXPECT_EQ(hostOut.str(), "");
+    plugin.Init(&host);
+}
+
+// ---------------------------------------------------------------- the saved report
+
+// Puts a stand-in xdg-open first on PATH that appends what it was given to a log.
+struct TOpenerLog {
+    std::string Dir, Log, OldPath = getenv("PATH") ? getenv("PATH") : "";
+    explicit TOpenerLog(const std::string& dir) : Dir(dir), Log(dir + "/opened.log") {
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir + "/xdg-open") << "#!/bin/sh\necho \"$1\" >> '" << Log << "'\n";
+        std::filesystem::permissions(dir + "/xdg-open", std::filesystem::perms::owner_all);
+        setenv("PATH", (dir + ":" + OldPath).c_str(), 1);
+    }
+    ~TOpenerLog() { setenv("PATH", OldPath.c_str(), 1); }
+};
+
+TEST_F(JournalFormTest, SavedReportIsNamedInTheStatusBarWithOpenAndOpenFolder) {
+    TOpenerLog opener(dir.Path("bin"));
+    Open();
+    auto* open = Child<QToolButton>("OpenReport");
+    auto* folder = Child<QToolButton>("OpenReportFolder");
+    EXPECT_FALSE(open->isVisible());
+    const std::string report = dir.Path("reports/Тест - Скважина 7 - Журнал операций.xls");
+    form->ShowReportSaved(report);
+    EXPECT_EQ(form->StatusMessage().toStdString(), "Отчёт сохранён: " + report);
+    EXPECT_TRUE(open->isVisible());
+    EXPECT_TRUE(folder->isVisible());
+    EXPECT_EQ(open->text().toStdString(), "Открыть");
+    EXPECT_EQ(folder->text().toStdString(), "Открыть папку");
+    QTest::mouseClick(open, Qt::LeftButton);
+    QTest::mouseClick(folder, Qt::LeftButton);
+    EXPECT_EQ(ReadFileBytes(opener.Log), report + "\n" + dir.Path("reports") + "\n");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);  // nothing to answer
 }
 
 }  // namespace

@@ -8,6 +8,16 @@
 
 namespace qtest {
 
+namespace {
+
+// The parent of every timer waiting for a box.
+QObject& Waiting() {
+    static QObject* parent = new QObject;
+    return *parent;
+}
+
+}  // namespace
+
 void EnsureApp() {
     if (QApplication::instance()) return;
     static int argc = 1;
@@ -17,7 +27,7 @@ void EnsureApp() {
 }
 
 void OnNextModal(std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(&Waiting());
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
         QWidget* modal = QApplication::activeModalWidget();
@@ -39,7 +49,7 @@ void AnswerNextBox(QMessageBox::StandardButton button, QString* text) {
 }
 
 void AnswerBoxes(std::vector<QMessageBox::StandardButton> buttons, QStringList* texts) {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(&Waiting());
     timer->setInterval(10);
     auto next = std::make_shared<size_t>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, buttons, texts, next] {
@@ -56,6 +66,10 @@ void AnswerBoxes(std::vector<QMessageBox::StandardButton> buttons, QStringList* 
         if (b) b->click();
     });
     timer->start();
+}
+
+void DropPendingAnswers() {
+    for (QTimer* timer : Waiting().findChildren<QTimer*>(Qt::FindDirectChildrenOnly)) delete timer;
 }
 
 }  // namespace qtest

@@ -22,5 +22,8 @@ void OnNextModal(std::function<void(QWidget*)> act);
 void AnswerNextBox(QMessageBox::StandardButton button, QString* text = nullptr);
 // Answers the next message boxes, one after the other, remembering their texts.
 void AnswerBoxes(std::vector<QMessageBox::StandardButton> buttons, QStringList* texts = nullptr);
+// Stops waiting for boxes that did not come (a test that expected fewer boxes
+// than it was ready for), so that no answer reaches a later test.
+void DropPendingAnswers();
 
 }  // namespace qtest
