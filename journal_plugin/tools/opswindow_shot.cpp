@@ -1,6 +1,8 @@
 // Pictures of the journal window: opens it on a copy of a hole directory
-// (the copy may be rewritten by the hole) and renders it to PNG files.
-//   opswindow_shot HOLE_DIR OUT_DIR
+// (the copy may be rewritten by the hole) and renders it to PNG files: the
+// whole journal, a run filter and a day filter, or with --delete ROW the
+// journal after that row was deleted ("journal-after-delete.png").
+//   opswindow_shot HOLE_DIR OUT_DIR [--delete ROW]
 #include "GeoObj.h"
 #include "OpsJournalF.h"
 #include "Translate.h"
@@ -28,8 +30,9 @@ void Shot(QWidget* w, const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: opswindow_shot HOLE_DIR OUT_DIR\n";
+    const bool deleting = argc == 5 && std::string(argv[3]) == "--delete";
+    if (argc != 3 && !deleting) {
+        std::cerr << "usage: opswindow_shot HOLE_DIR OUT_DIR [--delete ROW]\n";
         return 2;
     }
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -50,6 +53,15 @@ int main(int argc, char** argv) {
         TOpsJournalForm form;
         form.SetHole(hole);
         form.show();
+        if (deleting) {
+            form.SetSelectedIndex(std::stoi(argv[4]));
+            form.ActionDeleteExecute();
+            Shot(&form, out + "journal-after-delete.png");
+            form.SetModified(false);  // the copy is not saved
+            form.hide();
+            fs::remove_all(copy);
+            return 0;
+        }
         form.SetSelectedIndex(5);
         Shot(&form, out + "journal-window.png");
 
