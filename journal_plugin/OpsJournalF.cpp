@@ -880,20 +880,15 @@ void TOpsJournalForm::ActionDeleteExecute() {
     SelectPosition(select);
 }
 
-void TOpsJournalForm::ActionUndoExecute() {
-    TOperations* ops = Operations();
-    if (!ops || !StoreEditorFirst() || !FHistory.CanUndo()) return;
-    FLoadedIndex = -1;
-    int select = FHistory.Undo(*ops);
-    JournalChanged();
-    SelectPosition(select);
-}
+void TOpsJournalForm::ActionUndoExecute() { WalkHistory(true); }
 
-void TOpsJournalForm::ActionRedoExecute() {
+void TOpsJournalForm::ActionRedoExecute() { WalkHistory(false); }
+
+void TOpsJournalForm::WalkHistory(bool back) {
     TOperations* ops = Operations();
-    if (!ops || !StoreEditorFirst() || !FHistory.CanRedo()) return;
+    if (!ops || !StoreEditorFirst() || !(back ? FHistory.CanUndo() : FHistory.CanRedo())) return;
     FLoadedIndex = -1;
-    int select = FHistory.Redo(*ops);
+    int select = back ? FHistory.Undo(*ops) : FHistory.Redo(*ops);
     JournalChanged();
     SelectPosition(select);
 }

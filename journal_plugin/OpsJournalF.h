@@ -182,6 +182,8 @@ private:
     bool StoreEditor(int* follow = nullptr);
     // StoreEditor for a verb: the stored operation stays selected and loaded.
     bool StoreEditorFirst();
+    // One step back (undo) or forth (redo) in the history, the editor stored first.
+    void WalkHistory(bool back);
     bool FormClose();
     void ShowError(const std::string& message);
     void ShowWarning(const std::string& message);

@@ -6,6 +6,9 @@
 #include "StationFixtures.h"
 #include "misc.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -54,5 +57,17 @@ inline void WriteJournal(const std::string& file, const std::vector<Op>& content
     ops.SetFileName(file);
     ops.Save();
 }
+
+// Puts a stand-in xdg-open first on PATH that appends what it was given to a log.
+struct TOpenerLog {
+    std::string Dir, Log, OldPath = getenv("PATH") ? getenv("PATH") : "";
+    explicit TOpenerLog(const std::string& dir) : Dir(dir), Log(dir + "/opened.log") {
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir + "/xdg-open") << "#!/bin/sh\necho \"$1\" >> '" << Log << "'\n";
+        std::filesystem::permissions(dir + "/xdg-open", std::filesystem::perms::owner_all);
+        setenv("PATH", (dir + ":" + OldPath).c_str(), 1);
+    }
+    ~TOpenerLog() { setenv("PATH", OldPath.c_str(), 1); }
+};
 
 }  // namespace fixtures

@@ -732,18 +732,6 @@ TEST_F(JournalFormTest, SaveAndReportStoreTheEditorFirst) {
 
 // ---------------------------------------------------------------- the saved report
 
-// Puts a stand-in xdg-open first on PATH that appends what it was given to a log.
-struct TOpenerLog {
-    std::string Dir, Log, OldPath = getenv("PATH") ? getenv("PATH") : "";
-    explicit TOpenerLog(const std::string& dir) : Dir(dir), Log(dir + "/opened.log") {
-        std::filesystem::create_directories(dir);
-        std::ofstream(dir + "/xdg-open") << "#!/bin/sh\necho \"$1\" >> '" << Log << "'\n";
-        std::filesystem::permissions(dir + "/xdg-open", std::filesystem::perms::owner_all);
-        setenv("PATH", (dir + ":" + OldPath).c_str(), 1);
-    }
-    ~TOpenerLog() { setenv("PATH", OldPath.c_str(), 1); }
-};
-
 TEST_F(JournalFormTest, SavedReportIsNamedInTheStatusBarWithOpenAndOpenFolder) {
     TOpenerLog opener(dir.Path("bin"));
     Open();

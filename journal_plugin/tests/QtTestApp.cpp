@@ -73,7 +73,3 @@ void DropPendingAnswers() {
 }
 
 }  // namespace qtest
-
-// Fontconfig keeps a cache for the life of the process that the leak check
-// would report at exit; it is not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
