@@ -5,6 +5,7 @@
 #include "GeoObj.h"
 #include "JournalFixtures.h"
 #include "Ops.h"
+#include "Translate.h"
 #include "misc.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,8 @@ namespace {
 class FilterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FormatSettings().ShortMonthNames[0] = "янв";
+        // The desktop's month names are English: the lists follow the interface's language.
+        FormatSettings().ShortMonthNames[0] = "Jan";
         dir.WriteText("h/inpgti.ini", "[скважина]\r\nномер=7\r\nплощадь=Тест\r\n");
         dir.Write("h/1.realtim", NewRunFile({}, {{"вес_на_крюке"}}, RecordsBetween(Jan(5, 21), Jan(6, 1))));
         dir.Write("h/2.realtim",
@@ -33,7 +35,10 @@ protected:
         ASSERT_NE(hole, nullptr);
         filter.SetHole(hole);
     }
-    void TearDown() override { FormatSettings() = TFormatSettings(); }
+    void TearDown() override {
+        FormatSettings() = TFormatSettings();
+        UseLanguage("ru");
+    }
 
     void ExpectView(int start, int stop, int count) const {
         EXPECT_EQ(filter.StartIndex(), start);
@@ -63,6 +68,16 @@ TEST_F(FilterTest, OpeningFillsBothListsWithoutFilter) {
     EXPECT_FALSE(filter.Filtered());
     ExpectView(0, 2, 3);
     EXPECT_EQ(filter.PositionOfRow(1), 1);
+}
+
+TEST_F(FilterTest, DaysAndTheReportNameFollowTheInterfacesLanguage) {
+    UseLanguage("en");
+    filter.FillDays();
+    filter.ChooseDay(1);
+    EXPECT_EQ(filter.Days()[1].Text, "05-Jan-2021");
+    EXPECT_EQ(filter.ReportNameSuffix(), "(05-Jan-2021)");
+    UseLanguage("ru");
+    EXPECT_EQ(filter.ReportNameSuffix(), "(05-янв-2021)");
 }
 
 TEST_F(FilterTest, DayAndRunChoicesResetEachOther) {
