@@ -422,7 +422,7 @@ void TMainForm::ShowSkipped() {
     box.exec();
 }
 
-void TMainForm::ShowHelp() { ::ShowHelp(FLang, FOptions.HelpDir); }
+void TMainForm::ShowHelp() { ::ShowHelp(this, FLang, FOptions.HelpDir); }
 
 void TMainForm::ShowAbout() {
     TAboutForm about(this);

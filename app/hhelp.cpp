@@ -1,10 +1,11 @@
 #include "hhelp.h"
 
-#include "FileIO.h"
-#include "Places.h"
+#include "BasePlugin.h"
+#include "Main.h"
 #include "QtText.h"
 
 #include <QDesktopServices>
+#include <QMessageBox>
 #include <QUrl>
 
 std::string HelpTopic(const std::string& helpDir, const std::string& lang) {
@@ -20,10 +21,15 @@ std::string HelpTopic(const std::string& helpDir, const std::string& lang) {
     return FileExists(russian) ? russian : std::string();
 }
 
-bool ShowHelp(const std::string& lang, const std::string& helpDir) {
-    std::string topic = HelpTopic(helpDir, lang);
-    if (topic.empty()) return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(ToQ(topic)));
+bool ShowHelp(QWidget* parent, const std::string& lang, const std::string& helpDir) {
+    const std::string topic = HelpTopic(helpDir, lang);
+    if (!topic.empty() && QDesktopServices::openUrl(QUrl::fromLocalFile(ToQ(topic)))) return true;
+    const std::string page = topic.empty() ? helpDir + "index.html" : topic;
+    const std::string why = topic.empty() ? _("Не удалось открыть справку: файл не найден.")
+                                          : _("Не удалось открыть справку: браузер не найден.");
+    QMessageBox box(QMessageBox::Warning, ApplicationTitle(), ToQ(NotOpenedMessage(why, page)),
+                    QMessageBox::Ok, parent);
+    box.setObjectName("HelpMessage");
+    box.exec();
+    return false;
 }
-
-bool ShowHelp(const std::string& lang) { return ShowHelp(lang, HelpDir()); }

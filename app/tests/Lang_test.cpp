@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -424,12 +425,34 @@ private slots:
         QCOMPARE(ToQ(HelpTopic("", FromQ(lang))), QString());
     }
 
+    // The name and text of the message box that `act` shows, answered with OK.
+    std::pair<QString, QString> MessageBoxOf(const std::function<void()>& act) {
+        QString name, text;
+        WhenModal([&](QWidget* w) {
+            name = w->objectName();
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                text = box->text();
+                box->button(QMessageBox::Ok)->click();
+            } else {
+                w->close();
+            }
+        });
+        act();
+        // The main window takes the keys again, as after any message box.
+        FForm->activateWindow();
+        [[maybe_unused]] bool active = QTest::qWaitForWindowActive(FForm.get());
+        return {name, text};
+    }
+
     void helpCommand() {
         Open();
-        // Without the folder the command does nothing.
-        FForm->ActionHelp()->trigger();
+        const QString help = ToQ(FDir->Path("help"));
+        // Without the folder the command says which page it looked for.
+        auto [name, text] = MessageBoxOf([&] { FForm->ActionHelp()->trigger(); });
+        QCOMPARE(name, QString("HelpMessage"));
+        QCOMPARE(text, "Не удалось открыть справку: файл не найден.\nФайл: " + help +
+                           "/index.html\nПапка: " + help);
         QVERIFY(FOpened.isEmpty());
-        QVERIFY(!QApplication::activeModalWidget());
 
         FDir->Write("help/index.html", "<html></html>");
         FDir->Write("help/en/index.html", "<html></html>");
@@ -440,6 +463,15 @@ private slots:
         QTest::keyClick(FForm.get(), Qt::Key_F1);
         QCOMPARE(FOpened.size(), 2);
         QCOMPARE(FOpened[1], QUrl::fromLocalFile(ToQ(FDir->Path("help/en/index.html"))));
+
+        // No browser takes the page: the box names it and its folder.
+        QDesktopServices::setUrlHandler("file", this, "NoSuchSlot");
+        std::tie(name, text) = MessageBoxOf([&] { QTest::keyClick(FForm.get(), Qt::Key_F1); });
+        QDesktopServices::setUrlHandler("file", this, "OpenUrl");
+        QCOMPARE(name, QString("HelpMessage"));
+        QCOMPARE(text, "Cannot open the help: no browser was found.\nFile: " + help +
+                           "/en/index.html\nFolder: " + help + "/en");
+        QCOMPARE(FOpened.size(), 2);
     }
 
     void programHelpFolder() {

@@ -131,28 +131,53 @@ public:
     virtual bool Alive() = 0;  // false once the office has gone away
 };
 
-// How the office is reached. PipeName empty: the program's own pipe.
-// ProfileDir empty: the user's profile (tests give a private directory).
+// How the office is reached.
+//
+// PipeName empty (the normal case): the process starts an office of its own
+// on a pipe of its own (OwnOfficePipe) and never reaches any other office.
+// PipeName set: an office the user named; one listening on that pipe is used
+// and left running, else one is started there (and ended with the process).
+// ProfileDir empty: a profile of this process's own (OwnOfficeProfile),
+// removed when the office ends; profiles that ended processes left behind
+// are removed before an office is started. Tests give a private directory.
+// The defaults of the options come from the environment: QD_OFFICE_PIPE,
+// QD_OFFICE_PROFILE and QD_OFFICE_PROGRAM, when set, name the pipe, the
+// profile directory and the office program.
 struct TOfficeOptions {
     std::string PipeName;
     std::string ProfileDir;
     std::string OfficeProgram;  // empty: the installed LibreOffice
     std::string ModulePath;  // empty: "libqduno.so" beside the program
     int StartTimeoutMs = 60000;
+    // Longest wait for one call into the office. An office that does not
+    // answer within it is taken for hung: an office this process started is
+    // killed, the connection is dropped, and the call fails with an Exception
+    // saying so. Generous: a healthy office on a loaded machine answers every
+    // call of a report of thousands of rows within a few seconds.
+    int CallTimeoutMs = 45000;
+    // How often the office this process started is looked at between and
+    // during calls: once it has ended, the connection is dropped and a
+    // waiting call fails at once.
+    int WatchIntervalMs = 500;
 };
+// The options' defaults, with the environment's settings applied.
+QD_API TOfficeOptions OfficeOptionsFromEnvironment();
 
 // The entry of the office module.
 class IOfficeBridge {
 public:
     virtual ~IOfficeBridge() = default;
-    // Attaches to the office on the options' pipe or starts one. Returns null
-    // when there is no office to start (not installed); throws Exception when an
-    // office was started but did not answer within the time limit.
+    // Starts an office of this process's own, or attaches to the one on the
+    // pipe the options name (see TOfficeOptions); an office already connected
+    // is reused. Returns null when there is no office to start (not
+    // installed); throws Exception when an office was started but did not
+    // answer within the time limit.
     virtual std::shared_ptr<IOfficeApp> Connect(const TOfficeOptions& options) = 0;
     // URL of an absolute file path by the office's own conversion ("#", "%"
     // and blanks escaped); needs no running office.
     virtual std::string FileUrl(const std::string& path) = 0;
-    // Terminates the office this process started, if it is still running.
+    // Terminates the office this process started, if it is still running, and
+    // waits for its end. An office this process attached to is left alone.
     virtual void TerminateStarted() = 0;
     // Process id of the office this process started and still runs, else 0.
     virtual int StartedPid() = 0;
@@ -165,7 +190,8 @@ public:
 // Name of the module's entry: extern "C" IOfficeBridge* QdOfficeBridge().
 inline constexpr const char* QdOfficeBridgeEntry = "QdOfficeBridge";
 
-// Options used by every later connection; tests set a private pipe and profile.
+// Options used by every later connection (OfficeOptionsFromEnvironment until
+// set); tests set a private pipe, profile and shorter time limits.
 QD_API void SetOfficeOptions(const TOfficeOptions& options);
 QD_API TOfficeOptions GetOfficeOptions();
 // The loaded module, or null when it (or LibreOffice beneath it) is missing.

@@ -7,6 +7,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -19,11 +20,24 @@ std::mutex& OfficeMutex() {
 }
 
 TOfficeOptions& Options() {
-    static TOfficeOptions options;
+    static TOfficeOptions options = OfficeOptionsFromEnvironment();
     return options;
 }
 
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
 }  // namespace
+
+TOfficeOptions OfficeOptionsFromEnvironment() {
+    TOfficeOptions options;
+    options.PipeName = Env("QD_OFFICE_PIPE");
+    options.ProfileDir = Env("QD_OFFICE_PROFILE");
+    options.OfficeProgram = Env("QD_OFFICE_PROGRAM");
+    return options;
+}
 
 void SetOfficeOptions(const TOfficeOptions& options) {
     std::lock_guard lock(OfficeMutex());

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -46,6 +47,35 @@ std::string CreateFilledCopy(const std::string& report) {
                         ")");
     close(fd);
     return path;
+}
+
+// The text with each "%s" replaced by the next of `args` (a translation that
+// holds fewer keeps the rest out; one that holds more shows them as they are).
+std::string FillIn(const std::string& text, std::initializer_list<std::string> args) {
+    std::string out;
+    size_t from = 0;
+    for (const std::string& arg : args) {
+        size_t at = text.find("%s", from);
+        if (at == std::string::npos) break;
+        out.append(text, from, at - from).append(arg);
+        from = at + 2;
+    }
+    return out.append(text, from, std::string::npos);
+}
+
+// Waits up to timeoutMs for the child to end; false when it still runs.
+bool WaitChild(pid_t pid, int timeoutMs, int& status) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) return true;
+        if (r < 0 && errno != EINTR) {
+            status = 0;  // reaped elsewhere: nothing to say
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 }  // namespace
@@ -135,10 +165,32 @@ void TBasePlugin::Launch(const std::string& ADoc) {
     char opener[] = "xdg-open";
     char* argv[] = {opener, doc.data(), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) return;
-    // The opener may run for a while; reap it in the background so that no
-    // zombie is left and the caller does not wait.
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) {
+        SayNotOpened(_("Не удалось открыть отчёт: программа xdg-open не найдена."), ADoc);
+        return;
+    }
+    // The opener normally hands the file on and ends at once; one that keeps
+    // running (it may wait for the application it started) is left to it,
+    // reaped in the background so that no zombie is left.
+    int status = 0;
+    if (!WaitChild(pid, FOpenerWaitMs, status)) {
+        std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+        return;
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    SayNotOpened(FillIn(_("Не удалось открыть отчёт: программа xdg-open завершилась с кодом %s."),
+                        {std::to_string(code)}),
+                 ADoc);
+}
+
+void TBasePlugin::SayNotOpened(const std::string& why, const std::string& doc) {
+    if (FHost) FHost->ShowMessage(NotOpenedMessage(why, doc));
+}
+
+std::string NotOpenedMessage(const std::string& why, const std::string& file) {
+    const std::string path = std::filesystem::absolute(file).lexically_normal().string();
+    return why + "\n" + FillIn(_("Файл: %s\nПапка: %s"), {path, ExtractFileDir(path)});
 }
 
 std::string CleanReportName(std::string AFName) { return CleanFileName(std::move(AFName)); }

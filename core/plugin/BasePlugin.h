@@ -79,9 +79,12 @@ public:
     // Closes and drops the spreadsheet, and deletes a copy not published;
     // nothing when there is none.
     void KillExcel();
-    // Has the desktop open a finished report document. Started as a separate
-    // program without a shell; nothing is reported when that fails.
+    // Has the desktop open a finished report document with xdg-open, started
+    // without a shell. When the opener is missing or fails, the host is told
+    // so with the file and its folder. The opener's end is awaited for at
+    // most OpenerWaitMs; one still running then is left to run unwatched.
     void Launch(const std::string& ADoc);
+    void SetOpenerWaitMs(int ms) { FOpenerWaitMs = ms; }
 
     TPluginHost* Host() const { return FHost; }
     TSpreadSheet* SpreadSheet() const { return FSpreadSheet.get(); }
@@ -101,13 +104,19 @@ protected:
     bool PreferExcel();
 
 private:
+    void SayNotOpened(const std::string& why, const std::string& doc);
+
     TPluginHost* FHost = nullptr;
     std::unique_ptr<TSpreadSheet> FSpreadSheet;
     std::string FLang;
     std::string FReportFile;  // the report's final path
     std::string FFilledFile;  // the copy being filled, until published or dropped
+    int FOpenerWaitMs = 5000;  // short: the window that asked waits meanwhile
 };
 
+// What the user is told when a file could not be opened: `why`, then the
+// file's full path and its folder on lines of their own.
+QD_API std::string NotOpenedMessage(const std::string& why, const std::string& file);
 // A report name made safe as a file name: '"' becomes a blank, ':', '\' and '/'
 // become '_'.
 QD_API std::string CleanReportName(std::string AFName);

@@ -100,17 +100,18 @@ TEST(BasePlugin, ReportNamesAreCleanedAndAlwaysGetXls) {
 }
 
 // Puts an opener named xdg-open first on PATH that writes the arguments it gets,
-// one per line, into `args`; without `install` no opener can be found at all.
+// one per line, into `args`, then runs `then` (a shell line; it ends with
+// status 0 by default); without `install` no opener can be found at all.
 struct FakeOpener {
     TTestDir dir;
     std::string args = dir.Path("args");
     std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
 
-    explicit FakeOpener(bool install = true) {
+    explicit FakeOpener(bool install = true, const std::string& then = "") {
         if (install) {
-            std::string script =
-                dir.WriteBytes("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + args +
-                                               ".part'\nmv '" + args + ".part' '" + args + "'\n");
+            std::string script = dir.WriteBytes("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" +
+                                                                args + ".part'\nmv '" + args + ".part' '" +
+                                                                args + "'\n" + then + "\n");
             fs::permissions(script, fs::perms::owner_all);
         }
         setenv("PATH", (install ? dir.Path() + ":" + oldPath : dir.Path()).c_str(), 1);
@@ -142,9 +143,53 @@ TEST(BasePlugin, LaunchHandsTheDocumentToTheOpenerAsOneArgument) {
     }
 }
 
-TEST(BasePlugin, LaunchWithoutAnOpenerReportsNothing) {
+// The user learns where the report is whenever the desktop cannot show it.
+TEST(BasePlugin, LaunchSaysWhereTheReportIsWhenTheOpenerCannotShowIt) {
+    struct Case {
+        const char* Name;
+        bool Install;
+        std::string Then;  // what the opener does after taking the file
+        std::string Said;  // the first line of the message; empty: nothing said
+    } cases[] = {
+        {"no opener", false, "", "Не удалось открыть отчёт: программа xdg-open не найдена."},
+        {"the opener fails", true, "exit 3",
+         "Не удалось открыть отчёт: программа xdg-open завершилась с кодом 3."},
+        {"the opener is killed", true, "kill -9 $$",
+         "Не удалось открыть отчёт: программа xdg-open завершилась с кодом 137."},
+        {"the report is shown", true, "", ""},
+        {"the opener waits for the application it started", true, "sleep 30", ""},
+    };
+    TTestDir reports;
+    const std::string doc = reports.Path("Скважина 7 - Журнал операций.xls");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FakeOpener opener(c.Install, c.Then);
+        std::ostringstream out;
+        TConsoleHost host({}, out);
+        TBasePlugin plugin;
+        plugin.Init(&host);
+        plugin.SetOpenerWaitMs(500);
+        const auto start = std::chrono::steady_clock::now();
+        plugin.Launch(doc);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+        if (c.Said.empty())
+            EXPECT_EQ(out.str(), "");
+        else
+            EXPECT_EQ(out.str(), c.Said + "\nФайл: " + doc + "\nПапка: " + ExtractFileDir(doc) + "\n");
+    }
+    // Without a host there is no one to tell: nothing happens.
     FakeOpener none(false);
-    EXPECT_NO_THROW(TBasePlugin().Launch("/reports/r.xls"));
+    EXPECT_NO_THROW(TBasePlugin().Launch(doc));
+}
+
+TEST(BasePlugin, NotOpenedMessageNamesTheFullPathAndItsFolder) {
+    const std::string cwd = fs::current_path().string();
+    EXPECT_EQ(NotOpenedMessage("Нет.", "/r/a b/./x.xls"), "Нет.\nФайл: /r/a b/x.xls\nПапка: /r/a b");
+    EXPECT_EQ(NotOpenedMessage("Нет.", "x.xls"), "Нет.\nФайл: " + cwd + "/x.xls\nПапка: " + cwd);
+    std::string before = CurrentLanguage();
+    UseLanguage("en");
+    EXPECT_EQ(NotOpenedMessage("No.", "/r/x.xls"), "No.\nFile: /r/x.xls\nFolder: /r");
+    UseLanguage(before);
 }
 
 struct ConsoleHostTest : ::testing::Test {

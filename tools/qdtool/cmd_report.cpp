@@ -3,9 +3,11 @@
 // code as the journal window's "Отчёт". Progress goes to standard error, and
 // Ctrl+C cancels as the progress window's button does.
 //
-// The office is reached as the program reaches it. QD_OFFICE_PIPE,
-// QD_OFFICE_PROFILE and QD_OFFICE_PROGRAM, when set, name another pipe,
-// profile directory or office program (tests use a private office).
+// The office is reached as the program reaches it: an office of this run's
+// own, ended when the run ends. QD_OFFICE_PIPE, QD_OFFICE_PROFILE and
+// QD_OFFICE_PROGRAM, when set, name the pipe of an office to use (left
+// running when it was there before), the profile directory or the office
+// program (tests use a private office).
 #include "Command.h"
 
 #include "BasePlugin.h"
@@ -39,14 +41,6 @@ struct TReportOptions {
 std::string Env(const char* name) {
     const char* v = std::getenv(name);
     return v ? v : "";
-}
-
-void UseOfficeFromEnvironment() {
-    TOfficeOptions options = GetOfficeOptions();
-    if (std::string pipe = Env("QD_OFFICE_PIPE"); !pipe.empty()) options.PipeName = pipe;
-    if (std::string profile = Env("QD_OFFICE_PROFILE"); !profile.empty()) options.ProfileDir = profile;
-    if (std::string program = Env("QD_OFFICE_PROGRAM"); !program.empty()) options.OfficeProgram = program;
-    SetOfficeOptions(options);
 }
 
 // Ends an office this run started and drops the connection, however the run
@@ -101,7 +95,6 @@ int Run(const TReportOptions& o) {
     TConsoleHost host(settings);
     TBasePlugin plugin;
     plugin.Init(&host);
-    UseOfficeFromEnvironment();
     TOfficeGuard office;
     const bool display = !Env("DISPLAY").empty() || !Env("WAYLAND_DISPLAY").empty();
     TOpsReport report(plugin, filter);
@@ -110,7 +103,7 @@ int Run(const TReportOptions& o) {
     if (o.Json)
         PrintJson({{"file", result.FileName}, {"days", result.Days}, {"rows", result.Rows}});
     else
-        std::cout << result.FileName << "\n";
+        std::cout << result.FileName << std::endl;  // the last line: where the report is
     return 0;
 }
 

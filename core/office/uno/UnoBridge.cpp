@@ -1,7 +1,10 @@
-// Reaching LibreOffice: attach to an office listening on the program's pipe,
-// else start a headless one and connect when it answers. An office this
-// process started is terminated when the process exits; one it found running
-// is never touched.
+// Reaching LibreOffice. The process starts a headless office of its own, with
+// a profile and a pipe of its own, and connects when it answers; an office
+// listening on a pipe the user named is used instead. The office this process
+// started is ended (and reaped) when the process exits or lets go of it; one it
+// attached to is never touched. Every call runs under the watch of
+// OfficeWatch.h, so that none waits forever.
+#include "OfficePlaces.h"
 #include "UnoOffice.h"
 
 #include <com/sun/star/bridge/BridgeFactory.hpp>
@@ -16,13 +19,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/prctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,26 +36,33 @@ namespace {
 // exit status by which the office asks to be started again (first start of a profile)
 constexpr int kOfficeRestart = 81;
 
-std::string DefaultPipeName() { return "quendel_office_" + std::to_string(getuid()); }
-
 bool IsExecutable(const std::string& path) { return !path.empty() && access(path.c_str(), X_OK) == 0; }
 
 class TUnoBridge final : public IOfficeBridge {
 public:
     std::shared_ptr<IOfficeApp> Connect(const TOfficeOptions& options) override {
         std::lock_guard lock(FMutex);
-        if (FConn && FConn->Probe() && FPipe == PipeOf(options)) return FApp;
+        FWatch->SetLimits(options.CallTimeoutMs, options.WatchIntervalMs);
+        if (FConn && FPipe == PipeOf(options) && FConn->Probe()) return FApp;
         Drop();
         if (!Bootstrap()) return nullptr;
+        FWatch->Start(options.CallTimeoutMs, options.WatchIntervalMs);
         FPipe = PipeOf(options);
-        Reference<uno::XComponentContext> ctx = TryResolve();
+        // One office per process: one of ours on another pipe is ended.
+        if (FOfficePipe != FPipe) EndOwnOffice(0);
+        // Only a pipe the user named, or that of our office still running,
+        // can have an office listening on it.
+        Reference<uno::XComponentContext> ctx;
+        if (!options.PipeName.empty() || FOffice->Running()) ctx = TryResolve();
         if (!ctx.is()) {
+            FOffice->Kill();  // one of ours that stopped answering
             std::string program = options.OfficeProgram.empty() ? QD_OFFICE_PROGRAM : options.OfficeProgram;
             if (!IsExecutable(program) || !Spawn(program, options)) return nullptr;
             ctx = WaitForOffice(options.StartTimeoutMs, program, options);
         }
         FConn = std::make_shared<TUnoConnection>();
         FConn->Context = ctx;
+        FConn->Watch = FWatch;
         FApp = MakeUnoApp(FConn);
         // Registered once the first connection stands, that is after the
         // runtime and its bridge and connector libraries have loaded: exit
@@ -72,63 +80,48 @@ public:
         return U8(url);
     }
 
-    // Asks the office to close (it then removes its pipe), then signals it.
+    // Asks our office to close (it then removes its pipe), then signals it.
     void TerminateStarted() override {
         std::lock_guard lock(FMutex);
-        if (FPid > 0 && FConn && FConn->Probe()) {
+        if (FConn && OwnOfficeConnected() && FConn->Probe()) {
+            TWatchedCall watched(*FWatch);
             try {
                 frame::Desktop::create(FConn->Context)->terminate();
             } catch (const uno::Exception&) {
                 // the office may drop the connection while it answers
             }
         }
-        Kill(5000);
-    }
-
-    // Closes the bridge, waits graceMs for the office to end by itself, then
-    // signals it. At exit only signals reach the office: it may be half gone
-    // by then.
-    void Kill(int graceMs) {
-        std::lock_guard lock(FMutex);
         Drop();
-        if (FPid <= 0) return;
-        if (graceMs > 0 && WaitExit(graceMs)) {
-            FPid = 0;
-            return;
-        }
-        kill(FPid, SIGTERM);
-        if (!WaitExit(10000)) {
-            kill(FPid, SIGKILL);
-            waitpid(FPid, nullptr, 0);
-        }
-        FPid = 0;
+        EndOwnOffice(5000);
     }
 
     void Disconnect() override {
         std::lock_guard lock(FMutex);
         Drop();
+        FWatch->Stop();
         DisposeLocal();
     }
 
     // What is left at exit: the connection, an office started here (signalled
     // after graceMs) and the local runtime, dropped while their libraries are
-    // still loaded.
+    // still loaded. At exit only signals reach the office: it may be half
+    // gone by then.
     void Release(int graceMs) {
         std::lock_guard lock(FMutex);
-        Kill(graceMs);
+        Drop();
+        EndOwnOffice(graceMs);
+        FWatch->Stop();
         DisposeLocal();
     }
 
-    int StartedPid() override {
-        std::lock_guard lock(FMutex);
-        Reap();
-        return FPid;
-    }
+    int StartedPid() override { return FOffice->Pid(); }
 
 private:
     static std::string PipeOf(const TOfficeOptions& o) {
-        return o.PipeName.empty() ? DefaultPipeName() : o.PipeName;
+        return o.PipeName.empty() ? OwnOfficePipe() : o.PipeName;
     }
+
+    bool OwnOfficeConnected() { return FOffice->Running() && FOfficePipe == FPipe; }
 
     // The local side of the connection, made once per process.
     bool Bootstrap() {
@@ -150,23 +143,50 @@ private:
     }
 
     // Connects through a bridge of our own, so that it can be disposed: that
-    // ends its threads before the process goes on (or exits).
+    // ends its threads before the process goes on (or exits), and the watch
+    // disposes it to end a call that the office does not answer.
     Reference<uno::XComponentContext> TryResolve() {
+        Reference<lang::XComponent> remote;
         try {
             auto link = connection::Connector::create(FLocal)->connect(OU("pipe,name=" + FPipe));
-            auto remote = bridge::BridgeFactory::create(FLocal)->createBridge({}, "urp", link, nullptr);
-            Reference<uno::XComponentContext> ctx(remote->getInstance("StarOffice.ComponentContext"),
+            remote.set(bridge::BridgeFactory::create(FLocal)->createBridge({}, "urp", link, nullptr),
+                       uno::UNO_QUERY_THROW);
+            FWatch->Watch(OwnOfficeConnected() ? FOffice : nullptr, [remote] { DisposeBridge(remote); });
+            TWatchedCall watched(*FWatch);
+            Reference<uno::XComponentContext> ctx(Reference<bridge::XBridge>(remote, uno::UNO_QUERY_THROW)
+                                                      ->getInstance("StarOffice.ComponentContext"),
                                                   uno::UNO_QUERY);
-            if (ctx.is())
-                FRemote.set(remote, uno::UNO_QUERY);
-            else
-                Reference<lang::XComponent>(remote, uno::UNO_QUERY)->dispose();
-            return ctx;
+            if (ctx.is()) {
+                FRemote = remote;
+                return ctx;
+            }
         } catch (const connection::NoConnectException&) {
             return {};
         } catch (const uno::Exception&) {
-            return {};
+            // an office that went away or did not answer while we connected
         }
+        FWatch->Forget();
+        DisposeBridge(remote);
+        return {};
+    }
+
+    static void DisposeBridge(const Reference<lang::XComponent>& remote) {
+        if (!remote.is()) return;
+        try {
+            remote->dispose();
+        } catch (const uno::Exception&) {
+            // a bridge already torn down by a dead office
+        }
+    }
+
+    // The profile: the one the options name, else one of this process's own
+    // (profiles that ended processes left are removed first).
+    std::string Profile(const TOfficeOptions& options) {
+        if (!options.ProfileDir.empty()) return options.ProfileDir;
+        const std::string dir = OfficeProfilesDir();
+        RemoveStaleOfficeProfiles(dir);
+        FOwnProfile = OwnOfficeProfile(dir);
+        return FOwnProfile;
     }
 
     // The office runs in a process group of its own, so that a Ctrl+C on the
@@ -175,35 +195,21 @@ private:
     // (killed, or a second Ctrl+C). That signal follows the thread that starts
     // the office: offices are started from the thread that runs the program.
     bool Spawn(const std::string& program, const TOfficeOptions& options) {
-        std::vector<std::string> args = {
-            program,    "--headless",  "--invisible",   "--norestore",
-            "--nologo", "--nodefault", "--nolockcheck", "--accept=pipe,name=" + FPipe + ";urp;"};
-        if (!options.ProfileDir.empty())
-            args.push_back("-env:UserInstallation=" + FileUrl(options.ProfileDir));
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
+        std::vector<std::string> args = {program,
+                                         "--headless",
+                                         "--invisible",
+                                         "--norestore",
+                                         "--nologo",
+                                         "--nodefault",
+                                         "--nolockcheck",
+                                         "--accept=pipe,name=" + FPipe + ";urp;",
+                                         "-env:UserInstallation=" + FileUrl(Profile(options))};
         // The office finds its own bootstrap; ours must not leak into it.
-        std::vector<char*> envp;
+        std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
-            if (std::strncmp(*e, "URE_BOOTSTRAP=", 14) != 0) envp.push_back(*e);
-        envp.push_back(nullptr);
-        int null = open("/dev/null", O_RDWR | O_CLOEXEC);
-        if (null < 0) return false;
-        const pid_t parent = getpid();
-        pid_t pid = fork();
-        if (pid == 0) {
-            // Only calls that are safe between fork and exec.
-            setpgid(0, 0);
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            if (getppid() != parent) _exit(127);
-            for (int fd : {0, 1, 2}) dup2(null, fd);
-            execve(program.c_str(), argv.data(), envp.data());
-            _exit(127);
-        }
-        close(null);
-        if (pid < 0) return false;
-        FPid = pid;
+            if (std::strncmp(*e, "URE_BOOTSTRAP=", 14) != 0) env.emplace_back(*e);
+        if (!FOffice->Start(args, env)) return false;
+        FOfficePipe = FPipe;
         return true;
     }
 
@@ -212,33 +218,31 @@ private:
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (std::chrono::steady_clock::now() < deadline) {
             if (auto ctx = TryResolve(); ctx.is()) return ctx;
-            int status = 0;
-            if (waitpid(FPid, &status, WNOHANG) == FPid) {
-                FPid = 0;
+            if (!FOffice->Running()) {
+                const int status = FOffice->ExitStatus();
                 if (WIFEXITED(status) && WEXITSTATUS(status) == kOfficeRestart && Spawn(program, options))
                     continue;
                 throw Exception(_("LibreOffice завершился при запуске"));
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        kill(FPid, SIGKILL);
-        waitpid(FPid, nullptr, 0);
-        FPid = 0;
+        FOffice->Kill();
         throw Exception(_("LibreOffice не ответил вовремя") + ": " + std::to_string(timeoutMs / 1000) + " s");
     }
 
-    // Waits for the started office to exit; true when it did.
-    bool WaitExit(int timeoutMs) {
-        for (int waited = 0; waited < timeoutMs; waited += 20) {
-            if (waitpid(FPid, nullptr, WNOHANG) != 0) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Ends the office this process started: waits graceMs for it to end by
+    // itself, then SIGTERM, then SIGKILL; reaped in every case. Its own
+    // profile goes with it.
+    void EndOwnOffice(int graceMs) {
+        if (FOffice->Running() && !(graceMs > 0 && FOffice->WaitExit(graceMs))) {
+            FOffice->Signal(SIGTERM);
+            if (!FOffice->WaitExit(10000)) FOffice->Kill();
         }
-        return false;
-    }
-
-    // Collects a started office that has exited (killed, crashed).
-    void Reap() {
-        if (FPid > 0 && waitpid(FPid, nullptr, WNOHANG) != 0) FPid = 0;
+        FOfficePipe.clear();
+        if (FOwnProfile.empty()) return;
+        std::error_code ec;
+        std::filesystem::remove_all(FOwnProfile, ec);
+        FOwnProfile.clear();
     }
 
     // Disposes the local component context: its service manager and the
@@ -258,15 +262,9 @@ private:
         FApp.reset();
         if (FConn) FConn->Lost = true;
         FConn.reset();
-        if (FRemote.is()) {
-            try {
-                FRemote->dispose();
-            } catch (const uno::Exception&) {
-                // a bridge already torn down by a dead office
-            }
-            FRemote.clear();
-        }
-        Reap();
+        FWatch->Forget();
+        DisposeBridge(FRemote);
+        FRemote.clear();
     }
 
 public:
@@ -281,8 +279,12 @@ private:
     Reference<lang::XComponent> FRemote;  // the bridge of the current connection
     TUnoConnectionRef FConn;
     std::shared_ptr<IOfficeApp> FApp;
-    std::string FPipe;
-    pid_t FPid = 0;
+    std::string FPipe;  // of the current connection
+    const std::shared_ptr<TOfficeWatch> FWatch = std::make_shared<TOfficeWatch>();
+    const std::shared_ptr<TChildProcess> FOffice =
+        std::make_shared<TChildProcess>();  // the office started here
+    std::string FOfficePipe;  // the pipe it listens on
+    std::string FOwnProfile;  // its profile when it is this process's own
 };
 
 }  // namespace

@@ -45,10 +45,14 @@ using uno::Sequence;
 using uno::UNO_QUERY;
 using uno::UNO_QUERY_THROW;
 
-const char* const kOfficeLost = "Связь с LibreOffice потеряна: приложение закрылось или аварийно завершилось";
+std::string UnoText(const Any& caught) {
+    uno::Exception e;
+    if ((caught >>= e) && !e.Message.isEmpty()) return U8(e.Message);
+    return U8(caught.getValueTypeName());
+}
 
 std::string UnoFailure(const Any& caught) {
-    std::string text = "LibreOffice: " + U8(caught.getValueTypeName());
+    std::string text = _("LibreOffice сообщил об ошибке") + ": " + U8(caught.getValueTypeName());
     uno::Exception e;
     if ((caught >>= e) && !e.Message.isEmpty()) text += ": " + U8(e.Message);
     return text;
@@ -56,6 +60,7 @@ std::string UnoFailure(const Any& caught) {
 
 bool TUnoConnection::Probe() {
     if (Lost) return false;
+    TWatchedCall watched(*Watch);
     try {
         Context->getServiceManager();
         return true;
@@ -63,6 +68,16 @@ bool TUnoConnection::Probe() {
         Lost = true;
         return false;
     }
+}
+
+std::string TUnoConnection::LostMessage(const Any& caught) {
+    Lost = true;
+    std::string sentence = _("Связь с LibreOffice потеряна");
+    if (Watch->Cause() == TOfficeWatch::TCause::Hung)
+        sentence = (Watch->WatchesOwnOffice() ? _("LibreOffice не ответил вовремя и был остановлен")
+                                              : _("LibreOffice не ответил вовремя, связь с ним разорвана")) +
+                   " (" + std::to_string((Watch->CallTimeoutMs() + 999) / 1000) + " s)";
+    return sentence + ": " + UnoText(caught);
 }
 
 Any OfficeValueToAny(const TOfficeValue& v) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "OfficeBridge.h"
+#include "OfficeWatch.h"
 #include "Translate.h"
 #include "misc.h"
 
@@ -31,25 +32,31 @@ inline std::string U8(const rtl::OUString& s) {
 struct TUnoConnection {
     Reference<css::uno::XComponentContext> Context;  // the office's context
     Reference<css::frame::XDispatchHelper> Dispatcher;  // made on first dispatch
+    std::shared_ptr<TOfficeWatch> Watch;  // guards every call on this connection
     bool Lost = false;  // the office went away under this connection
     bool Probe();  // one round trip; false (and Lost) when the office is gone
+    // Marks the connection lost and says why: the office ended, or did not
+    // answer in time; the office's own text of `caught` after our sentence.
+    std::string LostMessage(const css::uno::Any& caught);
 };
 using TUnoConnectionRef = std::shared_ptr<TUnoConnection>;
 
-// Message of an office failure: "LibreOffice: <type>: <text>".
+// The office's own text of a failure: its message, else its type.
+std::string UnoText(const css::uno::Any& caught);
+// Message of an office failure: our sentence, the type and the office's text.
 std::string UnoFailure(const css::uno::Any& caught);
-extern const char* const kOfficeLost;
 
-// Runs an office call; a dead office or any office error becomes Exception.
+// Runs an office call under the connection's watch; a dead or hung office,
+// and any office error, becomes Exception.
 template <class F> auto UnoCall(TUnoConnection& conn, F&& f) -> decltype(f()) {
+    TWatchedCall watched(*conn.Watch);
     try {
         return f();
     } catch (const css::lang::DisposedException&) {
-        conn.Lost = true;
-        throw Exception(_(kOfficeLost));
+        throw Exception(conn.LostMessage(cppu::getCaughtException()));
     } catch (const css::uno::RuntimeException&) {
         css::uno::Any caught = cppu::getCaughtException();
-        if (!conn.Probe()) throw Exception(_(kOfficeLost));
+        if (!conn.Probe()) throw Exception(conn.LostMessage(caught));
         throw Exception(UnoFailure(caught));
     } catch (const css::uno::Exception&) {
         throw Exception(UnoFailure(cppu::getCaughtException()));

@@ -1,8 +1,10 @@
 #include "SheetTestEnv.h"
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -136,6 +138,46 @@ bool ProcessRunning(int pid) {
     std::string pidText, comm, state;
     stat >> pidText >> comm >> state;
     return state != "Z";
+}
+
+TUserOffice::TUserOffice(std::string pipe, std::string profile)
+    : FPipe(std::move(pipe)), FProfile(std::move(profile)) {}
+
+TUserOffice::~TUserOffice() {
+    if (FPid > 0 && kill(FPid, SIGKILL) == 0) waitpid(FPid, nullptr, 0);
+}
+
+int TUserOffice::Running() {
+    if (FPid > 0 && waitpid(FPid, nullptr, WNOHANG) == 0) return FPid;
+    std::vector<std::string> args = {QD_OFFICE_PROGRAM,
+                                     "--headless",
+                                     "--norestore",
+                                     "--nologo",
+                                     "--nolockcheck",
+                                     "--accept=pipe,name=" + FPipe + ";urp;",
+                                     "-env:UserInstallation=file://" + FProfile};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    FPid = posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : 0;
+    return FPid;
+}
+
+bool TUserOffice::Open(TSpreadSheet& sheet) {
+    // No office program of the program's own: only the user's can answer.
+    TOfficeOptions options = GetOfficeOptions();
+    const TOfficeOptions saved = options;
+    options.PipeName = FPipe;
+    options.OfficeProgram = "/nonexistent/soffice.bin";
+    SetOfficeOptions(options);
+    for (int i = 0; i < 1200 && !sheet.DocLoaded(); ++i) {
+        Running();
+        sheet.Load(false);
+        if (!sheet.DocLoaded()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    SetOfficeOptions(saved);
+    return sheet.DocLoaded();
 }
 
 void SheetTest::SetUp() {

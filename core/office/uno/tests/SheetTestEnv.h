@@ -45,6 +45,28 @@ nlohmann::json ReadXls(const std::string& path);
 // True while a process with that id exists (and is not a zombie).
 bool ProcessRunning(int pid);
 
+// The user's own office, started outside the program on a pipe the user
+// names, with a profile of its own. A fresh profile makes it exit once asking
+// for a restart: Running starts it again whenever it has ended. Killed at the
+// end.
+class TUserOffice {
+public:
+    TUserOffice(std::string pipe, std::string profile);
+    ~TUserOffice();
+    TUserOffice(const TUserOffice&) = delete;
+    TUserOffice& operator=(const TUserOffice&) = delete;
+    int Running();  // starts it when it is not running; its process id
+    int Pid() const { return FPid; }
+    // Opens the document in it through the program's options; false when it
+    // did not answer within two minutes.
+    bool Open(TSpreadSheet& sheet);
+    const std::string& Pipe() const { return FPipe; }
+
+private:
+    std::string FPipe, FProfile;
+    int FPid = 0;
+};
+
 // A fresh temporary directory per test, removed afterwards.
 class SheetTest : public ::testing::Test {
 protected:

@@ -116,49 +116,16 @@ TEST_F(SheetTest, ReleasingTheOfficeEndsItAndEveryThreadOfTheConnection) {
 }
 
 TEST_F(SheetTest, AnOfficeFoundRunningIsUsedAndLeftRunning) {
-    const std::string pipe = GetOfficeOptions().PipeName + "_user";
-    std::string profile = "-env:UserInstallation=file://" + Path("user-profile");
-    std::vector<std::string> args = {QD_OFFICE_PROGRAM,
-                                     "--headless",
-                                     "--norestore",
-                                     "--nologo",
-                                     "--nolockcheck",
-                                     "--accept=pipe,name=" + pipe + ";urp;",
-                                     profile};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    // The user's office, started outside the program. A fresh profile makes
-    // it exit once asking for a restart: it is started again whenever it ends.
-    struct UserOffice {
-        pid_t Pid = 0;
-        ~UserOffice() {
-            if (Pid > 0 && kill(Pid, SIGTERM) == 0) waitpid(Pid, nullptr, 0);
-        }
-    } user;
-    auto startIfGone = [&] {
-        if (user.Pid > 0 && waitpid(user.Pid, nullptr, WNOHANG) == 0) return;
-        ASSERT_EQ(posix_spawn(&user.Pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-    };
+    TUserOffice user(GetOfficeOptions().PipeName + "_user", Path("user-profile"));
     WriteFods(Path("a.fods"), {{"Лист1", {{"a"}}}});
+    OfficeBridge()->TerminateStarted();
     {
-        // No office program of our own: only the running one can answer.
-        TOfficeOptions options = GetOfficeOptions();
-        options.PipeName = pipe;
-        options.OfficeProgram = Path("soffice.bin");
-        ScopedOptions scoped(options);
-        OfficeBridge()->TerminateStarted();
         TSpreadSheet s(Path("a.fods"));
-        for (int i = 0; i < 1200 && !s.DocLoaded(); ++i) {
-            startIfGone();
-            s.Load(false);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        ASSERT_TRUE(s.DocLoaded());
+        ASSERT_TRUE(user.Open(s));
         EXPECT_EQ(s.GetCellValue(1, 1), Variant(std::string("a")));
         EXPECT_EQ(OfficeBridge()->StartedPid(), 0);
         s.Unload();
         OfficeBridge()->TerminateStarted();
     }
-    EXPECT_TRUE(ProcessRunning(user.Pid));
+    EXPECT_TRUE(ProcessRunning(user.Pid()));
 }
