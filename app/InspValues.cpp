@@ -1,5 +1,8 @@
 #include "InspValues.h"
 
+#include "CodePage.h"
+#include "DateForms.h"
+#include "Exception.h"
 #include "GeoObj.h"
 #include "Numbers.h"
 #include "Text.h"
@@ -23,31 +26,71 @@ int RoundedMinutes(long double v) {
 
 bool IsDateType(TGbPType type) { return type == ptDateTime || type == ptDate || type == ptTime; }
 
-TDateTime ParamDateTime(const std::string& stored) { return StrToDateTimeDef(stored); }
+bool ParamDateTime(const std::string& stored, TDateTime& d) { return TryStationStrToDateTime(stored, d); }
 
-std::string DateTimeParamText(TDateTime d) { return FormatDateTime("c", d); }
+std::string DateTimeParamText(TGbPType type, TDateTime d) {
+    return type == ptDate ? StationDateText(d) : StationDateTimeText(d);
+}
+
+std::string UnitOfCaption(const std::string& caption) {
+    size_t comma = caption.rfind(", ");
+    return comma == std::string::npos ? std::string() : Trim(caption.substr(comma + 2));
+}
 
 std::string FormatParamValue(TGbPType type, const std::string& stored) {
+    TDateTime d;
     switch (type) {
     case ptInteger: return std::to_string(StrToIntDef(stored, 0));
     case ptFloat: return FormatFixed(double(StrToFloatDef(stored, 0)), 2);
     case ptHH_NN: return Int2HhNn(RoundedMinutes(StrToFloatDef(stored, 0)));
+    case ptDate: return ParamDateTime(stored, d) ? ShownDate(d) : std::string();
     case ptDateTime:
-    case ptDate:
-    case ptTime: return DateTimeParamText(ParamDateTime(stored));
+    case ptTime: return ParamDateTime(stored, d) ? ShownDateTime(d) : std::string();
     default: return stored;
     }
 }
 
-std::string ParseParamValue(TGbPType type, const std::string& typed) {
+namespace {
+
+TParsedValue Refused(const char* message, const std::string& typed) {
+    return {false, {}, FormatText(_(message), typed)};
+}
+
+TParsedValue ParseNumber(TGbPType type, const std::string& typed, const std::string& unit) {
+    long double v;
+    if (!TryTypedNumber(typed, unit, v)) return Refused("Значение «%s» не является числом.", typed);
+    if (type == ptFloat) return {true, FormatFixed(double(v), 2), {}};
+    if (v != std::trunc(v) || v < std::numeric_limits<int32_t>::min() ||
+        v > std::numeric_limits<int32_t>::max())
+        return Refused("Значение «%s» не является целым числом.", typed);
+    return {true, std::to_string(int32_t(v)), {}};
+}
+
+}  // namespace
+
+TParsedValue ParseParamValue(TGbPType type, const std::string& typed, const std::string& unit) {
+    if (std::string bad = FirstUnencodable(typed); !bad.empty())
+        return {false,
+                {},
+                FormatText(
+                    _("Символ «%s» нельзя записать в файлы станции: в их кодировке (Windows-1251) его нет."),
+                    bad)};
+    TDateTime d;
+    int minutes;
     switch (type) {
-    case ptInteger: return std::to_string(StrToIntDef(typed, 0));
-    case ptFloat: return FormatFixed(double(StrToFloatDef(typed, 0)), 2);
-    case ptHH_NN: return std::to_string(HhNn2Int(typed));
+    case ptInteger:
+    case ptFloat: return ParseNumber(type, typed, unit);
+    case ptHH_NN:
+        if (!TryTypedHhNn(typed, minutes))
+            return Refused("Значение «%s» не является длительностью вида ч:мм.", typed);
+        return {true, std::to_string(minutes), {}};
     case ptDateTime:
     case ptDate:
-    case ptTime: return DateTimeParamText(ParamDateTime(typed));
-    default: return typed;
+    case ptTime:
+        if (!TryShownStrToDateTime(typed, d) && !TryStationStrToDateTime(typed, d))
+            return Refused("Значение «%s» не является датой.", typed);
+        return {true, DateTimeParamText(type, d), {}};
+    default: return {true, typed, {}};
     }
 }
 
@@ -64,7 +107,10 @@ std::string TGeoObjData::GetAsText() const {
 
 bool TGeoObjData::SetAsText(const std::string& text) {
     if (ReadOnly() || text == GetAsText()) return false;
-    FObj->SetParam(FInfo->VarName(), ParseParamValue(FInfo->VarType(), text));
+    TParsedValue value = ParseParamValue(FInfo->VarType(), text, UnitOfCaption(FInfo->Caption()));
+    if (!value.Ok) throw Exception(value.Error);
+    if (value.Stored == FObj->GetParam(FInfo->VarName())) return false;
+    FObj->SetParam(FInfo->VarName(), value.Stored);
     FObj->SetModified(true);
     FObj->PropsChanged();
     return true;
@@ -78,6 +124,17 @@ bool TRaceInspectorStaticData::SetAsText(const std::string& text) {
     if (text == FString) return false;
     FString = text;
     return true;
+}
+
+bool ShowsNoValue(TGeoObject* obj, const std::string& name) {
+    return IsRecordSpanParam(name) && dynamic_cast<TRace*>(obj) && obj->GetParam("measures") == "0";
+}
+
+std::string UnsavedJournalNotice(TGeoObject* obj) {
+    auto* hole = dynamic_cast<THole*>(obj);
+    if (!hole && obj) hole = dynamic_cast<THole*>(obj->Parent());
+    if (!hole || !hole->Operations()) return {};
+    return hole->JournalError();
 }
 
 std::vector<TInspGroup> InspectorGroups(TGeoObject* obj) {
@@ -97,7 +154,8 @@ std::vector<TInspGroup> InspectorGroups(TGeoObject* obj) {
                 out.Items.push_back(std::make_unique<TGeoObjData>(obj, info, caption, true));
             else
                 out.Items.push_back(std::make_unique<TRaceInspectorStaticData>(
-                    info->Caption(), obj->GetParam(info->VarName()), caption));
+                    info->Caption(), ShowsNoValue(obj, info->VarName()) ? "" : obj->GetParam(info->VarName()),
+                    caption));
         }
     }
     return groups;

@@ -13,16 +13,27 @@
 
 class TGeoObject;
 
-// The text shown for a stored value of that type.
+// The text shown for a stored value of that type; a date that does not read
+// shows empty.
 std::string FormatParamValue(TGbPType type, const std::string& stored);
-// The text stored for what the user typed.
-std::string ParseParamValue(TGbPType type, const std::string& typed);
-// The stored form of a date-time: date and time in the user's format, the time
-// left out at midnight.
-std::string DateTimeParamText(TDateTime d);
-// A stored date value read as a date-time: a date in the user's format with an
-// optional time, a count of station seconds, else a1970Date.
-TDateTime ParamDateTime(const std::string& stored);
+// What the user typed (in the shown form), checked and turned into the stored
+// form: numbers with grouped digits and the parameter's unit, "h:mm" spans,
+// dates in the shown or the station's form. Ok false with a message in Error
+// for text that does not read or that the station's code page cannot hold.
+struct TParsedValue {
+    bool Ok = false;
+    std::string Stored;
+    std::string Error;
+};
+TParsedValue ParseParamValue(TGbPType type, const std::string& typed, const std::string& unit = {});
+// The stored form of a date-time: the station's form, the time left out at
+// midnight (a date alone for ptDate).
+std::string DateTimeParamText(TGbPType type, TDateTime d);
+// A stored date value read as a date-time (the station's form or station
+// seconds); false when it does not read.
+bool ParamDateTime(const std::string& stored, TDateTime& d);
+// The unit at the end of a caption ("Проектная глубина, м" gives "м").
+std::string UnitOfCaption(const std::string& caption);
 bool IsDateType(TGbPType type);
 
 // One row of the inspector under a group header.
@@ -40,7 +51,8 @@ public:
     virtual std::string DataName() const = 0;
     virtual TGbPType ValueType() const { return ptString; }
     virtual std::string GetAsText() const = 0;
-    // Stores typed text; true when something changed.
+    // Stores typed text; true when something changed. Throws Exception with a
+    // message for text that cannot be stored, leaving the value as it was.
     virtual bool SetAsText(const std::string& text) = 0;
 
 private:
@@ -83,6 +95,15 @@ struct TInspGroup {
     std::string DisplayName;  // translated group name
     std::vector<std::unique_ptr<TInspItem>> Items;
 };
+
+// True where the object shows no value for a parameter: the record span of a
+// run without records.
+bool ShowsNoValue(TGeoObject* obj, const std::string& name);
+
+// Why the journal of the object's hole lives in memory only (it was rebuilt
+// and could not be saved, say on read-only data); empty when it is saved or
+// not loaded.
+std::string UnsavedJournalNotice(TGeoObject* obj);
 
 // The groups and items an object shows: every definition of its set; an
 // editable one as an editable TGeoObjData, a read-only "hours and minutes" one

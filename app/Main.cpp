@@ -271,6 +271,10 @@ void TMainForm::CreateViews() {
     FPathPanel->setMinimumWidth(50);
     statusBar()->addWidget(FHintPanel);
     statusBar()->addWidget(FPathPanel, 1);
+    FNoticePanel = new QLabel;
+    FNoticePanel->setObjectName("NoticePanel");
+    FNoticePanel->hide();
+    statusBar()->addWidget(FNoticePanel, 1);
     FSkippedButton = new QToolButton;
     FSkippedButton->setObjectName("SkippedButton");
     FSkippedButton->setAutoRaise(true);
@@ -545,6 +549,7 @@ void TMainForm::ShowNoObject() {
     FInspector->Clear();
     FillReports(nullptr);
     FPathPanel->clear();
+    FNoticePanel->hide();
     Retranslate();
 }
 
@@ -563,6 +568,10 @@ void TMainForm::ShowObject(TGeoObject* obj) {
     FReportsTitle->setText(Tr("Отчеты: ") + ToQ(obj->Caption()));
     FPathPanel->setText(DisplayName(obj->Path()));
     FInspector->Fill(obj, FRaceInspectorState);
+    const std::string notice = UnsavedJournalNotice(obj);
+    FNoticePanel->setText(ToQ(notice));
+    FNoticePanel->setToolTip(ToQ(notice));
+    FNoticePanel->setVisible(!notice.empty());
     FillReports(obj);
     emit ObjectShown(obj);
 }

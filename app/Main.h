@@ -178,6 +178,7 @@ private:
     QLabel* FReportsTitle = nullptr;
     QLabel* FHintPanel = nullptr;
     QLabel* FPathPanel = nullptr;
+    QLabel* FNoticePanel = nullptr;  // a journal rebuilt but not saved
     QToolButton* FSkippedButton = nullptr;  // shown while loading left something out
     QMenu* FFileMenu = nullptr;
     QMenu* FReportMenu = nullptr;

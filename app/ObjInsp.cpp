@@ -1,15 +1,16 @@
 #include "ObjInsp.h"
 
 #include "Colors.h"
-#include "FormatSettings.h"
+#include "DateForms.h"
+#include "Exception.h"
 #include "QtText.h"
 #include "Text.h"
 
 #include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
-#include <QRegularExpressionValidator>
 #include <QResizeEvent>
 #include <QScrollBar>
 
@@ -17,29 +18,6 @@ namespace {
 
 constexpr quintptr kGroupRow = 0;  // internal id of group rows; items carry group + 1
 constexpr int kItemHeight = 18;
-
-// A pattern of the user's formats ("dd/mm/yyyy hh:nn:ss") as a Qt date-time
-// format: "/" and ":" become the separators, other letters are quoted.
-QString QtDateTimeFormat() {
-    const TFormatSettings& fs = FormatSettings();
-    std::string pattern = fs.ShortDateFormat + " " + fs.LongTimeFormat;
-    QString out;
-    for (char c : pattern) {
-        switch (AsciiLower(c)) {
-        case 'd': out += 'd'; break;
-        case 'm': out += 'M'; break;
-        case 'y': out += 'y'; break;
-        case 'h': out += 'H'; break;
-        case 'n': out += 'm'; break;
-        case 's': out += 's'; break;
-        case '/': out += "'" + ToQ(fs.DateSeparator) + "'"; break;
-        case ':': out += "'" + ToQ(fs.TimeSeparator) + "'"; break;
-        case ' ': out += ' '; break;
-        default: out += QString("'") + QChar(c) + "'"; break;
-        }
-    }
-    return out;
-}
 
 QDateTime ToQDateTime(TDateTime d) {
     int y, mo, day, h, mi, s, ms;
@@ -114,7 +92,12 @@ QVariant TInspectorModel::data(const QModelIndex& index, int role) const {
 bool TInspectorModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     TInspItem* item = Item(index);
     if (!item || index.column() != 1 || role != Qt::EditRole || item->ReadOnly()) return false;
-    if (!item->SetAsText(FromQ(value.toString()))) return false;
+    try {
+        if (!item->SetAsText(FromQ(value.toString()))) return false;
+    } catch (const Exception& e) {
+        emit InputRefused(ToQ(e.what()));
+        return false;
+    }
     emit dataChanged(index, index);
     emit ValueWritten();
     return true;
@@ -138,7 +121,7 @@ QWidget* TInspectorDelegate::createEditor(QWidget* parent, const QStyleOptionVie
     TGbPType type = item->ValueType();
     if (IsDateType(type)) {
         auto* edit = new QDateTimeEdit(parent);
-        edit->setDisplayFormat(QtDateTimeFormat());
+        edit->setDisplayFormat(QtDateFormat(ShownDatePattern()) + (type == ptDate ? "" : " HH:mm"));
         edit->setCalendarPopup(true);
         edit->setFrame(false);
         edit->setObjectName("InspDateEditor");
@@ -147,24 +130,28 @@ QWidget* TInspectorDelegate::createEditor(QWidget* parent, const QStyleOptionVie
     auto* edit = new QLineEdit(parent);
     edit->setFrame(false);
     edit->setObjectName("InspEditor");
-    if (type == ptHH_NN)
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression("\\d{0,6}(:\\d{0,2})?"), edit));
     return edit;
 }
 
 void TInspectorDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     QString text = index.data(Qt::EditRole).toString();
+    TDateTime shown;
     if (auto* date = qobject_cast<QDateTimeEdit*>(editor))
-        date->setDateTime(ToQDateTime(ParamDateTime(FromQ(text))));
+        date->setDateTime(TryShownStrToDateTime(FromQ(text), shown)
+                              ? ToQDateTime(shown)
+                              : QDateTime(QDate::currentDate(), QTime()));
     else if (auto* line = qobject_cast<QLineEdit*>(editor))
         line->setText(text);
 }
 
 void TInspectorDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                       const QModelIndex& index) const {
-    if (auto* date = qobject_cast<QDateTimeEdit*>(editor))
-        model->setData(index, ToQ(DateTimeParamText(FromQDateTime(date->dateTime()))));
-    else if (auto* line = qobject_cast<QLineEdit*>(editor))
+    auto* inspector = static_cast<const TInspectorModel*>(model);
+    TInspItem* item = inspector->Item(index);
+    if (auto* date = qobject_cast<QDateTimeEdit*>(editor)) {
+        TDateTime d = FromQDateTime(date->dateTime());
+        model->setData(index, ToQ(item && item->ValueType() == ptDate ? ShownDate(d) : ShownDateTime(d)));
+    } else if (auto* line = qobject_cast<QLineEdit*>(editor))
         model->setData(index, line->text());
 }
 
@@ -212,6 +199,14 @@ TObjInspector::TObjInspector(QWidget* parent) : QTreeView(parent), FModel(new TI
     setSelectionMode(SingleSelection);
     setEditTriggers(CurrentChanged | SelectedClicked | DoubleClicked | EditKeyPressed | AnyKeyPressed);
     connect(FModel, &TInspectorModel::ValueWritten, this, [this] { emit ValueWritten(FObj); });
+    // Queued: the box must not open while the view is still closing the editor.
+    connect(FModel, &TInspectorModel::InputRefused, this, &TObjInspector::ShowRefusal, Qt::QueuedConnection);
+}
+
+void TObjInspector::ShowRefusal(const QString& message) {
+    QMessageBox box(QMessageBox::Warning, Tr("Ошибка:"), message, QMessageBox::Ok, this);
+    box.setObjectName("InputRefusedBox");
+    box.exec();
 }
 
 void TObjInspector::Fill(TGeoObject* obj, const TGroupStates& states) {

@@ -35,14 +35,16 @@ public:
 signals:
     // An item stored a new value.
     void ValueWritten();
+    // An item refused typed text; the message says why.
+    void InputRefused(const QString& message);
 
 private:
     std::vector<TInspGroup> FGroups;
 };
 
-// Editors by value type: a line for text, integers and numbers (typed freely:
-// what does not read as a number is stored as 0), hours and minutes, and a
-// date and time editor in the user's format for the three date types.
+// Editors by value type: a line for text, integers and numbers (text that does
+// not read is refused with a message), hours and minutes, and a date editor
+// in the shown date form (with the time for date-times).
 class TInspectorDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -73,6 +75,8 @@ public:
     // Scrolls by whole lines (positive: down).
     void ScrollLines(int lines);
     TInspectorModel* Model() const { return FModel; }
+    // Shows why typed text was refused (a warning box named "InputRefusedBox").
+    void ShowRefusal(const QString& message);
 
 signals:
     // A value of the shown object was written through the inspector.

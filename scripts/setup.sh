@@ -12,7 +12,11 @@ PACKAGES=(
   libreoffice-calc libreoffice-dev python3 python3-xlrd
   dpkg-dev file lintian help2man appstream desktop-file-utils
   strace
+  openbox xdotool x11-utils poppler-utils locales
 )
+
+# The first-hour test runs the program under these locales besides C.UTF-8.
+LOCALES=(en_US.UTF-8 ru_RU.UTF-8)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -20,10 +24,19 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}"
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO=sudo
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Locales are generated once; "locale -a" lists them as en_US.utf8.
+for l in "${LOCALES[@]}"; do
+  if ! locale -a 2>/dev/null | grep -qix "${l%.UTF-8}.utf8"; then
+    $SUDO sed -i "s/^# *\(${l} UTF-8\)/\1/" /etc/locale.gen
+    grep -q "^${l} UTF-8" /etc/locale.gen || echo "${l} UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+    $SUDO locale-gen >/dev/null
+  fi
+done

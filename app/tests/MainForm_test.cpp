@@ -16,6 +16,7 @@
 #include "plugins.h"
 
 #include <QAbstractButton>
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -151,7 +152,8 @@ private slots:
         std::vector<Column> columns = KnownColumns(8);
         FDir->WriteText("data/south/well1/inpgti.ini",
                         "[скважина]\r\nномер=1\r\nплощадь=Южная\r\nзаказчик=Нефтегаз\r\n"
-                        "нулевое_давление=1.5\r\n[колонны]\r\nsize=2\r\n");
+                        "нулевое_давление=1.5\r\nпроектная_глубина=2726\r\nначало_бурения=14.06.2024\r\n"
+                        "[колонны]\r\nsize=2\r\n");
         FDir->Write("data/south/well1/inpgti.nbl", OldColumnList(columns));
         FDir->WriteText("data/south/well1/1.rac",
                         "[настройки_рейса]\r\nдолото=III-215.9\r\n"
@@ -291,7 +293,8 @@ private slots:
             box->button(QMessageBox::Ok)->click();
         });
         button->click();
-        QVERIFY(details.contains("south/back") && details.contains("enclosing the data directory"));
+        // The reason in the interface's language.
+        QVERIFY(details.contains("south/back") && details.contains("содержащую папку данных"));
         fs::remove(FDir->Path("data/south/back"));
         FForm->LoadTree();
         QVERIFY(button->isHidden());
@@ -326,38 +329,114 @@ private slots:
             "дата=Дата,раздел,0,ДатаВремя\n");
         obj.SetParam("время", "90");
         obj.SetParam("плотность", "1.2");
-        obj.SetParam("дата", "15.03.2024 12:30:00");
+        obj.SetParam("дата", "15.03.2024 12:30:00");  // shown in the interface's form
         FForm->Inspector()->Fill(&obj, {});
         QCOMPARE(InspRow("Время").data().toString(), QString("01:30"));
         QCOMPARE(InspRow("Плотность").data().toString(), QString("1.2"));
-        QCOMPARE(InspRow("Дата").data().toString(), QString("15.03.2024 12:30:00"));
+        QCOMPARE(InspRow("Дата").data().toString(), QString("15.03.2024 12:30"));
         QVERIFY(!(InspRow("Время").flags() & Qt::ItemIsEditable));
         QVERIFY(!(InspRow("Плотность").flags() & Qt::ItemIsEditable));
         QVERIFY(InspRow("Дата").flags() & Qt::ItemIsEditable);
         FForm->Inspector()->Clear();
     }
 
+    // A run without records shows no span, though its stored values stay.
+    void runWithoutRecordsShowsNoSpan() {
+        FDir->WriteText("data/south/well2/5.rac", "[настройки_рейса]\r\nдолото=PDC\r\n");
+        Open();
+        QVERIFY(Pick("Рейс 5"));
+        for (const char* caption : {"Начало рейса", "Окончание рейса", "Начальная глубина, м",
+                                    "Конечная глубина, м", "Механическая скорость, м/ч", "Скорость СПО, м/с"})
+            QVERIFY2(InspRow(caption).data().toString().isEmpty(), caption);
+        QCOMPARE(InspRow("Номер рейса").data().toString(), QString("5"));
+        QVERIFY(Pick("Рейс 1"));
+        QVERIFY(!InspRow("Начало рейса").data().toString().isEmpty());
+    }
+
     void editSavedWhenTheObjectIsLeft() {
         Open();
-        QVERIFY(Pick("Скважина 1"));
-        QLineEdit* size = EditValue("Число колонн");
-        QVERIFY(size);
-        size->clear();
-        TypeText(size, "три");
-        QVERIFY(Pick("Скважина 2"));
-        // Text that is not an integer is stored as 0, and written on leaving.
-        std::string ini = FDir->ReadAnsi("data/south/well1/inpgti.ini");
-        QVERIFY2(ini.find("[колонны]\r\nsize=0\r\n") != std::string::npos, ini.c_str());
-        QVERIFY(!Object("Скважина 1")->Modified());
-
         QVERIFY(Pick("Скважина 1"));
         QLineEdit* customer = EditValue("Заказчик");
         QVERIFY(customer);
         customer->clear();
         TypeText(customer, "Газпром бурение");
         FForm->close();
-        ini = FDir->ReadAnsi("data/south/well1/inpgti.ini");
+        std::string ini = FDir->ReadAnsi("data/south/well1/inpgti.ini");
         QVERIFY2(ini.find("заказчик=Газпром бурение\r\n") != std::string::npos, ini.c_str());
+    }
+
+    // Typed text that does not read is refused with a message and the stored
+    // value kept; what reads is stored in the station's form.
+    void typedValuesCheckedByType_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("line");  // the line of inpgti.ini after leaving the hole
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("grouped digits") << "Проектная глубина, м"
+                                        << "3 250,5"
+                                        << "проектная_глубина=3250,50" << false;
+        QTest::newRow("with the unit") << "Проектная глубина, м"
+                                       << "3250,5 м"
+                                       << "проектная_глубина=3250,50" << false;
+        QTest::newRow("not a number") << "Проектная глубина, м"
+                                      << "abc"
+                                      << "проектная_глубина=2726" << true;
+        QTest::newRow("other unit") << "Проектная глубина, м"
+                                    << "3 км"
+                                    << "проектная_глубина=2726" << true;
+        QTest::newRow("integer as text") << "Число колонн"
+                                         << "три"
+                                         << "size=2" << true;
+        QTest::newRow("integer with fraction") << "Число колонн"
+                                               << "2,5"
+                                               << "size=2" << true;
+        QTest::newRow("outside the code page") << "Заказчик"
+                                               << "Нефть³"
+                                               << "заказчик=Нефтегаз" << true;
+        QTest::newRow("date in the station form") << "Начало бурения"
+                                                  << "18.06.2024"
+                                                  << "начало_бурения=18.06.2024" << false;
+    }
+
+    void typedValuesCheckedByType() {
+        QFETCH(QString, caption);
+        QFETCH(QString, typed);
+        QFETCH(QString, line);
+        QFETCH(bool, refused);
+        Open();
+        QVERIFY(Pick("Скважина 1"));
+        FForm->Inspector()->Model()->setData(InspRow(caption), typed);
+        QString message;
+        if (refused) AcceptMessage(&message);
+        QVERIFY(Pick("Скважина 2"));
+        if (refused) {
+            QVERIFY(QTest::qWaitFor([&] { return !message.isEmpty(); }, 3000));
+            QVERIFY2(message.contains(typed.right(1)), FromQ(message).c_str());
+        }
+        std::string ini = FDir->ReadAnsi("data/south/well1/inpgti.ini");
+        QVERIFY2(ini.find(FromQ(line) + "\r\n") != std::string::npos, ini.c_str());
+    }
+
+    // Under a desktop whose short date is "m/d/yy", the calendar's choice is
+    // still written in the station's form and shown in the interface's.
+    void dateEditedInTheCalendarKeepsTheStationForm() {
+        FormatSettings().ShortDateFormat = "m/d/yy";
+        FormatSettings().DateSeparator = "/";
+        Open();
+        QVERIFY(Pick("Скважина 1"));
+        QCOMPARE(InspRow("Начало бурения").data().toString(), QString("14.06.2024"));
+        FForm->Inspector()->setCurrentIndex(InspRow("Начало бурения"));
+        QApplication::processEvents();
+        auto* editor = FForm->Inspector()->findChild<QDateTimeEdit*>("InspDateEditor");
+        QVERIFY(editor);
+        QCOMPARE(editor->date(), QDate(2024, 6, 14));
+        QCOMPARE(editor->displayFormat(), QString("dd'.'MM'.'yyyy"));
+        editor->setDate(QDate(2024, 6, 18));
+        QVERIFY(Pick("Скважина 2"));
+        std::string ini = FDir->ReadAnsi("data/south/well1/inpgti.ini");
+        QVERIFY2(ini.find("начало_бурения=18.06.2024\r\n") != std::string::npos, ini.c_str());
+        QVERIFY(Pick("Скважина 1"));
+        QCOMPARE(InspRow("Начало бурения").data().toString(), QString("18.06.2024"));
     }
 
     void holeCaptionFollowsItsNumber() {

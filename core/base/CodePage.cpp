@@ -146,6 +146,20 @@ std::string EncodeCodePage(std::string_view utf8, TCodePage cp) {
     return out;
 }
 
+std::string FirstUnencodable(std::string_view utf8, TCodePage cp) {
+    const TReverse& rev = Reverse(cp);
+    for (size_t i = 0; i < utf8.size();) {
+        if (uint8_t(utf8[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t start = i;
+        uint32_t c = NextCodePoint(utf8, i);
+        if (c >= rev.Bytes.size() || !rev.Bytes[c]) return std::string(utf8.substr(start, i - start));
+    }
+    return {};
+}
+
 bool HasByteOrderMark(std::string_view bytes) {
     return bytes.substr(0, 3) == "\xEF\xBB\xBF" || bytes.substr(0, 2) == "\xFF\xFE" ||
            bytes.substr(0, 2) == "\xFE\xFF";

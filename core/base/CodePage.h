@@ -15,6 +15,10 @@ QD_API std::string DecodeCodePage(std::string_view bytes, TCodePage cp);
 // Encodes UTF-8; a character the code page lacks (and invalid UTF-8) becomes "?".
 QD_API std::string EncodeCodePage(std::string_view utf8, TCodePage cp);
 
+// The first character of UTF-8 text that the code page cannot hold (as UTF-8),
+// or the empty text when every character fits; station files would get "?".
+QD_API std::string FirstUnencodable(std::string_view utf8, TCodePage cp = TCodePage::Ansi1251);
+
 // Decodes a text file's bytes: a UTF-8 or UTF-16 byte-order mark makes it
 // Unicode (the mark is dropped), otherwise it is 8-bit text in `cp`.
 QD_API std::string DecodeText(std::string_view bytes, TCodePage cp = TCodePage::Ansi1251);

@@ -4,9 +4,12 @@
 #include "Numbers.h"
 #include "Text.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -93,14 +96,8 @@ bool ScanDate(std::string_view s, size_t& pos, TDateTime& out) {
     }
     std::string order = DateOrder();
     int y = 0, m = 0, d = 0, yLen = 0;
-    int today[3];
-    {
-        auto now = std::chrono::system_clock::now();
-        int64_t days = std::chrono::duration_cast<std::chrono::hours>(now.time_since_epoch()).count() / 24;
-        CivilFromDays(days, today[0], today[1], today[2]);
-    }
     if (count == 2) {  // the year is left out: this year
-        y = today[0];
+        y = CurrentYear();
         yLen = 4;
         if (order == "YMD" || order == "MDY") {
             m = n[0];
@@ -116,17 +113,8 @@ bool ScanDate(std::string_view s, size_t& pos, TDateTime& out) {
             if (order[i] == 'D') d = n[i];
         }
     }
-    if (yLen <= 2) {  // two-digit years fall within 50 years of this year
-        int century = today[0] - today[0] % 100;
-        y += century;
-        if (y > today[0] + 50)
-            y -= 100;
-        else if (y <= today[0] - 50)
-            y += 100;
-    }
-    if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return false;
-    out = EncodeDateTime(y, m, d);
-    return true;
+    if (yLen <= 2) y = FullYear(y);
+    return TryEncodeDateTime(y, m, d, 0, 0, 0, out);
 }
 
 bool ScanTime(std::string_view s, size_t& pos, TDateTime& out) {
@@ -165,16 +153,39 @@ template <class Try> TDateTime StrToSomethingDef(std::string_view s, Try tryUser
 
 // ---- hours and minutes ----
 
+// A minus before the hours makes the whole span negative: "-1:30" is -90.
 int HhNn2Int(std::string_view s) {
     auto colon = s.find(':');
     if (colon == std::string_view::npos) return StrToIntDef(s, 0);
-    return StrToIntDef(s.substr(0, colon), 0) * 60 + StrToIntDef(s.substr(colon + 1), 0);
+    std::string hours = Trim(s.substr(0, colon));
+    int minutes = StrToIntDef(s.substr(colon + 1), 0);
+    int whole = StrToIntDef(hours, 0) * 60;
+    return !hours.empty() && hours[0] == '-' ? whole - minutes : whole + minutes;
 }
 
 std::string Int2HhNn(int n) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2d:%.2d", n / 60, n % 60);
+    char buf[40];
+    long long m = n;
+    std::snprintf(buf, sizeof buf, "%s%.2lld:%.2lld", m < 0 ? "-" : "", std::llabs(m) / 60,
+                  std::llabs(m) % 60);
     return buf;
+}
+
+bool TryTypedHhNn(std::string_view s, int& minutes) {
+    std::string t = Trim(s);
+    size_t colon = t.find(':');
+    if (colon == std::string::npos || t.size() - colon != 3) return false;
+    std::string_view hours = std::string_view(t).substr(t[0] == '-' ? 1 : 0, colon - (t[0] == '-' ? 1 : 0));
+    int h, m;
+    if (hours.empty() || hours.size() > 6 ||
+        !std::all_of(hours.begin(), hours.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    if (!std::isdigit(uint8_t(t[colon + 1])) || !std::isdigit(uint8_t(t[colon + 2]))) return false;
+    h = StrToIntDef(hours, 0);
+    m = (t[colon + 1] - '0') * 10 + (t[colon + 2] - '0');
+    if (m > 59) return false;
+    minutes = (t[0] == '-' ? -1 : 1) * (h * 60 + m);
+    return true;
 }
 
 std::string TimeAsHH_MM(TDateTime d) {
@@ -199,6 +210,14 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int
     return days >= 0 ? days + time : days - time;
 }
 
+bool TryEncodeDateTime(int year, int month, int day, int hour, int minute, int second, TDateTime& out) {
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+        return false;
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) return false;
+    out = EncodeDateTime(year, month, day, hour, minute, second);
+    return true;
+}
+
 void DecodeDateTime(TDateTime d, int& year, int& month, int& day, int& hour, int& minute, int& second,
                     int& msec) {
     if (!std::isfinite(d) || std::fabs(d) > 3e6) d = 0;
@@ -217,7 +236,10 @@ void DecodeDateTime(TDateTime d, int& year, int& month, int& day, int& hour, int
 }
 
 std::string FormatDateTime(std::string_view pattern, TDateTime dt) {
-    const TFormatSettings& fs = FormatSettings();
+    return FormatDateTime(pattern, dt, FormatSettings());
+}
+
+std::string FormatDateTime(std::string_view pattern, TDateTime dt, const TFormatSettings& fs) {
     int y, mo, d, h, mi, s, ms;
     DecodeDateTime(dt, y, mo, d, h, mi, s, ms);
     std::string out;
@@ -255,7 +277,7 @@ std::string FormatDateTime(std::string_view pattern, TDateTime dt) {
             break;
         case 'd':
             if (run >= 5)
-                out += FormatDateTime(fs.ShortDateFormat, dt);
+                out += FormatDateTime(fs.ShortDateFormat, dt, fs);
             else
                 num(d, run >= 2 ? 2 : 1);
             break;
@@ -264,10 +286,10 @@ std::string FormatDateTime(std::string_view pattern, TDateTime dt) {
         case 's': num(s, run >= 2 ? 2 : 1); break;
         case 'z': num(ms, run >= 3 ? 3 : 1); break;
         case 'c':
-            out += FormatDateTime(fs.ShortDateFormat, dt);
-            if (h || mi || s || ms) out += " " + FormatDateTime(fs.LongTimeFormat, dt);
+            out += FormatDateTime(fs.ShortDateFormat, dt, fs);
+            if (h || mi || s || ms) out += " " + FormatDateTime(fs.LongTimeFormat, dt, fs);
             break;
-        case 't': out += FormatDateTime(run >= 2 ? fs.LongTimeFormat : fs.ShortTimeFormat, dt); break;
+        case 't': out += FormatDateTime(run >= 2 ? fs.LongTimeFormat : fs.ShortTimeFormat, dt, fs); break;
         case '/':
             out += fs.DateSeparator;
             run = 1;
@@ -325,6 +347,22 @@ bool TryStrToDateTime(std::string_view s, TDateTime& out) {
 TDateTime StrToDateDef(std::string_view s) { return StrToSomethingDef(s, TryStrToDate); }
 TDateTime StrToTimeDef(std::string_view s) { return StrToSomethingDef(s, TryStrToTime); }
 TDateTime StrToDateTimeDef(std::string_view s) { return StrToSomethingDef(s, TryStrToDateTime); }
+
+int CurrentYear() {
+    auto now = std::chrono::system_clock::now();
+    int64_t days = std::chrono::duration_cast<std::chrono::hours>(now.time_since_epoch()).count() / 24;
+    int y, m, d;
+    CivilFromDays(days, y, m, d);
+    return y;
+}
+
+int FullYear(int twoDigitYear) {
+    int today = CurrentYear();
+    int y = twoDigitYear + today - today % 100;
+    if (y > today + 50) return y - 100;
+    if (y <= today - 50) return y + 100;
+    return y;
+}
 
 // ---- ticks ----
 

@@ -19,6 +19,9 @@ inline constexpr TDateTime a10STime = 1.0 / 8640.0;  // ten seconds
 // ---- hours and minutes ----
 QD_API int HhNn2Int(std::string_view s);
 QD_API std::string Int2HhNn(int n);
+// A span typed as "h:mm" or "-h:mm" (minutes 00 to 59) in minutes; false for
+// any other text.
+QD_API bool TryTypedHhNn(std::string_view s, int& minutes);
 QD_API std::string TimeAsHH_MM(TDateTime d);
 
 // ---- date and time ----
@@ -27,12 +30,17 @@ inline TDateTime UnixTimeToDateTime(uint32_t t) { return a1970Date + t / 86400.0
 QD_API int32_t DateTimeToUnixTime(TDateTime d);
 QD_API TDateTime EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
                                 int msec = 0);
+// EncodeDateTime of a valid date and time of day (year 1 to 9999); false otherwise.
+QD_API bool TryEncodeDateTime(int year, int month, int day, int hour, int minute, int second, TDateTime& out);
 QD_API void DecodeDateTime(TDateTime d, int& year, int& month, int& day, int& hour, int& minute, int& second,
                            int& msec);
 // Delphi-style pattern: d dd ddd? m mm mmm yy yyyy h hh n nn s ss z zzz, "/" and ":"
 // give the current separators, text in quotes is copied. "c" gives the short date
 // and, unless midnight, the long time; "ddddd" the short date; "t"/"tt" short/long time.
 QD_API std::string FormatDateTime(std::string_view pattern, TDateTime d);
+// The same with the given formats in place of the process-wide ones.
+struct TFormatSettings;
+QD_API std::string FormatDateTime(std::string_view pattern, TDateTime d, const TFormatSettings& fs);
 // "YYYY-MM-DD hh:mm:ss", independent of the user's formats (command-line output).
 QD_API std::string DateTimeToIso(TDateTime d);
 QD_API bool TryStrToDate(std::string_view s, TDateTime& out);
@@ -41,6 +49,9 @@ QD_API bool TryStrToDateTime(std::string_view s, TDateTime& out);
 QD_API TDateTime StrToDateDef(std::string_view s);
 QD_API TDateTime StrToTimeDef(std::string_view s);
 QD_API TDateTime StrToDateTimeDef(std::string_view s);
+// This year, and a two-digit year taken within 50 years of it.
+QD_API int CurrentYear();
+QD_API int FullYear(int twoDigitYear);
 
 // ---- ticks ----
 QD_API uint32_t GetTickCount();

@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "Exception.h"
 #include "Text.h"
+#include "Translate.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -115,19 +116,21 @@ uint64_t LoadSizeBound() {
 int OpenFileForLoading(const std::string& path, uint64_t& size) {
     // O_NONBLOCK: opening a FIFO for reading would wait for a writer.
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) throw EFileAccess("Cannot open file \"" + path + "\": " + std::strerror(errno));
+    if (fd < 0)
+        throw EFileAccess(FormatText(_("Не удаётся открыть файл \"%s\": %s"), path, std::strerror(errno)));
     struct stat st {};
     std::string problem;
     if (fstat(fd, &st) != 0)
         problem = std::strerror(errno);
     else if (!S_ISREG(st.st_mode))
-        problem = "not a regular file";
+        problem = _("это не обычный файл");
     else if (uint64_t(st.st_size) > LoadSizeBound())
-        problem = "too big to load (" + std::to_string(uint64_t(st.st_size) >> 20) +
-                  " MB; this computer loads files up to " + std::to_string(LoadSizeBound() >> 20) + " MB)";
+        problem =
+            FormatText(_("слишком велик для загрузки (%s МБ; этот компьютер загружает файлы до %s МБ)"),
+                       std::to_string(uint64_t(st.st_size) >> 20), std::to_string(LoadSizeBound() >> 20));
     if (!problem.empty()) {
         close(fd);
-        throw EFileAccess("Cannot read file \"" + path + "\": " + problem);
+        throw EFileAccess(FormatText(_("Не удаётся прочитать файл \"%s\": %s"), path, problem));
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     size = uint64_t(st.st_size);
@@ -146,12 +149,13 @@ std::string ReadFileBytes(const std::string& path) {
             if (errno == EINTR) continue;
             int err = errno;
             close(fd);
-            throw Exception("Cannot read file \"" + path + "\": " + std::strerror(err));
+            throw Exception(FormatText(_("Не удаётся прочитать файл \"%s\": %s"), path, std::strerror(err)));
         }
         if (n == 0) break;
         if (data.size() + size_t(n) > LoadSizeBound()) {  // grew while being read
             close(fd);
-            throw Exception("Cannot read file \"" + path + "\": it grows while being read");
+            throw Exception(
+                FormatText(_("Не удаётся прочитать файл \"%s\": %s"), path, _("он растёт во время чтения")));
         }
         data.append(buf, size_t(n));
     }
@@ -161,16 +165,24 @@ std::string ReadFileBytes(const std::string& path) {
 
 namespace {
 
+std::string WriteError(const std::string& path, int err) {
+    return FormatText(_("Не удаётся записать файл \"%s\": %s"), path, std::strerror(err));
+}
+
 // Syncs the directory holding `path`, so that a rename into it survives a
 // power cut. Some file systems cannot sync a directory (EINVAL): nothing more
 // to do there.
 void SyncDirectoryOf(const std::string& path) {
     std::string dir = ExtractFileDir(path);
     int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) throw Exception("Cannot sync the directory of \"" + path + "\": " + std::strerror(errno));
+    if (fd < 0)
+        throw Exception(
+            FormatText(_("Не удаётся записать на диск папку файла \"%s\": %s"), path, std::strerror(errno)));
     int err = fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
     close(fd);
-    if (err) throw Exception("Cannot sync the directory of \"" + path + "\": " + std::strerror(err));
+    if (err)
+        throw Exception(
+            FormatText(_("Не удаётся записать на диск папку файла \"%s\": %s"), path, std::strerror(err)));
 }
 
 }  // namespace
@@ -198,7 +210,7 @@ void TAtomicFileWriter::Discard() {
 
 void TAtomicFileWriter::Fail(int err) {
     Discard();
-    throw Exception("Cannot write file \"" + FPath + "\": " + std::strerror(err));
+    throw Exception(WriteError(FPath, err));
 }
 
 void TAtomicFileWriter::Write(std::string_view bytes) {
@@ -249,7 +261,7 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes) {
 }
 
 void ReplaceFileDurably(const std::string& from, const std::string& to) {
-    auto fail = [&](int err) { throw Exception("Cannot write file \"" + to + "\": " + std::strerror(err)); };
+    auto fail = [&](int err) { throw Exception(WriteError(to, err)); };
     int fd = open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) fail(errno);
     int err = fsync(fd) == 0 ? 0 : errno;

@@ -72,6 +72,21 @@ std::string EnvLocale() {
 
 // ---- format settings ----
 
+std::array<std::string, 12> ShortMonthNamesOf(const std::string& language) {
+    std::array<std::string, 12> names = TFormatSettings().ShortMonthNames;
+    UErrorCode err = U_ZERO_ERROR;
+    icu::DateFormatSymbols dfs(icu::Locale(language.c_str()), err);
+    if (U_FAILURE(err)) return names;
+    int32_t count = 0;
+    const icu::UnicodeString* months = dfs.getShortMonths(count);
+    for (int32_t i = 0; i < count && i < 12; ++i) {
+        std::string m = ToUtf8(months[i]);
+        if (!m.empty() && m.back() == '.') m.pop_back();
+        names[size_t(i)] = m;
+    }
+    return names;
+}
+
 TFormatSettings& FormatSettings() {
     static TFormatSettings settings;
     return settings;
@@ -79,9 +94,11 @@ TFormatSettings& FormatSettings() {
 
 void LoadLocaleFormatSettings(const std::string& localeName) {
     std::string name = localeName.empty() ? EnvLocale() : localeName;
-    if (name == "C" || name == "POSIX") name = "en_US";
+    const bool plain = name == "C" || name == "POSIX";
+    if (plain) name = "en_US";
     icu::Locale loc(name.c_str());
     TFormatSettings fs;
+    fs.Language = plain ? "" : loc.getLanguage();
     UErrorCode err = U_ZERO_ERROR;
     icu::DecimalFormatSymbols symbols(loc, err);
     if (U_SUCCESS(err))
@@ -107,16 +124,6 @@ void LoadLocaleFormatSettings(const std::string& localeName) {
     if (!t.empty()) fs.ShortTimeFormat = t;
     IcuTimePattern(patternOf(icu::DateFormat::createTimeInstance(icu::DateFormat::kMedium, loc)), t);
     if (!t.empty()) fs.LongTimeFormat = t;
-    err = U_ZERO_ERROR;
-    icu::DateFormatSymbols dfs(loc, err);
-    if (U_SUCCESS(err)) {
-        int32_t count = 0;
-        const icu::UnicodeString* months = dfs.getShortMonths(count);
-        for (int32_t i = 0; i < count && i < 12; ++i) {
-            std::string m = ToUtf8(months[i]);
-            if (!m.empty() && m.back() == '.') m.pop_back();
-            fs.ShortMonthNames[size_t(i)] = m;
-        }
-    }
+    fs.ShortMonthNames = ShortMonthNamesOf(name);
     FormatSettings() = fs;
 }

@@ -45,17 +45,63 @@ bool ParseNumber(std::string_view s, char sep, long double& v) {
     return r.ec == std::errc() && r.ptr == b + norm.size();
 }
 
+// Length of a digit-group separator at s[i]: a blank, a no-break space
+// (U+00A0), a thin space (U+2009) or a narrow no-break space (U+202F); 0 if none.
+size_t GroupSeparatorAt(std::string_view s, size_t i) {
+    for (std::string_view sep : {" ", "\xC2\xA0", "\xE2\x80\x89", "\xE2\x80\xAF"})
+        if (s.substr(i, sep.size()) == sep) return sep.size();
+    return 0;
+}
+
+// Removes digit-group separators from "[sign]d{1,3}(sep ddd)+[rest]"; a text
+// without them stays as it is; false when groups are not of three digits.
+bool Ungrouped(std::string_view s, std::string& out) {
+    out.clear();
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) out += s[i++];
+    size_t run = 0;
+    bool grouped = false;
+    while (i < s.size()) {
+        if (s[i] >= '0' && s[i] <= '9') {
+            out += s[i++];
+            ++run;
+            continue;
+        }
+        size_t sep = GroupSeparatorAt(s, i);
+        if (!sep) break;
+        if (run == 0 || run > 3 || (grouped && run != 3)) return false;
+        grouped = true;
+        run = 0;
+        i += sep;
+    }
+    if (grouped && run != 3) return false;
+    out.append(s.substr(i));
+    return true;
+}
+
 std::string NonFinite(double x) { return std::isnan(x) ? "NAN" : (x > 0 ? "INF" : "-INF"); }
 
 }  // namespace
 
 // ---- numbers ----
 
-long double StrToFloatDef(std::string_view s, long double def) {
+bool TryStrToFloat(std::string_view s, long double& out) {
     std::string t = Trim(s);
+    return ParseNumber(t, '.', out) || ParseNumber(t, ',', out);
+}
+
+bool TryTypedNumber(std::string_view s, std::string_view unit, long double& out) {
+    std::string t = Trim(s);
+    if (!unit.empty() && t.size() > unit.size() &&
+        SameText(std::string_view(t).substr(t.size() - unit.size()), unit))
+        t = Trim(std::string_view(t).substr(0, t.size() - unit.size()));
+    std::string plain;
+    return Ungrouped(t, plain) && TryStrToFloat(plain, out);
+}
+
+long double StrToFloatDef(std::string_view s, long double def) {
     long double v;
-    if (ParseNumber(t, '.', v) || ParseNumber(t, ',', v)) return v;
-    return def;
+    return TryStrToFloat(s, v) ? v : def;
 }
 
 bool TryStrToInt64(std::string_view s, int64_t& out) {

@@ -9,6 +9,11 @@
 #include <string_view>
 
 QD_API long double StrToFloatDef(std::string_view s, long double def);
+QD_API bool TryStrToFloat(std::string_view s, long double& out);
+// A number as people type it: StrToFloatDef's forms, digits grouped by three
+// with blanks, no-break or thin spaces ("3 250,5"), and an optional trailing
+// `unit` ("3250,5 м" where the unit is "м"). False for anything else.
+QD_API bool TryTypedNumber(std::string_view s, std::string_view unit, long double& out);
 // Whole decimal number (optional sign, digits, surrounding blanks); false if not
 // one or out of range.
 QD_API bool TryStrToInt64(std::string_view s, int64_t& out);

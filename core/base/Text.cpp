@@ -121,3 +121,17 @@ std::vector<std::string> SplitCommaText(std::string_view s) {
     }
     return items;
 }
+
+std::string FormatTextList(std::string_view pattern, const std::vector<std::string>& texts) {
+    std::string out;
+    size_t next = 0;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == 's' && next < texts.size()) {
+            out += texts[next++];
+            ++i;
+        } else {
+            out += pattern[i];
+        }
+    }
+    return out;
+}

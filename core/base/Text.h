@@ -23,3 +23,9 @@ QD_API int TextIndex(std::string_view s, const std::vector<std::string>& table, 
 // Splits a comma-separated text: commas separate; outside double quotes blanks and
 // control characters also end an item; "..." items may hold commas, "" is a quote.
 QD_API std::vector<std::string> SplitCommaText(std::string_view s);
+// The pattern with each "%s" replaced by the next text in turn (a translated
+// message with the names it speaks of); "%s" past the last text stays.
+QD_API std::string FormatTextList(std::string_view pattern, const std::vector<std::string>& texts);
+template <class... T> std::string FormatText(std::string_view pattern, const T&... texts) {
+    return FormatTextList(pattern, std::vector<std::string>{std::string(texts)...});
+}

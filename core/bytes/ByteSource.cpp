@@ -2,6 +2,8 @@
 
 #include "Exception.h"
 #include "FileIO.h"
+#include "Text.h"
+#include "Translate.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -96,7 +98,7 @@ bool TByteSource::Refill(size_t n) {
             if (errno == EINTR) continue;
             int err = errno;
             FView = std::string_view(FBuf.get(), have);
-            throw Exception("Cannot read file \"" + FPath + "\": " + std::strerror(err));
+            throw Exception(FormatText(_("Не удаётся прочитать файл \"%s\": %s"), FPath, std::strerror(err)));
         }
         if (got == 0) {
             FEof = true;
@@ -107,7 +109,8 @@ bool TByteSource::Refill(size_t n) {
     FView = std::string_view(FBuf.get(), have);
     // A file that keeps growing while it is read must not be read without end.
     if (FConsumed + have > LoadSizeBound())
-        throw Exception("Cannot read file \"" + FPath + "\": it grows while being read");
+        throw Exception(
+            FormatText(_("Не удаётся прочитать файл \"%s\": %s"), FPath, _("он растёт во время чтения")));
     if (FConsumed + have > FSize) FSize = FConsumed + have;  // the file grew meanwhile
     return have >= n;
 }

@@ -4,6 +4,7 @@
 #include "FileIO.h"
 #include "IniFiles.h"
 #include "Ops.h"
+#include "Text.h"
 #include "Translate.h"
 
 #include <sys/stat.h>
@@ -136,7 +137,7 @@ void TRoot::LoadDir(const std::string& dir) {
 }
 
 void TRoot::Skip(const std::string& path, const std::string& why) {
-    FSkipped.push_back("\"" + DisplayPath(path) + "\" skipped: " + why);
+    FSkipped.push_back(FormatText(_("\"%s\" пропущено: %s"), DisplayPath(path), why));
 }
 
 void TRoot::LoadDirOnce(const std::string& dir, TVisited& visited, int depth) {
@@ -148,7 +149,7 @@ void TRoot::LoadDirOnce(const std::string& dir, TVisited& visited, int depth) {
     }
     // A directory reached again through a link is not entered twice.
     if (!visited.Dirs.insert({st.st_dev, st.st_ino}).second) {
-        Skip(path, "a link to a directory already searched or enclosing the data directory");
+        Skip(path, _("ссылка на папку, уже просмотренную или содержащую папку данных"));
         return;
     }
     if (access(path.c_str(), R_OK | X_OK) != 0) {
@@ -160,7 +161,7 @@ void TRoot::LoadDirOnce(const std::string& dir, TVisited& visited, int depth) {
     for (const auto& e : entries) {
         if (!e.IsDir || e.Name[0] == '.') continue;
         if (depth + 1 > kMaxDepth)
-            Skip(path + e.Name, "nested more than " + std::to_string(kMaxDepth) + " directories deep");
+            Skip(path + e.Name, FormatText(_("вложено глубже %s папок"), std::to_string(kMaxDepth)));
         else
             LoadDirOnce(path + e.Name, visited, depth + 1);
     }
@@ -170,7 +171,7 @@ void TRoot::LoadDirOnce(const std::string& dir, TVisited& visited, int depth) {
     if (!hasIni) return;
     auto hole = std::make_unique<THole>(nullptr, path);
     if (!hole->Valid()) {
-        std::string why = "its \"" + std::string(kHoleIni) + "\" cannot be read";
+        std::string why = FormatText(_("не читается её \"%s\""), kHoleIni);
         try {
             ReadFileBytes(FindFileNoCase(path, kHoleIni));  // again, for the reason
         } catch (const std::exception& e) {

@@ -151,6 +151,11 @@ protected:
 };
 
 // A drilling run: "N.rac" (old format, records in "N.tim") or "N.realtim".
+// The calculated run parameters that describe a run's records: start, stop,
+// depths and speeds. A run without records has none of them to show, although
+// their stored and reported values stay as they are.
+QD_API bool IsRecordSpanParam(const std::string& name);
+
 class QD_API TRace : public TGeoObject {
 public:
     TRace(TGeoObject* AParentObj, std::string APath);

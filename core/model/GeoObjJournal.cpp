@@ -6,6 +6,7 @@
 #include "Exception.h"
 #include "FileIO.h"
 #include "Ops.h"
+#include "Translate.h"
 
 #include <algorithm>
 
@@ -50,7 +51,8 @@ void THole::LoadOperations() {
             ops->LoadFromFile(file);
             FOperations = std::move(ops);
         } catch (const EFileAccess& e) {
-            FJournalError = std::string(e.what()) + "; the journal is rebuilt from the runs and not saved";
+            FJournalError =
+                std::string(e.what()) + "; " + _("журнал построен заново по рейсам и не сохранён");
             write = false;
         } catch (const Exception&) {
             // An existing file whose content cannot be read is rebuilt from the runs.
@@ -67,17 +69,26 @@ void THole::LoadOperations() {
         // rebuild are let go, so that a hole's runs are not all held at once.
         run->GetStats();
         if (!run->LoadError().empty() && write) {
-            FJournalError = run->LoadError() + "; the journal is rebuilt without it and not saved";
+            FJournalError =
+                run->LoadError() + "; " + _("журнал построен заново без этого рейса и не сохранён");
             write = false;
         }
         if (!wasLoaded) run->DropMeasures();
     }
     ops->Sort();
     FOperations = std::move(ops);
-    if (write)
-        SaveOperations();
-    else
-        UpdateOperations();
+    if (write) {
+        // A directory that cannot be written (an archive copy, a read-only
+        // share) still shows the rebuilt journal; only saving it failed.
+        try {
+            SaveOperations();
+            return;
+        } catch (const Exception& e) {
+            FJournalError =
+                std::string(e.what()) + "; " + _("журнал построен заново по рейсам и не сохранён");
+        }
+    }
+    UpdateOperations();
 }
 
 void THole::SaveOperations() {

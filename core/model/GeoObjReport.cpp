@@ -90,6 +90,12 @@ std::string HeaderData(const std::vector<std::string>& params, const std::string
 
 // ---------------------------------------------------------------- TRace
 
+bool IsRecordSpanParam(const std::string& name) {
+    for (size_t i = 1; i <= 6; ++i)  // "время_начала" to "скорость_СПО"
+        if (SameText(name, kCalculatedNames[i])) return true;
+    return false;
+}
+
 std::string TRace::GetParam(const std::string& name) {
     ParamsNeeded();
     if (name == "measures") return std::to_string(GetMeasuresCount());

@@ -1,6 +1,7 @@
 #include "PInfo.h"
 
 #include "CodePage.h"
+#include "DateForms.h"
 #include "FileIO.h"
 #include "IniFiles.h"
 #include "Places.h"
@@ -36,14 +37,26 @@ TGParamInfo::TGParamInfo(std::string AVarName, std::string_view AParams) : FVarN
     FFormat = item(4);
 }
 
+namespace {
+
+// A stored date in the station's form (or as station seconds) as a date; any
+// other text as it stands, so that a report never shows an invented date.
+Variant StationDateVar(const std::string& s) {
+    TDateTime d;
+    if (TryStationStrToDateTime(s, d)) return TVarDate{d};
+    return s;
+}
+
+}  // namespace
+
 Variant TGParamInfo::GetVar(const std::string& s) const {
     switch (FVarType) {
     case ptInteger: return StrToIntDef(s, 0);
     case ptFloat:
     case ptHH_NN: return double(StrToFloatDef(s, 0));
     case ptTime: return TVarDate{StrToTimeDef(s)};
-    case ptDateTime: return TVarDate{StrToDateTimeDef(s)};
-    case ptDate: return TVarDate{StrToDateDef(s)};
+    case ptDateTime:
+    case ptDate: return StationDateVar(s);
     default: return s;
     }
 }

@@ -320,7 +320,7 @@ TEST(NewFormat, WriteFailingMidwayLeavesTheRunFileIntact) {
     {
         TFileSizeLimit limit(1 << 20);  // the disk fills after the first megabyte
         EXPECT_EQ(ErrorOf([&] { f.SaveToFile(); }),
-                  "Cannot write file \"" + dir.Path("1.realtim") + "\": File too large");
+                  "Не удаётся записать файл \"" + dir.Path("1.realtim") + "\": File too large");
     }
     EXPECT_TRUE(ReadFileBytes(dir.Path("1.realtim")) == before);
     EXPECT_EQ(ListDirectory(dir.Path()).size(), 1u);  // no temporary file left behind

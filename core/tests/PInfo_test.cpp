@@ -51,10 +51,16 @@ TEST(ParamInfo, GetVarTypesTheText) {
     EXPECT_EQ(std::get<int32_t>(var("Целое", "x")), 0);
     EXPECT_EQ(std::get<int32_t>(var("Целое", "42")), 42);
     EXPECT_EQ(std::get<std::string>(var("Строка", "abc")), "abc");
-    // Dates come as station seconds or as the user's date text.
+    // Dates come as station seconds or in the station's form whatever the
+    // user's format; other text stays text rather than becoming a date.
     EXPECT_DOUBLE_EQ(std::get<TVarDate>(var("ДатаВремя", "01.12.2026 06:00")).Days,
                      EncodeDateTime(2026, 12, 1, 6));
+    FormatSettings().ShortDateFormat = "m/d/yy";
+    FormatSettings().DateSeparator = "/";
+    EXPECT_DOUBLE_EQ(std::get<TVarDate>(var("Дата", "14.06.2024")).Days, EncodeDateTime(2024, 6, 14));
     EXPECT_DOUBLE_EQ(std::get<TVarDate>(var("Дата", "86400")).Days, EncodeDateTime(1970, 1, 1));
+    EXPECT_EQ(std::get<std::string>(var("Дата", "12/31/69")), "12/31/69");
+    EXPECT_EQ(std::get<std::string>(var("Дата", "")), "");
     EXPECT_EQ(TGParamInfo::GetStr(TVarEmpty{}), "");
     FormatSettings() = saved;
 }

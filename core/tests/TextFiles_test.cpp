@@ -31,6 +31,11 @@ TEST(CodePage, EncodingMarksWhatThePageLacks) {
     EXPECT_EQ(Utf8ToAnsi("a\xFF"
                          "b"),
               "a?b");  // broken UTF-8
+    // What would become "?" is found before anything is written.
+    EXPECT_EQ(FirstUnencodable("Промывка, 2,5 м3 · €"), "");
+    EXPECT_EQ(FirstUnencodable("объём 5 м³ и 7 м²"), "³");
+    EXPECT_EQ(FirstUnencodable("a\xFF"), "\xFF");
+    EXPECT_EQ(FirstUnencodable("€", TCodePage::Oem866), "€");
 }
 
 TEST(CodePage, ByteOrderMarksMakeTextUnicode) {

@@ -37,6 +37,42 @@ TEST_F(MiscTest, StrToFloatDefAcceptsEitherSeparatorAndNothingElse) {
         EXPECT_DOUBLE_EQ(double(StrToFloatDef(c.text, -9999993)), double(c.expected)) << c.text;
 }
 
+// What people type into a number field: grouped digits and the field's unit
+// are accepted, anything else is refused rather than read as 0.
+TEST_F(MiscTest, TypedNumbersTakeGroupingAndTheUnit) {
+    struct Case {
+        const char* text;
+        const char* unit;
+        bool reads;
+        long double expected;
+    } cases[] = {
+        {"3 250,5", "м", true, 3250.5},
+        {"3\u00A0250,5", "м", true, 3250.5},
+        {"3\u2009250.5", "", true, 3250.5},
+        {"1 000 000", "", true, 1e6},
+        {"-12 345", "", true, -12345},
+        {"3250,5 м", "м", true, 3250.5},
+        {"3250,5м", "м", true, 3250.5},
+        {"3 250,5 М", "м", true, 3250.5},
+        {" 2,5 г/см3 ", "г/см3", true, 2.5},
+        {"1.5", "", true, 1.5},
+        {"abc", "м", false, 0},
+        {"", "м", false, 0},
+        {"м", "м", false, 0},
+        {"3250,5 км", "м", false, 0},
+        {"3250,5 м", "", false, 0},
+        {"32 50", "", false, 0},
+        {"1 2", "", false, 0},
+        {"1234 567", "", false, 0},
+        {"1 234,5 6", "", false, 0},
+    };
+    for (const auto& c : cases) {
+        long double v = -1;
+        EXPECT_EQ(TryTypedNumber(c.text, c.unit, v), c.reads) << c.text;
+        if (c.reads) EXPECT_DOUBLE_EQ(double(v), double(c.expected)) << c.text;
+    }
+}
+
 TEST_F(MiscTest, SmartFloatToStrChoosesDecimalsByMagnitude) {
     struct Case {
         double x;
@@ -58,6 +94,8 @@ TEST_F(MiscTest, TextHelpers) {
     EXPECT_TRUE(SameText("ПлОщАдь", "площадь"));
     EXPECT_TRUE(SameText("INPGTI.INI", "inpgti.ini"));
     EXPECT_FALSE(SameText("площадь", "площадь2"));
+    EXPECT_EQ(FormatText("«%s» и «%s»", "а", std::string("б")), "«а» и «б»");
+    EXPECT_EQ(FormatText("%s: %s", "a"), "a: %s");
     EXPECT_LT(CompareText("Скважина 10", "Скважина 9"), 0);  // plain text order, no numeric ordering
     EXPECT_EQ(CompareText("СЕВЕРНОЕ", "северное"), 0);
     EXPECT_EQ(UpperCase("рейс"), "РЕЙС");
@@ -89,6 +127,24 @@ TEST_F(MiscTest, HoursAndMinutes) {
     EXPECT_EQ(Int2HhNn(90), "01:30");
     EXPECT_EQ(Int2HhNn(5), "00:05");
     EXPECT_EQ(Int2HhNn(6000), "100:00");
+    // A sign before the hours applies to the whole span, both ways.
+    EXPECT_EQ(HhNn2Int("-1:30"), -90);
+    EXPECT_EQ(Int2HhNn(-90), "-01:30");
+    EXPECT_EQ(Int2HhNn(-5), "-00:05");
+    EXPECT_EQ(HhNn2Int(Int2HhNn(-5)), -5);
+    // Typed spans: "h:mm" with an optional minus, nothing else.
+    struct Case {
+        const char* text;
+        bool reads;
+        int minutes;
+    } typed[] = {{"1:30", true, 90}, {" 135:05 ", true, 8105}, {"-1:30", true, -90}, {"0:00", true, 0},
+                 {"1.5", false, 0},  {"2 ч", false, 0},        {"90", false, 0},     {"1:60", false, 0},
+                 {"1:5", false, 0},  {"", false, 0},           {"-", false, 0},      {"1:30:00", false, 0}};
+    for (const auto& c : typed) {
+        int m = -1;
+        EXPECT_EQ(TryTypedHhNn(c.text, m), c.reads) << c.text;
+        if (c.reads) EXPECT_EQ(m, c.minutes) << c.text;
+    }
     EXPECT_EQ(TimeAsHH_MM(1.5), "'36:00");
     EXPECT_EQ(TimeAsHH_MM(30.0 / 1440), "'00:30");
 }

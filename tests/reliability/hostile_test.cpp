@@ -174,6 +174,18 @@ std::vector<TRow> Rows() {
                      {{"journal", "$D/hole"}, 0, "Permission denied"},
                      {{"params", "$D/noini"}, 1, ""}},
                     true});
+    // An archive copy or a read-only share: everything is shown, the journal
+    // rebuilt in memory, nothing written, and one line says it was not saved.
+    rows.push_back({"ReadOnlyHoleWithoutJournal",
+                    [](const std::string& d) {
+                        fs::remove(d + "/hole/opers.bin");
+                        chmod((d + "/hole").c_str(), 0555);
+                    },
+                    {{{"journal", "$D/hole"}, 0, "not saved"},
+                     {{"params", "$D/hole/1.rac"}, 0, "not saved"},
+                     {{"params", "$D/hole/2.realtim"}, 0, ""},
+                     {{"tree", "--spans", "$D"}, 0, ""}},
+                    true});
     rows.push_back({"RunFileGrowsAndShrinksWhileRead",
                     [](const std::string&) {},
                     {{{"tree", "--spans", "$D"}, 0, ""},
@@ -218,6 +230,8 @@ TEST_P(HostileDirectory, ToolsStayAliveSayWhatTheySkipAndChangeNothing) {
         std::vector<std::string> argv;
         if (row.AsNobody) argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
         argv.push_back(Qdtool());
+        // The messages looked for are the English ones.
+        argv.insert(argv.end(), {"--lang", "en"});
         std::string shown;
         for (std::string a : c.Args) {
             if (a.rfind("$D", 0) == 0) a = data + a.substr(2);

@@ -4,6 +4,7 @@
 #include "Command.h"
 
 #include "GeoObj.h"
+#include "InspValues.h"
 #include "Ops.h"
 #include "Translate.h"
 #include "misc.h"
@@ -20,13 +21,11 @@ struct TJournalOptions {
 };
 
 TOperations* JournalOf(TGeoObject* obj) {
-    if (auto* hole = dynamic_cast<THole*>(obj)) {
-        TOperations* ops = hole->GetOperations();
-        if (!hole->JournalError().empty())
-            std::cerr << "qdtool journal: " << DisplayPath(hole->JournalError()) << "\n";
-        return ops;
-    }
-    return static_cast<TRace*>(obj)->GetOperations();
+    auto* hole = dynamic_cast<THole*>(obj);
+    TOperations* ops = hole ? hole->GetOperations() : static_cast<TRace*>(obj)->GetOperations();
+    if (std::string notice = UnsavedJournalNotice(obj); !notice.empty())
+        std::cerr << "qdtool journal: " << DisplayPath(notice) << "\n";
+    return ops;
 }
 
 std::string KindName(int32_t kind) { return _(OperationName(kind)); }

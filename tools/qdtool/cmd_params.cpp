@@ -2,6 +2,7 @@
 #include "Command.h"
 
 #include "GeoObj.h"
+#include "InspValues.h"
 #include "PInfo.h"
 
 #include <iostream>
@@ -13,6 +14,8 @@ struct TParamsOptions {
     bool Json = false;
 };
 
+// JSON keeps every value as GetParam answers it; the text leaves out what the
+// inspector shows empty.
 nlohmann::json DefinedJson(TGeoObject* obj) {
     nlohmann::json groups = nlohmann::json::array();
     TGPList* defs = obj->GetParamsDefinitions();
@@ -38,6 +41,9 @@ int Run(const TParamsOptions& o) {
     TGeoObject* obj = arg.Object;
     obj->ParamsNeeded();
     nlohmann::json defined = DefinedJson(obj);
+    // Calculated values may have rebuilt the hole's journal on read-only data.
+    if (std::string notice = UnsavedJournalNotice(obj); !notice.empty())
+        std::cerr << "qdtool params: " << DisplayPath(notice) << "\n";
     if (o.Json) {
         PrintJson({{"class", obj->GetObjClassName()},
                    {"caption", obj->Caption()},
@@ -49,9 +55,11 @@ int Run(const TParamsOptions& o) {
     std::cout << obj->Caption() << " (" << DisplayPath(obj->Path()) << ")\n";
     for (const auto& group : defined) {
         std::cout << "[" << group["group"].get<std::string>() << "]\n";
-        for (const auto& item : group["items"])
-            std::cout << "  " << item["caption"].get<std::string>() << " (" << item["name"].get<std::string>()
-                      << ") = " << item["value"].get<std::string>() << "\n";
+        for (const auto& item : group["items"]) {
+            const std::string name = item["name"].get<std::string>();
+            std::cout << "  " << item["caption"].get<std::string>() << " (" << name
+                      << ") = " << (ShowsNoValue(obj, name) ? "" : item["value"].get<std::string>()) << "\n";
+        }
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "Exception.h"
 #include "FileIO.h"
 #include "GeoObj.h"
+#include "Translate.h"
 
 #include <iostream>
 
@@ -65,9 +66,10 @@ void PrintTreeJson(TRoot& root, bool spans) {
     out.End();
 }
 
-// "start - stop, startDepth - stopDepth" of a run.
+// "start - stop, startDepth - stopDepth" of a run, "нет записей" without records.
 std::string SpanText(TRace* race) {
     TRaceStats* stats = race->GetStats();
+    if (race->GetMeasuresCount() == 0) return _("нет записей");
     std::string text = DateTimeToIso(stats->StartTime()) + " - " + DateTimeToIso(stats->StopTime()) + ", " +
                        SmartFloatToStr(stats->StartHeight()) + " - " + SmartFloatToStr(stats->StopHeight());
     race->DropMeasures();

@@ -170,6 +170,11 @@ TEST(Qdtool, RunSpansAndParameters) {
                             DateTimeToIso(UnixTimeToDateTime(t0 + 60)) + ", 100.0 - 150.5\n"),
               std::string::npos)
         << text.Out;
+    // A run without records has no span to show: no 1899-12-30 dates in text.
+    EXPECT_NE(text.Out.find("Рейс 2  нет записей\n"), std::string::npos) << text.Out;
+    TResult oldText = Qdtool({"params", dir.Path("h/2.rac")});
+    EXPECT_NE(oldText.Out.find("(время_начала) = \n"), std::string::npos) << oldText.Out;
+    EXPECT_NE(oldText.Out.find("(кон_глубина) = \n"), std::string::npos) << oldText.Out;
 
     auto params = nlohmann::json::parse(Qdtool({"params", "--json", dir.Path("h/1.realtim")}).Out);
     EXPECT_EQ(params["class"], "Рейс");
