@@ -265,7 +265,11 @@ TEST_P(HostileDirectory, ToolsStayAliveSayWhatTheySkipAndChangeNothing) {
         for (const auto& f : o.Faults) ADD_FAILURE() << f;
     }
     if (row.Name == "NestedTenThousandDeep") RemoveDeep(data + "/hole");
-    if (row.AsNobody) fs::permissions(data + "/locked", fs::perms::owner_all);
+    // The directories rows lock, opened again so that the test directory goes.
+    if (row.AsNobody)
+        for (const char* locked : {"/locked", "/hole"})
+            if (fs::exists(data + locked))
+                fs::permissions(data + locked, fs::perms::owner_all, fs::perm_options::add);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, HostileDirectory, ::testing::ValuesIn(Rows()),
