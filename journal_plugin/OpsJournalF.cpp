@@ -511,50 +511,56 @@ QWidget* TOpsJournalForm::CreateRightPanel() {
 
 void TOpsJournalForm::CreateStatusBar(QWidget* bar) {
     bar->setObjectName("StatusBar1");
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(2, 1, 2, 1);
-    row->setSpacing(2);
-    QFontMetrics fm = bar->fontMetrics();
-    const int widths[3] = {
-        std::max(100, fm.horizontalAdvance(Tr("Всего: %d").replace("%d", "000000")) + 12), 20,
-        std::max(300,
-                 fm.horizontalAdvance(Tr("Интервал: %s - %s").replace("%s", ShownDateTimeSample())) + 12)};
-    for (int i = 0; i < 3; ++i) {
-        auto* panel = new QLabel(bar);
-        panel->setObjectName(QString("StatusPanel%1").arg(i));
-        panel->setFrameShape(i == 1 ? QFrame::NoFrame : QFrame::Panel);
-        panel->setFrameShadow(QFrame::Sunken);
-        panel->setFixedWidth(widths[i]);
-        StatusPanels[i] = panel;
-        row->addWidget(panel);
-    }
-    // The last panel takes the rest: a message line, and for a saved report
-    // the buttons that open it and its folder.
-    auto* last = new QFrame(bar);
-    last->setObjectName("StatusPanel3");
-    last->setFrameShape(QFrame::Panel);
-    last->setFrameShadow(QFrame::Sunken);
-    last->setMinimumWidth(50);
-    auto* line = new QHBoxLayout(last);
+    auto* rows = new QVBoxLayout(bar);
+    rows->setContentsMargins(2, 1, 2, 1);
+    rows->setSpacing(1);
+    // A message line over the panels, as wide as the window, shown while it
+    // has a text: why the journal could not be written, or where the report
+    // went, with buttons that open it and its folder.
+    StatusMessageRow = new QFrame(bar);
+    StatusMessageRow->setObjectName("StatusMessageRow");
+    StatusMessageRow->setFrameShape(QFrame::Panel);
+    StatusMessageRow->setFrameShadow(QFrame::Sunken);
+    auto* line = new QHBoxLayout(StatusMessageRow);
     line->setContentsMargins(2, 0, 2, 0);
     line->setSpacing(2);
-    StatusMessageLabel = new TElidedLabel(last);
+    StatusMessageLabel = new TElidedLabel(StatusMessageRow);
     StatusMessageLabel->setObjectName("StatusMessage");
     StatusMessageLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     line->addWidget(StatusMessageLabel, 1);
-    auto button = [this, last, line](const char* name, const char* caption, void (TOpsJournalForm::*open)()) {
-        auto* b = new QToolButton(last);
+    auto button = [this, line](const char* name, const char* caption, void (TOpsJournalForm::*open)()) {
+        auto* b = new QToolButton(StatusMessageRow);
         b->setObjectName(name);
         b->setText(Tr(caption));
         b->setAutoRaise(true);
-        b->hide();
         connect(b, &QToolButton::clicked, this, [this, open] { Guarded([this, open] { (this->*open)(); }); });
         line->addWidget(b);
         return b;
     };
     OpenReportButton = button("OpenReport", N_("Открыть"), &TOpsJournalForm::OpenReport);
     OpenFolderButton = button("OpenReportFolder", N_("Открыть папку"), &TOpsJournalForm::OpenReportFolder);
-    row->addWidget(last, 1);
+    StatusMessageRow->hide();
+    rows->addWidget(StatusMessageRow);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(2);
+    QFontMetrics fm = bar->fontMetrics();
+    const int widths[4] = {
+        std::max(100, fm.horizontalAdvance(Tr("Всего: %d").replace("%d", "000000")) + 12), 20,
+        std::max(300,
+                 fm.horizontalAdvance(Tr("Интервал: %s - %s").replace("%s", ShownDateTimeSample())) + 12),
+        50};
+    for (int i = 0; i < 4; ++i) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QString("StatusPanel%1").arg(i));
+        panel->setFrameShape(i == 1 ? QFrame::NoFrame : QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        panel->setMinimumWidth(widths[i]);
+        if (i < 3) panel->setFixedWidth(widths[i]);
+        StatusPanels[i] = panel;
+        row->addWidget(panel, i == 3 ? 1 : 0);
+    }
+    rows->addLayout(row);
 }
 
 void TOpsJournalForm::ShowStatusMessage(const std::string& text) {
@@ -562,6 +568,7 @@ void TOpsJournalForm::ShowStatusMessage(const std::string& text) {
     StatusMessageLabel->SetFullText(Q(text));
     OpenReportButton->hide();
     OpenFolderButton->hide();
+    StatusMessageRow->setVisible(!text.empty());
 }
 
 void TOpsJournalForm::ShowReportSaved(const std::string& file) {

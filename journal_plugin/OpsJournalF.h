@@ -17,6 +17,7 @@
 
 class QAction;
 class QDateEdit;
+class QFrame;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -126,8 +127,9 @@ public:
     void ActionReportExecute();
     void ActionCloseExecute();
 
-    // The status bar's message line: a note such as why the journal could not
-    // be written, or the saved report with its two buttons.
+    // The status bar's message line over its panels, shown while it has a
+    // text: a note such as why the journal could not be written, or the saved
+    // report with its two buttons.
     void ShowStatusMessage(const std::string& text);
     void ShowReportSaved(const std::string& file);
     QString StatusMessage() const;
@@ -224,7 +226,8 @@ private:
     QDateEdit* dtpStopDate = nullptr;
     QTimeEdit* dtpStopTime = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
-    QLabel* StatusPanels[3] = {};
+    QLabel* StatusPanels[4] = {};
+    QFrame* StatusMessageRow = nullptr;
     TElidedLabel* StatusMessageLabel = nullptr;
     QToolButton* OpenReportButton = nullptr;
     QToolButton* OpenFolderButton = nullptr;
