@@ -4,6 +4,7 @@
 #include "Numbers.h"
 #include "Translate.h"
 
+#include <cmath>
 #include <map>
 #include <mutex>
 
@@ -125,6 +126,10 @@ bool ScanPatternDate(TDateScan& in, std::string_view pattern, int& y, int& m, in
 }
 
 }  // namespace
+
+std::string ShownDateOrDateTime(TDateTime d, std::string_view lang) {
+    return d == std::floor(d) ? ShownDate(d, lang) : ShownDateTime(d, lang);
+}
 
 bool TryShownStrToDateTime(std::string_view s, TDateTime& out, std::string_view lang) {
     TDateScan in{Trimmed(s)};

@@ -32,6 +32,8 @@ QD_API std::string ShownDatePattern(std::string_view lang = {});
 QD_API std::string ShownDate(TDateTime d, std::string_view lang = {});
 // The date and "hh:nn".
 QD_API std::string ShownDateTime(TDateTime d, std::string_view lang = {});
+// The date alone at midnight, else the date and "hh:nn".
+QD_API std::string ShownDateOrDateTime(TDateTime d, std::string_view lang = {});
 // Reads what ShownDate or ShownDateTime show (seconds may follow the minutes).
 QD_API bool TryShownStrToDateTime(std::string_view s, TDateTime& out, std::string_view lang = {});
 // FormatDateTime with the language's month names for "mmm" (stored texts that

@@ -1,5 +1,6 @@
 #include "Variant.h"
 
+#include "DateForms.h"
 #include "misc.h"
 
 std::string VarToStr(const Variant& v) {
@@ -9,7 +10,7 @@ std::string VarToStr(const Variant& v) {
         std::string operator()(const std::string& s) const { return s; }
         std::string operator()(int32_t i) const { return std::to_string(i); }
         std::string operator()(double d) const { return FloatToStr(d); }
-        std::string operator()(const TVarDate& d) const { return FormatDateTime("c", d.Days); }
+        std::string operator()(const TVarDate& d) const { return ShownDateOrDateTime(d.Days); }
     } visitor;
     return std::visit(visitor, v);
 }

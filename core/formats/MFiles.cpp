@@ -1,6 +1,7 @@
 // The measurements file model: packed records, columns, parameters, notes and queries.
 #include "MFiles.h"
 
+#include "DateForms.h"
 #include "FileIO.h"
 #include "PoreList.h"
 #include "RParcer.h"
@@ -208,8 +209,10 @@ void TMeasuresFile::Clear() {
 }
 
 void TMeasuresFile::Loaded() {
-    SetParam("время_начала", FormatDateTime("c", StartTime()));
-    SetParam("время_окончания", FormatDateTime("c", EndTime()));
+    // The station's form, whatever the desktop's locale: these parameters are
+    // written with the file.
+    SetParam("время_начала", StationDateTimeText(StartTime()));
+    SetParam("время_окончания", StationDateTimeText(EndTime()));
     SetParam("начальная_глубина", FloatToStr(StartHeight()));
     SetParam("конечная_глубина", FloatToStr(EndHeight()));
     CheckStep(nullptr);

@@ -3,6 +3,7 @@
 // run's slice of it, with the time per operation kind.
 #include "Command.h"
 
+#include "DateForms.h"
 #include "GeoObj.h"
 #include "InspValues.h"
 #include "Ops.h"
@@ -81,8 +82,9 @@ std::string HoursMinutes(double days) { return Int2HhNn(int(std::lround(days * 1
 void PrintJournal(TGeoObject* obj, const nlohmann::json& j) {
     std::cout << obj->Caption() << " (" << DisplayPath(obj->Path()) << ")\n";
     for (const auto& op : j["operations"]) {
-        std::cout << op["start"].get<std::string>() << " - " << op["stop"].get<std::string>() << "  "
-                  << op["kind"].get<int32_t>() << " " << op["name"].get<std::string>();
+        std::cout << ShownDateTime(op["startDays"].get<double>()) << " - "
+                  << ShownDateTime(op["stopDays"].get<double>()) << "  " << op["kind"].get<int32_t>() << " "
+                  << op["name"].get<std::string>();
         if (!op["note"].get<std::string>().empty()) std::cout << "  " << op["note"].get<std::string>();
         std::cout << "\n";
     }

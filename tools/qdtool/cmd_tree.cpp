@@ -3,6 +3,7 @@
 // which are given back once the span is taken: a directory may hold many big runs).
 #include "Command.h"
 
+#include "DateForms.h"
 #include "Exception.h"
 #include "FileIO.h"
 #include "GeoObj.h"
@@ -70,7 +71,7 @@ void PrintTreeJson(TRoot& root, bool spans) {
 std::string SpanText(TRace* race) {
     TRaceStats* stats = race->GetStats();
     if (race->GetMeasuresCount() == 0) return _("нет записей");
-    std::string text = DateTimeToIso(stats->StartTime()) + " - " + DateTimeToIso(stats->StopTime()) + ", " +
+    std::string text = ShownDateTime(stats->StartTime()) + " - " + ShownDateTime(stats->StopTime()) + ", " +
                        SmartFloatToStr(stats->StartHeight()) + " - " + SmartFloatToStr(stats->StopHeight());
     race->DropMeasures();
     return text;

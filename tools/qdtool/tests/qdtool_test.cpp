@@ -136,10 +136,14 @@ TEST(Qdtool, JournalOfHoleAndRun) {
     ASSERT_EQ(run["operations"].size(), 1u);
     EXPECT_EQ(run["operations"][0]["stopDays"].get<double>(), UnixTimeToDateTime(t0 + 180));
     EXPECT_EQ(run["operations"][0]["note"], "Насос");
-    TResult text = Qdtool({"--lang", "en", "journal", dir.Path("h/1.realtim")});
-    EXPECT_NE(text.Out.find(" - " + DateTimeToIso(UnixTimeToDateTime(t0 + 180)) + "  7 Repair  Насос\n"),
+    // Text shows dates in the form of the interface's language, whatever the locale.
+    TResult russian = Qdtool({"journal", dir.Path("h/1.realtim")});
+    EXPECT_NE(russian.Out.find(" - " + FormatDateTime("dd.mm.yyyy hh:nn", UnixTimeToDateTime(t0 + 180)) +
+                               "  7 Ремонт  Насос\n"),
               std::string::npos)
-        << text.Out;
+        << russian.Out;
+    TResult text = Qdtool({"--lang", "en", "journal", dir.Path("h/1.realtim")});
+    EXPECT_NE(text.Out.find("  7 Repair  Насос\n"), std::string::npos) << text.Out;
     EXPECT_NE(text.Out.find("  7 Repair: 00:02\n"), std::string::npos) << text.Out;
 
     EXPECT_EQ(Qdtool({"journal", dir.Path("h/inpgti.ini")}).Status, 1);
@@ -166,9 +170,10 @@ TEST(Qdtool, RunSpansAndParameters) {
     auto plain = nlohmann::json::parse(Qdtool({"tree", "--json", dir.Path()}).Out);
     EXPECT_FALSE(plain["areas"][0]["holes"][0]["runs"][0].contains("start"));
     TResult text = Qdtool({"tree", "--spans", dir.Path()});
-    EXPECT_NE(text.Out.find(DateTimeToIso(UnixTimeToDateTime(t0)) + " - " +
-                            DateTimeToIso(UnixTimeToDateTime(t0 + 60)) + ", 100.0 - 150.5\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.Out.find(FormatDateTime("dd.mm.yyyy hh:nn", UnixTimeToDateTime(t0)) + " - " +
+                      FormatDateTime("dd.mm.yyyy hh:nn", UnixTimeToDateTime(t0 + 60)) + ", 100.0 - 150.5\n"),
+        std::string::npos)
         << text.Out;
     // A run without records has no span to show: no 1899-12-30 dates in text.
     EXPECT_NE(text.Out.find("Рейс 2  нет записей\n"), std::string::npos) << text.Out;
