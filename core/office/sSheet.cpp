@@ -86,6 +86,12 @@ void TSpreadSheet::SetVisible(bool visible) {
 void TSpreadSheet::Save() {
     try {
         Document().Store();
+    } catch (const Exception& e) {
+        // The office's own reasons stay out; that the office is gone (ended,
+        // or stopped for not answering) is said after our sentence.
+        if (FSheetApp && !FSheetApp->Alive())
+            throw Exception(_("Ошибка сохранения отчёта.") + std::string(" ") + e.what());
+        throw Exception(_("Ошибка сохранения отчёта."));
     } catch (...) {
         throw Exception(_("Ошибка сохранения отчёта."));
     }

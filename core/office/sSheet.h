@@ -30,7 +30,9 @@ public:
     bool AppLoaded() const;
     bool DocLoaded() const;
     void SetVisible(bool visible);
-    void Save();  // in place; "Ошибка сохранения отчёта." on failure
+    // In place; "Ошибка сохранения отчёта." on failure, followed by why the
+    // office is gone when it is.
+    void Save();
     // Saves a copy as an Excel 97 workbook APath/<cleaned AFName>.xls.
     void SaveAs(const std::string& APath, const std::string& AFName);
     void BeginUpdate();  // each needs its own EndUpdate

@@ -190,9 +190,19 @@ TEST_F(SheetTest, AnOfficeKilledOrHungMidReportEndsTheReportInTimeAndKeepsTheEar
         EXPECT_EQ(said.rfind(c.Said, 0), 0u) << said;
         EXPECT_GT(said.size(), std::string(c.Said).size()) << "the office's own text follows ours";
         EXPECT_LT(waited, std::chrono::milliseconds(kLimitMs) + 2s);
+        // Saving what was written fails at once and says why.
+        try {
+            s.Save();
+            ADD_FAILURE() << "saved into a gone office";
+        } catch (const Exception& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(std::string("Ошибка сохранения отчёта. ") + c.Said, 0), 0u)
+                << e.what();
+        }
         plugin.KillExcel();
-        // The office is gone and reaped, the earlier report is as it was and
-        // nothing of the new one is left.
+        // The office is gone and reaped (by the watch, within its interval),
+        // the earlier report is as it was and nothing of the new one is left.
+        for (auto until = Clock::now() + 2s; ProcessLeft(pid) && Clock::now() < until;)
+            std::this_thread::sleep_for(10ms);
         EXPECT_FALSE(ProcessLeft(pid));
         EXPECT_EQ(OfficeBridge()->StartedPid(), 0);
         EXPECT_EQ(ReadAll(earlier), "report of yesterday");
