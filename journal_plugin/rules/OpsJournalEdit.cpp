@@ -51,7 +51,7 @@ std::string MessageTime(TDateTime t, TDateTime other) {
 }
 
 std::string ClockSpan(const TOperation& op) {
-    return FormatDateTime("hh':'nn", op.Start()) + "\u2013" + FormatDateTime("hh':'nn", op.Stop());
+    return FormatDateTime("hh':'nn", op.Start()) + "–" + FormatDateTime("hh':'nn", op.Stop());
 }
 
 bool TimesChanged(const TOperation& op, const TOpValues& values) {
@@ -96,9 +96,8 @@ TStoreCheck CheckStore(const TOperations& ops, int pos, const TOpValues& values)
         return check;
     }
     if (std::string bad = FirstUnencodable(values.Text); !bad.empty()) {
-        check.Refusal = FormatText(_("Операция не сохранена: символ «%s» в комментарии нельзя записать в "
-                                     "журнал (кодировка Windows-1251)."),
-                                   bad);
+        check.Refusal = FormatText(
+            _("Операция не сохранена: в кодировке Windows-1251 нет символа «%s» из комментария."), bad);
         return check;
     }
     if (!TimesChanged(*ops.GetOperation(pos), values)) return check;

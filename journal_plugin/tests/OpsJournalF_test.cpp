@@ -532,12 +532,12 @@ TEST_F(JournalFormTest, OverlapAsksAndFollowsTheAnswer) {
     };
     const Case cases[] = {
         {"Нет: nothing stored, the editor keeps its values on its row", 1, QTime(4, 30), QMessageBox::No,
-         "Операция перекрывает соседнюю (04:00\u201305:00). Обрезать соседнюю?", kJournal, 1},
+         "Операция перекрывает соседнюю (04:00–05:00). Обрезать соседнюю?", kJournal, 1},
         {"Да: the next begins at the new stop",
          1,
          QTime(4, 30),
          QMessageBox::Yes,
-         "Операция перекрывает соседнюю (04:00\u201305:00). Обрезать соседнюю?",
+         "Операция перекрывает соседнюю (04:00–05:00). Обрезать соседнюю?",
          {kJournal[0],
           {Jan(6, 2), Jan(6, 4, 30), 1},
           {Jan(6, 4, 30), Jan(6, 5), 2},
@@ -548,7 +548,7 @@ TEST_F(JournalFormTest, OverlapAsksAndFollowsTheAnswer) {
          2,
          QTime(7, 0),
          QMessageBox::Yes,
-         "Операция перекрывает соседнюю (05:00\u201307:00). Обрезать соседнюю?",
+         "Операция перекрывает соседнюю (05:00–07:00). Обрезать соседнюю?",
          {kJournal[0], kJournal[1], {Jan(6, 4), Jan(6, 7), 2, "цементаж"}, kJournal[4]},
          3},
     };
