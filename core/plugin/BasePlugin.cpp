@@ -49,20 +49,6 @@ std::string CreateFilledCopy(const std::string& report) {
     return path;
 }
 
-// The text with each "%s" replaced by the next of `args` (a translation that
-// holds fewer keeps the rest out; one that holds more shows them as they are).
-std::string FillIn(const std::string& text, std::initializer_list<std::string> args) {
-    std::string out;
-    size_t from = 0;
-    for (const std::string& arg : args) {
-        size_t at = text.find("%s", from);
-        if (at == std::string::npos) break;
-        out.append(text, from, at - from).append(arg);
-        from = at + 2;
-    }
-    return out.append(text, from, std::string::npos);
-}
-
 // Waits up to timeoutMs for the child to end; false when it still runs.
 bool WaitChild(pid_t pid, int timeoutMs, int& status) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -179,8 +165,8 @@ void TBasePlugin::Launch(const std::string& ADoc) {
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    SayNotOpened(FillIn(_("Не удалось открыть отчёт: программа xdg-open завершилась с кодом %s."),
-                        {std::to_string(code)}),
+    SayNotOpened(FormatText(_("Не удалось открыть отчёт: программа xdg-open завершилась с кодом %s."),
+                            std::to_string(code)),
                  ADoc);
 }
 
@@ -190,7 +176,7 @@ void TBasePlugin::SayNotOpened(const std::string& why, const std::string& doc) {
 
 std::string NotOpenedMessage(const std::string& why, const std::string& file) {
     const std::string path = std::filesystem::absolute(file).lexically_normal().string();
-    return why + "\n" + FillIn(_("Файл: %s\nПапка: %s"), {path, ExtractFileDir(path)});
+    return why + "\n" + FormatText(_("Файл: %s\nПапка: %s"), path, ExtractFileDir(path));
 }
 
 std::string CleanReportName(std::string AFName) { return CleanFileName(std::move(AFName)); }
