@@ -2,22 +2,18 @@
 // a call into an office from waiting forever, on real processes.
 #include "OfficeWatch.h"
 #include "OfficePlaces.h"
+#include "ProcessFixtures.h"
 #include "TestDir.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -25,50 +21,21 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// An environment variable set (or unset, for null) while the object lives.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : FName(name) {
-        if (const char* old = std::getenv(name)) FOld = old;
-        FHad = std::getenv(name) != nullptr;
-        value ? setenv(name, value, 1) : unsetenv(name);
-    }
-    ~ScopedEnv() { FHad ? setenv(FName, FOld.c_str(), 1) : unsetenv(FName); }
-
-private:
-    const char* FName;
-    std::string FOld;
-    bool FHad = false;
-};
-
-// The id of a process that has ended and been reaped.
-int EndedPid() {
-    char prog[] = "/bin/true";
-    char* argv[] = {prog, nullptr};
-    pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, prog, nullptr, nullptr, argv, environ), 0);
-    waitpid(pid, nullptr, 0);
-    return pid;
-}
-
-// Whether anything of the process is left, a zombie included.
-bool ProcessLeft(int pid) { return fs::exists("/proc/" + std::to_string(pid)); }
-
 TEST(OfficePlaces, ProfilesLieInTheUsersCacheDirectory) {
     TTestDir dir;
-    ScopedEnv home("HOME", dir.Path("home").c_str());
+    TEnvVar home("HOME", dir.Path("home"));
     const struct {
-        const char* Cache;  // XDG_CACHE_HOME; null: unset
+        std::optional<std::string> Cache;  // XDG_CACHE_HOME; nullopt: unset
         std::string Profiles;
     } cases[] = {
-        {nullptr, dir.Path("home/.cache/quendel")},
+        {std::nullopt, dir.Path("home/.cache/quendel")},
         {"", dir.Path("home/.cache/quendel")},
         {"relative/cache", dir.Path("home/.cache/quendel")},
         {"/var/cache/user/", "/var/cache/user/quendel"},
     };
     for (const auto& c : cases) {
-        ScopedEnv cache("XDG_CACHE_HOME", c.Cache);
-        EXPECT_EQ(OfficeProfilesDir(), c.Profiles) << (c.Cache ? c.Cache : "(unset)");
+        TEnvVar cache("XDG_CACHE_HOME", c.Cache);
+        EXPECT_EQ(OfficeProfilesDir(), c.Profiles) << c.Cache.value_or("(unset)");
     }
     EXPECT_EQ(OwnOfficeProfile("/c/quendel"), "/c/quendel/office-" + std::to_string(getpid()));
     // The pipe names this process, and stays the same for its life.

@@ -167,16 +167,14 @@ int TUserOffice::Running() {
 bool TUserOffice::Open(TSpreadSheet& sheet) {
     // No office program of the program's own: only the user's can answer.
     TOfficeOptions options = GetOfficeOptions();
-    const TOfficeOptions saved = options;
     options.PipeName = FPipe;
     options.OfficeProgram = "/nonexistent/soffice.bin";
-    SetOfficeOptions(options);
+    TScopedOfficeOptions scoped(options);
     for (int i = 0; i < 1200 && !sheet.DocLoaded(); ++i) {
         Running();
         sheet.Load(false);
         if (!sheet.DocLoaded()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    SetOfficeOptions(saved);
     return sheet.DocLoaded();
 }
 

@@ -45,6 +45,20 @@ nlohmann::json ReadXls(const std::string& path);
 // True while a process with that id exists (and is not a zombie).
 bool ProcessRunning(int pid);
 
+// Office options changed for a while, restored afterwards.
+class TScopedOfficeOptions {
+public:
+    explicit TScopedOfficeOptions(const TOfficeOptions& o) : FSaved(GetOfficeOptions()) {
+        SetOfficeOptions(o);
+    }
+    ~TScopedOfficeOptions() { SetOfficeOptions(FSaved); }
+    TScopedOfficeOptions(const TScopedOfficeOptions&) = delete;
+    TScopedOfficeOptions& operator=(const TScopedOfficeOptions&) = delete;
+
+private:
+    TOfficeOptions FSaved;
+};
+
 // The user's own office, started outside the program on a pipe the user
 // names, with a profile of its own. A fresh profile makes it exit once asking
 // for a restart: Running starts it again whenever it has ended. Killed at the

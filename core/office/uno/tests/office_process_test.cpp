@@ -3,6 +3,7 @@
 #include "BasePlugin.h"
 #include "ConsoleHost.h"
 #include "OfficePlaces.h"
+#include "ProcessFixtures.h"
 #include "SheetTestEnv.h"
 #include "misc.h"
 
@@ -27,31 +28,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// Options changed for one test, restored afterwards.
-class ScopedOptions {
-public:
-    explicit ScopedOptions(const TOfficeOptions& o) : FSaved(GetOfficeOptions()) { SetOfficeOptions(o); }
-    ~ScopedOptions() { SetOfficeOptions(FSaved); }
-
-private:
-    TOfficeOptions FSaved;
-};
-
-// An environment variable set while the object lives.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : FName(name) {
-        if (const char* old = std::getenv(name)) FOld = old, FHad = true;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() { FHad ? setenv(FName, FOld.c_str(), 1) : unsetenv(FName); }
-
-private:
-    const char* FName;
-    std::string FOld;
-    bool FHad = false;
-};
-
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -62,19 +38,6 @@ std::string CommandLine(int pid) {
     std::string line = ReadAll("/proc/" + std::to_string(pid) + "/cmdline");
     std::replace(line.begin(), line.end(), '\0', ' ');
     return line;
-}
-
-// Whether anything of the process is left, a zombie included.
-bool ProcessLeft(int pid) { return fs::exists("/proc/" + std::to_string(pid)); }
-
-// The id of a process that has ended and been reaped.
-int EndedPid() {
-    char prog[] = "/bin/true";
-    char* argv[] = {prog, nullptr};
-    pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, prog, nullptr, nullptr, argv, environ), 0);
-    waitpid(pid, nullptr, 0);
-    return pid;
 }
 
 // Processes whose command line holds `text`.
@@ -114,12 +77,12 @@ TEST_F(SheetTest, AnOfficeOfThisProcessHasAProfileAndAPipeOfItsOwn) {
     const std::string ended = "office-" + std::to_string(EndedPid());
     for (const std::string& name : {ended, std::string("office-1"), std::string("notes")})
         fs::create_directories(profiles + "/" + name + "/user");
-    ScopedEnv cache("XDG_CACHE_HOME", Path("cache"));
-    ScopedEnv home("HOME", Path("home"));
+    TEnvVar cache("XDG_CACHE_HOME", Path("cache"));
+    TEnvVar home("HOME", Path("home"));
     TOfficeOptions options = GetOfficeOptions();
     options.PipeName.clear();
     options.ProfileDir.clear();
-    ScopedOptions scoped(options);
+    TScopedOfficeOptions scoped(options);
     WriteFods(Path("a.fods"), {{"Лист1", {{"a"}}}});
     int pid = 0;
     {
@@ -166,7 +129,7 @@ TEST_F(SheetTest, AnOfficeKilledOrHungMidReportEndsTheReportInTimeAndKeepsTheEar
     TOfficeOptions options = GetOfficeOptions();
     options.CallTimeoutMs = kLimitMs;
     options.WatchIntervalMs = 100;
-    ScopedOptions scoped(options);
+    TScopedOfficeOptions scoped(options);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         std::ostringstream out;
@@ -223,7 +186,7 @@ TEST_F(SheetTest, AHungOfficeFoundRunningIsCutOffAndLeftToItsUser) {
     TOfficeOptions options = GetOfficeOptions();
     options.CallTimeoutMs = kLimitMs;
     options.WatchIntervalMs = 100;
-    ScopedOptions scoped(options);
+    TScopedOfficeOptions scoped(options);
     WriteFods(Path("a.fods"), {{"Лист1", {{"a"}}}});
     TSpreadSheet s(Path("a.fods"));
     ASSERT_TRUE(user.Open(s));

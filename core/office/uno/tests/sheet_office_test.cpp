@@ -14,16 +14,6 @@ extern char** environ;
 
 namespace {
 
-// Options changed for one test, restored afterwards.
-class ScopedOptions {
-public:
-    explicit ScopedOptions(const TOfficeOptions& o) : FSaved(GetOfficeOptions()) { SetOfficeOptions(o); }
-    ~ScopedOptions() { SetOfficeOptions(FSaved); }
-
-private:
-    TOfficeOptions FSaved;
-};
-
 void WaitGone(int pid) {
     for (int i = 0; i < 500 && ProcessRunning(pid); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -42,7 +32,7 @@ TEST_F(SheetTest, WithoutAnOfficeCalcCannotBeStartedAndNothingBreaks) {
     missingOffice.PipeName += "_none";
     missingOffice.OfficeProgram = Path("soffice.bin");
     for (const auto& options : {missingModule, missingOffice}) {
-        ScopedOptions scoped(options);
+        TScopedOfficeOptions scoped(options);
         for (bool preferExcel : {true, false}) {
             TSpreadSheet s(Path("a.fods"));
             EXPECT_NO_THROW(s.Load(preferExcel));
