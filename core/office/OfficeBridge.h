@@ -82,6 +82,9 @@ public:
     virtual void UnlockControllers() = 0;
     // Runs a dispatch command on the document's frame, as the user's command would.
     virtual void Dispatch(const std::string& command, const TPropertyValues& props) = 0;
+    // Key of the number format `code` ("DD.MM.YYYY") in the document's
+    // formats, read in the locale of `language` ("ru"); added when missing.
+    virtual int32_t NumberFormatKey(const std::string& code, const std::string& language) = 0;
 
     // ---- sheet ----
     virtual std::string GetName() = 0;
@@ -93,6 +96,9 @@ public:
     virtual void CopyRange(const TCellAddress& dest, const TRangeAddress& source) = 0;
     // Moves the source block to dest; the source cells are left empty.
     virtual void MoveRange(const TCellAddress& dest, const TRangeAddress& source) = 0;
+    // Rows (from 0) where the office begins a printed page, as it lays the
+    // sheet out now; a manual break is the row property "IsStartOfNewPage".
+    virtual std::vector<int32_t> RowPageBreaks() = 0;
 
     // ---- sheet, range ----
     virtual TOfficeRef CellByPosition(int32_t column, int32_t row) = 0;

@@ -106,7 +106,7 @@ private:
     IOfficeObject& Document() const;  // the held document, or Exception
     void Move(const char* command, int32_t steps);
     // Writes a value into a cell the way the active-cell write does.
-    static void PutCellValue(IOfficeObject& cell, const Variant& value);
+    void PutCellValue(IOfficeObject& cell, const Variant& value);
 
     bool FIsExcel = false;
     std::shared_ptr<IOfficeApp> FSheetApp;

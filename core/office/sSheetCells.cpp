@@ -1,12 +1,15 @@
 // Cell, cursor and filling operations of TSpreadSheet: dispatches on the
 // document's window where a user would type a command, API calls on cells.
+#include "DateForms.h"
 #include "GeoObj.h"
 #include "Translate.h"
 #include "misc.h"
 #include "sSheet.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <string_view>
 
 namespace {
 
@@ -16,18 +19,57 @@ int32_t SwapRedBlue(int32_t color) {
     return int32_t(((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu));
 }
 
+// A literal of a date format code: separators as they are, anything else quoted.
+std::string FormatLiteral(std::string_view text) {
+    if (text.find_first_not_of(".-/, ") == std::string_view::npos) return std::string(text);
+    return "\"" + std::string(text) + "\"";
+}
+
+// The office's format code of a FormatDateTime date pattern of d, m, y,
+// quoted literals and "/" (the date separator): "dd'.'mm'.'yyyy" gives
+// "DD.MM.YYYY".
+std::string OfficeDateCode(std::string_view pattern) {
+    std::string code;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '\'' || c == '"') {
+            size_t close = std::min(pattern.find(c, i + 1), pattern.size());
+            code += FormatLiteral(pattern.substr(i + 1, close - i - 1));
+            i = close;
+        } else if (c == 'd' || c == 'm' || c == 'y') {
+            code += char(c - 'a' + 'A');
+        } else if (c == '/') {
+            code += FormatLiteral(FormatSettings().DateSeparator);
+        } else {
+            code += FormatLiteral(std::string_view(&c, 1));
+        }
+    }
+    return code;
+}
+
+// Whether a date-time has a time of day (to the second).
+bool HasTime(double days) { return std::llround((days - std::floor(days)) * 86400) % 86400 != 0; }
+
 }  // namespace
 
-// Numbers and dates go in as values, everything else as typed input.
+// Numbers and dates go in as values, everything else as typed input. A date
+// gets the date format of the interface's language (with hours and minutes
+// when it has a time of day), so that it shows as a date and not as its day
+// count.
 void TSpreadSheet::PutCellValue(IOfficeObject& cell, const Variant& value) {
-    if (const auto* i = std::get_if<int32_t>(&value))
+    if (const auto* i = std::get_if<int32_t>(&value)) {
         cell.SetValue(*i);
-    else if (const auto* d = std::get_if<double>(&value))
+    } else if (const auto* d = std::get_if<double>(&value)) {
         cell.SetValue(*d);
-    else if (const auto* t = std::get_if<TVarDate>(&value))
+    } else if (const auto* t = std::get_if<TVarDate>(&value)) {
         cell.SetValue(t->Days);
-    else
+        std::string code = OfficeDateCode(ShownDatePattern());
+        if (HasTime(t->Days)) code += " HH:MM";
+        const std::string lang = CurrentLanguage();  // none: the Russian source texts
+        cell.SetPropertyValue("NumberFormat", Document().NumberFormatKey(code, lang.empty() ? "ru" : lang));
+    } else {
         cell.SetFormula(VarToStr(value));
+    }
 }
 
 // ---- cells ----

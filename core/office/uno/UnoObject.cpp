@@ -17,6 +17,7 @@
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/reflection/XIdlReflection.hpp>
@@ -27,6 +28,7 @@
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangeFormula.hpp>
 #include <com/sun/star/sheet/XCellRangeMovement.hpp>
+#include <com/sun/star/sheet/XSheetPageBreak.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
@@ -37,6 +39,8 @@
 #include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XNumberFormats.hpp>
+#include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 #include <cppu/unotype.hxx>
 
 using namespace css;
@@ -207,6 +211,14 @@ public:
             FConn->Dispatcher->executeDispatch(provider, OU(command), rtl::OUString(), 0, ToSequence(props));
         });
     }
+    int32_t NumberFormatKey(const std::string& code, const std::string& language) override {
+        return Call([&] {
+            Reference<util::XNumberFormats> formats = As<util::XNumberFormatsSupplier>()->getNumberFormats();
+            const lang::Locale locale(OU(language), rtl::OUString(), rtl::OUString());
+            sal_Int32 key = formats->queryKey(OU(code), locale, false);
+            return key >= 0 ? key : formats->addNew(OU(code), locale);
+        });
+    }
 
     // ---- sheet ----
     std::string GetName() override {
@@ -224,6 +236,18 @@ public:
     void MoveRange(const TCellAddress& dest, const TRangeAddress& source) override {
         Call([&] { As<sheet::XCellRangeMovement>()->moveRange(ToUno(dest), ToUno(source)); });
     }
+    // The office marks this call deprecated in favour of the rows' property
+    // "IsStartOfNewPage", which takes a call per row and lays out no pages.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    std::vector<int32_t> RowPageBreaks() override {
+        return Call([&] {
+            std::vector<int32_t> rows;
+            for (const auto& b : As<sheet::XSheetPageBreak>()->getRowPageBreaks()) rows.push_back(b.Position);
+            return rows;
+        });
+    }
+#pragma GCC diagnostic pop
     TOfficeRef CellByPosition(int32_t column, int32_t row) override {
         return Call([&] { return Wrap(FConn, As<table::XCellRange>()->getCellByPosition(column, row)); });
     }

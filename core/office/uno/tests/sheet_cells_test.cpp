@@ -61,13 +61,13 @@ TEST_F(SheetTest, WritesValuesByKindAndSavesAnExcelCopyUnderACleanedName) {
     struct Case {
         const char* Cell;
         Variant Value;
-        int XlType;  // xlrd: 0 empty, 1 text, 2 number
+        int XlType;  // xlrd: 0 empty, 1 text, 2 number, 3 date
         nlohmann::json Expected;
     };
     const Case cases[] = {
         {"A1", int32_t(42), 2, 42.0},
         {"A2", 2.5, 2, 2.5},
-        {"A3", TVarDate{45000.25}, 2, 45000.25},  // a date goes in as its day count
+        {"A3", TVarDate{45000.25}, 3, 45000.25},  // a date goes in as its day count, formatted as a date
         {"A4", Text("Бурение #1"), 1, "Бурение #1"},
         {"A5", Text("=1+2"), 2, 3.0},  // typed input: a formula
         {"A6", Text("007"), 2, 7.0},  // typed input: a number
