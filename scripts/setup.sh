@@ -11,7 +11,7 @@ PACKAGES=(
   qt6-base-dev qt6-svg-dev qt6-translations-l10n fonts-dejavu-core xvfb xauth
   libreoffice-calc libreoffice-dev python3 python3-xlrd
   dpkg-dev file lintian help2man appstream desktop-file-utils
-  strace
+  strace poppler-utils
   openbox xdotool x11-utils poppler-utils locales
 )
 

@@ -1,9 +1,11 @@
 // The journal report: a hole's operations journal, or the part the journal
 // window's filter shows, written into the template "opers.xls" of the current
 // language as the hole's parameters and one block per calendar day with the
-// day's operations and its totals for eight kinds. The journal window's
-// "Отчёт" and `qdtool report` both run it; it drives the spreadsheet only
-// through the plug-in base and talks to the user only through the host.
+// day's operations and its totals: eight kinds, every other kind and the
+// whole day. The blocks are laid out so that every printed page begins with
+// the document's head or a day's date. The journal window's "Отчёт" and
+// `qdtool report` both run it; it drives the spreadsheet only through the
+// plug-in base and talks to the user only through the host.
 #pragma once
 
 #include "DateTime.h"
@@ -12,7 +14,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
+class IOfficeObject;
 class TBasePlugin;
 class TOperations;
 class TOpsJournalFilter;
@@ -35,8 +40,27 @@ struct TOpsReportResult {
 // Where a day block of "opers.xls" takes its texts.
 const TSheetBlockLayout& OpsReportLayout();
 
-// The kinds with a total in a day block, in the order of their columns.
+// The kinds with a total column of their own in a day block, in the order of
+// their columns. Two columns follow them: every other kind, and the whole
+// day, so that a day's totals add up to the time on record.
 inline constexpr int32_t kReportTotalKinds[8] = {2, 1, 4, 3, 8, 7, 6, 9};
+
+// A written day block on the sheet: its date row and its totals row (from 0)
+// and the date as the block shows it.
+struct TReportDayRows {
+    int32_t First = 0;
+    int32_t Last = 0;
+    std::string Head;
+};
+
+// Lays the day blocks out on printed pages as the office paginates the sheet:
+// a day that would run over a page break starts on a new page (a manual break
+// before its date row) when it fits on one; a longer day goes on at the top
+// of each further page under a copy of its date row marked "(продолжение)".
+// Every page then begins with the document's head or a date row. `days` are
+// in sheet order and are updated for the rows added; the blocks span the
+// columns `left` to `right`.
+void KeepDaysOnPages(IOfficeObject& sheet, std::vector<TReportDayRows>& days, int32_t left, int32_t right);
 
 class TOpsReport {
 public:
@@ -66,13 +90,20 @@ private:
     bool WriteDays(TOpsReportResult& result);
     // Counts one operation row; false when the user has cancelled.
     bool NextRow();
+    // After the template block has gone: where the written days are, and
+    // their layout on printed pages. `left` and `right` are the block's columns.
+    void PaginateDays(int32_t left, int32_t right);
 
     TBasePlugin& FPlugin;
     const TOpsJournalFilter& FFilter;
     TReportFill FFill = TReportFill::Fast;
+    std::string FLang;  // of the template and the report's texts
+    // The written days in order: the date's text and the operation rows.
+    std::vector<std::pair<std::string, int32_t>> FWritten;
 };
 
-// The texts of one day's block: the day, each operation's times, kind name
-// and note, and the eight totals. `day` is the block's start, `ops` the
-// day's slice of the journal.
-TSheetBlock OpsReportDayBlock(TDateTime day, const TOperations& ops);
+// The texts of one day's block: the day as `lang` shows dates, each
+// operation's times, kind name and note, the eight totals, every other kind
+// and the whole. `day` is the block's start, `ops` the day's slice of the
+// journal.
+TSheetBlock OpsReportDayBlock(TDateTime day, const TOperations& ops, std::string_view lang);

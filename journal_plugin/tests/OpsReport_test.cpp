@@ -193,6 +193,51 @@ std::vector<std::string> Head(const std::vector<std::string>& v, size_t n) {
     return std::vector<std::string>(v.begin(), v.begin() + std::ptrdiff_t(std::min(n, v.size())));
 }
 
+// The office's program directory.
+#ifndef QD_OFFICE_DIR
+#define QD_OFFICE_DIR "/usr/lib/libreoffice/program"
+#endif
+
+// The report as the office prints it: converted to PDF by an office of its
+// own (profile in `dir`) and read back by pdftotext, each page as its
+// non-empty lines without their leading blanks.
+std::vector<Texts> PrintedPages(const std::string& report, const std::string& dir) {
+    RunCapture({QD_OFFICE_DIR "/soffice", "--headless", "--norestore", "--nolockcheck",
+                "-env:UserInstallation=file://" + dir + "/pdf-profile", "--convert-to", "pdf", "--outdir",
+                dir, report});
+    const std::string pdf = PathJoin(dir, ChangeFileExt(ExtractFileName(report), ".pdf"));
+    std::istringstream text(RunCapture({"/usr/bin/pdftotext", "-layout", pdf, "-"}));
+    std::vector<Texts> pages(1);
+    for (std::string line; std::getline(text, line);) {
+        // pdftotext ends every page with a form feed
+        for (size_t ff; (ff = line.find('\f')) != std::string::npos; line.erase(0, ff + 1)) {
+            if (!Trim(line.substr(0, ff)).empty()) pages.back().push_back(Trim(line.substr(0, ff)));
+            pages.emplace_back();
+        }
+        if (!Trim(line).empty()) pages.back().push_back(Trim(line));
+    }
+    while (!pages.empty() && pages.back().empty()) pages.pop_back();
+    return pages;
+}
+
+// A journal of `days` days from 1 March 2024, day d with ops[d] operations of
+// equal length covering the whole day, kinds and notes taking turns.
+void WriteJournal(const std::string& file, const std::vector<int>& ops) {
+    TOperations journal;
+    for (size_t d = 0; d < ops.size(); ++d)
+        for (int i = 0; i < ops[d]; ++i) {
+            TDateTime from = At(int(d) + 1, 0) + double(i) / ops[d],
+                      to = At(int(d) + 1, 0) + double(i + 1) / ops[d];
+            journal.AddOperation(from, to,
+                                 i % 3 == 0   ? 2
+                                 : i % 3 == 1 ? 8
+                                              : 13)
+                ->SetText(i % 4 ? "" : "забой");
+        }
+    journal.SetFileName(file);
+    journal.Save();
+}
+
 // The percentages the host showed, in order.
 std::vector<int> Percentages(const std::string& output) {
     std::vector<int> p;
@@ -236,7 +281,7 @@ TEST_F(OpsReportTest, FixtureJournalWholeByBothRoutesAndFiltered) {
     EXPECT_EQ(Column(b, 'B', 3)[0], "Тест");
     EXPECT_EQ(Column(b, 'B', 5)[0], "12.0");  // a number, as the parameter's type says
     const std::vector<std::string> B = Column(b, 'B', 10), F = Column(b, 'F', 10), K = Column(b, 'K', 10);
-    const std::vector<std::string> expectB = {"2024-мар-01",
+    const std::vector<std::string> expectB = {"01.03.2024",
                                               "",
                                               "14:00 - 18:00",
                                               "18:00 - 22:00",
@@ -245,7 +290,7 @@ TEST_F(OpsReportTest, FixtureJournalWholeByBothRoutesAndFiltered) {
                                               "Бурение",
                                               "04:00",
                                               "",
-                                              "2024-мар-02",
+                                              "02.03.2024",
                                               "",
                                               "00:00 - 02:00",
                                               "02:00 - 06:00",
@@ -254,7 +299,7 @@ TEST_F(OpsReportTest, FixtureJournalWholeByBothRoutesAndFiltered) {
                                               "Бурение",
                                               "00:00",
                                               "",
-                                              "2024-мар-04",
+                                              "04.03.2024",
                                               "",
                                               "10:00 - 12:30",
                                               "",
@@ -266,17 +311,23 @@ TEST_F(OpsReportTest, FixtureJournalWholeByBothRoutesAndFiltered) {
     EXPECT_EQ(K[2], "забой 1500");
     EXPECT_EQ(K[12], "=1+1");
     EXPECT_EQ(K[20], "007");
-    // totals of 1 March: drilling 4 h, tripping 2 h; of 2 March: tripping 2 h,
-    // hole opening 2 h; of 4 March: flushing 2.5 h
+    // totals of 1 March: drilling 4 h, tripping 2 h, other kinds (5) 4 h, in
+    // all 10 h; of 2 March: tripping 2 h, hole opening 2 h, other kinds (20)
+    // 4 h, in all 8 h; of 4 March: flushing 2.5 h
     const auto& cells = b["sheets"][0]["cells"];
     auto totals = [&](int row) {
         std::vector<std::string> t;
-        for (char c : std::string("BCEGIKMO")) t.push_back(cells[row - 1][c - 'A']);
+        for (char c : std::string("BCEGIKMOQS")) t.push_back(cells[row - 1][c - 'A']);
         return t;
     };
-    EXPECT_EQ(totals(17), (Texts{"04:00", "02:00", "00:00", "00:00", "00:00", "00:00", "00:00", "00:00"}));
-    EXPECT_EQ(totals(26), (Texts{"00:00", "02:00", "00:00", "00:00", "00:00", "00:00", "00:00", "02:00"}));
-    EXPECT_EQ(totals(33), (Texts{"00:00", "00:00", "02:30", "00:00", "00:00", "00:00", "00:00", "00:00"}));
+    EXPECT_EQ(totals(16), (Texts{"Бурение", "СПО", "Промывка", "Проработка", "Наращивание", "Ремонт", "ГИС",
+                                 "Расширка", "Прочие", "Всего"}));
+    EXPECT_EQ(totals(17), (Texts{"04:00", "02:00", "00:00", "00:00", "00:00", "00:00", "00:00", "00:00",
+                                 "04:00", "10:00"}));
+    EXPECT_EQ(totals(26), (Texts{"00:00", "02:00", "00:00", "00:00", "00:00", "00:00", "00:00", "02:00",
+                                 "04:00", "08:00"}));
+    EXPECT_EQ(totals(33), (Texts{"00:00", "00:00", "02:30", "00:00", "00:00", "00:00", "00:00", "00:00",
+                                 "00:00", "02:30"}));
     EXPECT_EQ(Files(reports), std::vector<std::string>{ExtractFileName(whole)});
 
     // Day filter: 2 March only, the day in brackets.
@@ -285,7 +336,7 @@ TEST_F(OpsReportTest, FixtureJournalWholeByBothRoutesAndFiltered) {
     EXPECT_EQ(ExtractFileName(day.FileName),
               "Площадь  Тест  - Скважина 7 - Журнал операций(02-мар-2024).xls");
     EXPECT_EQ(day.Days, 1);
-    const Texts dayB = {"2024-мар-02",   "", "00:00 - 02:00", "02:00 - 06:00",
+    const Texts dayB = {"02.03.2024",    "", "00:00 - 02:00", "02:00 - 06:00",
                         "06:00 - 08:00", "", "Бурение",       "00:00"};
     EXPECT_EQ(Head(Column(ReadXls(day.FileName), 'B', 10), dayB.size()), dayB);
 
@@ -308,6 +359,53 @@ TEST_F(OpsReportTest, FixtureJournalWholeByBothRoutesAndFiltered) {
     const Texts A = Column(e, 'A', 1);
     EXPECT_EQ(std::count(A.begin(), A.end(), "Дата:"), 0);
     EXPECT_EQ(e["names"]["One_Cell"]["rows"], nlohmann::json({9, 10}));
+}
+
+// Printed, every page begins with the document's head or with a day's date:
+// a day that would run over a page break begins the next page, and a day
+// longer than a page goes on under its date marked "(продолжение)". A hole
+// made by the sample generator (about 250 operations in 13 days) and a
+// journal with a day of 120 operations, 3 pages long.
+TEST_F(OpsReportTest, EveryPrintedPageBeginsWithTheHeadOrADate) {
+    const std::string sample = Path("sample");
+    RunCapture({ProgramDir() + "qdtool", "sample", sample, "--areas", "1", "--holes", "1", "--runs", "6",
+                "--hours", "48", "--interval", "30", "--seed", "7"});
+    TRoot generated(sample);
+    ASSERT_EQ(generated.ItemCount(), 1);
+    WriteJournal(dir.Path("Тест/h8/opers.bin"), {30, 120, 20});
+    holes[1]->ReloadOperations();
+    struct Case {
+        THole* Hole;
+        int MinRows, MinPages, MinContinued;
+    };
+    const Case cases[] = {{dynamic_cast<THole*>(generated.Items(0)->Items(0)), 240, 8, 0},
+                          {holes[1], 170, 7, 2}};
+    const std::regex dateRow(R"(Дата:\s+\d\d\.\d\d\.\d{4}( \(продолжение\))?)");
+    for (const Case& c : cases) {
+        ASSERT_NE(c.Hole, nullptr);
+        SCOPED_TRACE(c.Hole->Caption());
+        TOpsReportResult r = Report(c.Hole, TReportFill::Fast);
+        ASSERT_TRUE(r.Saved);
+        EXPECT_GE(r.Rows, c.MinRows);
+        const std::vector<Texts> pages = PrintedPages(r.FileName, FDir.string());
+        EXPECT_GE(int(pages.size()), c.MinPages);
+        int continued = 0;
+        for (size_t i = 0; i < pages.size(); ++i) {
+            SCOPED_TRACE("page " + std::to_string(i + 1));
+            const Texts& lines = pages[i];
+            ASSERT_GE(lines.size(), 3u);
+            // The page header (the report's name) first; then the document's
+            // title on the first page, the column heads on every other.
+            if (i == 0) {
+                EXPECT_EQ(lines[1], "Журнал операций");
+                continue;
+            }
+            EXPECT_EQ(lines[1].rfind("Время", 0), 0u) << lines[1];
+            EXPECT_TRUE(std::regex_match(lines[2], dateRow)) << lines[2];
+            continued += lines[2].find("(продолжение)") != std::string::npos;
+        }
+        EXPECT_GE(continued, c.MinContinued);
+    }
 }
 
 TEST_F(OpsReportTest, CancelLeavesTheEarlierReportAndOpensNothing) {
@@ -364,7 +462,7 @@ TEST_F(OpsReportTest, WindowReportFollowsTheWindowsFilterAndOpensTheReport) {
     EXPECT_EQ(form->FMax, 3);
     EXPECT_EQ(ops.SpreadSheet(), nullptr);
     nlohmann::json dump = ReadXls(file);
-    EXPECT_EQ(Head(Column(dump, 'B', 10), 3), (Texts{"2024-мар-02", "", "00:00 - 02:00"}));
+    EXPECT_EQ(Head(Column(dump, 'B', 10), 3), (Texts{"02.03.2024", "", "00:00 - 02:00"}));
     EXPECT_EQ(Column(dump, 'B', 19).size(), 0u);  // one block only
     form.reset();
 }
@@ -451,14 +549,16 @@ TEST_F(OpsReportTest, QdtoolReportInEnglishCancelledAndWithoutOffice) {
     EXPECT_EQ(j["rows"], 7);
     nlohmann::json dump = ReadXls(file);
     EXPECT_EQ(Column(dump, 'A', 10)[0], "Date:");
-    EXPECT_EQ(Column(dump, 'B', 10)[0], "2024-Mar-01");
+    EXPECT_EQ(Column(dump, 'B', 10)[0], "3/1/2024");  // the desktop's short date form
     EXPECT_EQ(Column(dump, 'F', 12)[0], "Drilling");
     EXPECT_EQ(Column(dump, 'A', 17)[0], "Day totals:");
+    EXPECT_EQ(Column(dump, 'Q', 16)[0], "Other");
+    EXPECT_EQ(Column(dump, 'S', 16)[0], "Total");
 
     TProcess day = Qdtool({"report", hole, "--day", "2024-03-02", "--out", reports, "--no-open"}, shared);
     ASSERT_EQ(day.Status, 0) << day.Err;
     EXPECT_EQ(ExtractFileName(Trim(day.Out)),
-              "Площадь  Тест  - Скважина 7 - Журнал операций(02-Mar-2024).xls");
+              "Площадь  Тест  - Скважина 7 - Журнал операций(02-мар-2024).xls");
     EXPECT_EQ(Qdtool({"report", hole, "--day", "2024-3-x"}, shared).Status, 2);
     EXPECT_EQ(Qdtool({"report", hole, "--day", "2024-03-03", "--out", reports}, shared).Status, 1);
 
