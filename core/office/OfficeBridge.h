@@ -148,7 +148,8 @@ public:
 // are removed before an office is started. Tests give a private directory.
 // The defaults of the options come from the environment: QD_OFFICE_PIPE,
 // QD_OFFICE_PROFILE and QD_OFFICE_PROGRAM, when set, name the pipe, the
-// profile directory and the office program.
+// profile directory and the office program; QD_OFFICE_CALL_TIMEOUT the call
+// time limit in seconds.
 struct TOfficeOptions {
     std::string PipeName;
     std::string ProfileDir;

@@ -7,6 +7,7 @@
 
 #include <dlfcn.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -36,6 +37,12 @@ TOfficeOptions OfficeOptionsFromEnvironment() {
     options.PipeName = Env("QD_OFFICE_PIPE");
     options.ProfileDir = Env("QD_OFFICE_PROFILE");
     options.OfficeProgram = Env("QD_OFFICE_PROGRAM");
+    // Whole seconds; anything else keeps the default.
+    const std::string timeout = Env("QD_OFFICE_CALL_TIMEOUT");
+    int seconds = 0;
+    auto [end, ec] = std::from_chars(timeout.data(), timeout.data() + timeout.size(), seconds);
+    if (ec == std::errc() && end == timeout.data() + timeout.size() && seconds > 0 && seconds <= 24 * 3600)
+        options.CallTimeoutMs = seconds * 1000;
     return options;
 }
 

@@ -1,6 +1,7 @@
 // Where an office of this process keeps its profile, and the watch that keeps
 // a call into an office from waiting forever, on real processes.
 #include "OfficeWatch.h"
+#include "OfficeBridge.h"
 #include "OfficePlaces.h"
 #include "ProcessFixtures.h"
 #include "TestDir.h"
@@ -60,6 +61,34 @@ TEST(OfficePlaces, ProfilesOfEndedProcessesAreRemovedOthersStay) {
     EXPECT_FALSE(fs::exists(dir.Path(ended)));
     for (const auto& name : kept) EXPECT_TRUE(fs::exists(dir.Path(name + "/user"))) << name;
     EXPECT_EQ(RemoveStaleOfficeProfiles(dir.Path("missing")), 0);
+}
+
+TEST(OfficeOptions, TheEnvironmentNamesTheOfficeAndTheCallTimeLimit) {
+    TEnvVar pipe("QD_OFFICE_PIPE", "user_pipe");
+    TEnvVar profile("QD_OFFICE_PROFILE", "/p");
+    TEnvVar program("QD_OFFICE_PROGRAM", std::nullopt);
+    const TOfficeOptions defaults;
+    const struct {
+        std::optional<std::string> Seconds;
+        int CallTimeoutMs;
+    } cases[] = {
+        {std::nullopt, defaults.CallTimeoutMs},
+        {"", defaults.CallTimeoutMs},
+        {"90", 90000},
+        {"1", 1000},
+        {"0", defaults.CallTimeoutMs},
+        {"-5", defaults.CallTimeoutMs},
+        {"2.5", defaults.CallTimeoutMs},
+        {"9999999999", defaults.CallTimeoutMs},
+    };
+    for (const auto& c : cases) {
+        TEnvVar timeout("QD_OFFICE_CALL_TIMEOUT", c.Seconds);
+        const TOfficeOptions o = OfficeOptionsFromEnvironment();
+        EXPECT_EQ(o.CallTimeoutMs, c.CallTimeoutMs) << c.Seconds.value_or("(unset)");
+        EXPECT_EQ(o.PipeName, "user_pipe");
+        EXPECT_EQ(o.ProfileDir, "/p");
+        EXPECT_EQ(o.OfficeProgram, "");
+    }
 }
 
 // A watched office played by a real process that never answers by itself.

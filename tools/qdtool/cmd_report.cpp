@@ -7,7 +7,8 @@
 // own, ended when the run ends. QD_OFFICE_PIPE, QD_OFFICE_PROFILE and
 // QD_OFFICE_PROGRAM, when set, name the pipe of an office to use (left
 // running when it was there before), the profile directory or the office
-// program (tests use a private office).
+// program (tests use a private office); QD_OFFICE_CALL_TIMEOUT the seconds an
+// office call may take before the office is taken for hung.
 #include "Command.h"
 
 #include "BasePlugin.h"
