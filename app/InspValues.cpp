@@ -58,11 +58,11 @@ TParsedValue Refused(const char* message, const std::string& typed) {
 
 TParsedValue ParseNumber(TGbPType type, const std::string& typed, const std::string& unit) {
     long double v;
-    if (!TryTypedNumber(typed, unit, v)) return Refused("Значение «%s» не является числом.", typed);
+    if (!TryTypedNumber(typed, unit, v)) return Refused(N_("Значение «%s» не является числом."), typed);
     if (type == ptFloat) return {true, FormatFixed(double(v), 2), {}};
     if (v != std::trunc(v) || v < std::numeric_limits<int32_t>::min() ||
         v > std::numeric_limits<int32_t>::max())
-        return Refused("Значение «%s» не является целым числом.", typed);
+        return Refused(N_("Значение «%s» не является целым числом."), typed);
     return {true, std::to_string(int32_t(v)), {}};
 }
 
@@ -82,13 +82,13 @@ TParsedValue ParseParamValue(TGbPType type, const std::string& typed, const std:
     case ptFloat: return ParseNumber(type, typed, unit);
     case ptHH_NN:
         if (!TryTypedHhNn(typed, minutes))
-            return Refused("Значение «%s» не является длительностью вида ч:мм.", typed);
+            return Refused(N_("Значение «%s» не является длительностью вида ч:мм."), typed);
         return {true, std::to_string(minutes), {}};
     case ptDateTime:
     case ptDate:
     case ptTime:
         if (!TryShownStrToDateTime(typed, d) && !TryStationStrToDateTime(typed, d))
-            return Refused("Значение «%s» не является датой.", typed);
+            return Refused(N_("Значение «%s» не является датой."), typed);
         return {true, DateTimeParamText(type, d), {}};
     default: return {true, typed, {}};
     }
