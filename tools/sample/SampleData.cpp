@@ -182,12 +182,13 @@ TRunInfo PlanRun(TRandom& rnd, const THolePlan& h, int number, uint32_t start, c
     return r;
 }
 
-// Hours and minutes of repairs in the run, "hh:mm".
+// Minutes of repairs in the run, stored as a whole number as the program
+// stores an hours-and-minutes parameter ("135"); the program shows "02:15".
 std::string RepairTime(const TSimRunResult& res) {
     uint32_t seconds = 0;
     for (const auto& a : res.Activities)
         if (a.Kind == skRepair) seconds += a.Stop - a.Start;
-    return Int2HhNn(int(seconds / 60));
+    return std::to_string(seconds / 60);
 }
 
 // The run's parameters by section of a ".rac" file; a new-format run keeps the

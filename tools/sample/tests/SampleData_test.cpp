@@ -99,6 +99,9 @@ TEST(SampleData, TheTreeReadsHolesRunsAndParameters) {
             EXPECT_FALSE(run->GetParam("износ_долота").empty());
             EXPECT_FALSE(run->GetParam("средняя_плотность").empty());
             EXPECT_FALSE(run->GetParam("мастер").empty());
+            // Hours and minutes stored as the program stores them: whole minutes.
+            std::string repair = run->GetParam("время_ремонта");
+            EXPECT_TRUE(!repair.empty() && repair.find_first_not_of("0123456789") == repair.npos) << repair;
             // Pressure statistics count only pumping: above the hole's zero pressure.
             TStatCounter* p = stats->AddCounter("давление_на_входе");
             EXPECT_GT(p->Min(), zero);
