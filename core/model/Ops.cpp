@@ -1,6 +1,9 @@
 // The table of operation kinds and the catalogue of kinds and groups.
 #include "Ops.h"
 
+#include "Text.h"
+#include "Translate.h"
+
 const std::array<TDrillOP, kOperationKindCount> AllOperations{{
     {0, 10, "Неизвестно", "неизв"}, {0, 13, "СПО", "спо"},       {0, 11, "Бурение", "бур"},
     {1, 15, "Проработка", "прор"},  {1, 14, "Промывка", "пром"}, {6, 6, "Простой", "прост"},
@@ -34,7 +37,9 @@ const TDrillOP* Row(int32_t code) {
 
 std::string OperationName(int32_t code) {
     const TDrillOP* r = Row(code);
-    return r ? std::string(r->name) : "Неизв.(" + std::to_string(code) + ")";
+    // The table's names are translated by the caller; the text of an unknown
+    // code is built here, in the interface's language.
+    return r ? std::string(r->name) : FormatText(_("Неизв.(%s)"), std::to_string(code));
 }
 
 std::string OperationShortName(int32_t code) {

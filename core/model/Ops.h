@@ -30,7 +30,10 @@ inline constexpr int kOperationKindCount = 54;
 QD_API extern const std::array<TDrillOP, kOperationKindCount> AllOperations;
 
 // Texts and category of a kind code; codes outside the table get fallbacks
-// ("Неизв.(code)", "неизв", category 6 "Прочее").
+// ("Неизв.(code)", "неизв", category 6 "Прочее"). Names of the table are
+// source texts for the caller to translate; the name of a code outside it is
+// already in the interface's language ("Unknown (54)" in English), and
+// translating it again leaves it as it is.
 QD_API std::string OperationName(int32_t code);
 QD_API std::string OperationShortName(int32_t code);
 QD_API int32_t OperationGroup(int32_t code);

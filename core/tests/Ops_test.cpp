@@ -3,6 +3,7 @@
 
 #include "FileIO.h"
 #include "TestDir.h"
+#include "Translate.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,18 @@ TEST(OpsCatalogue, TableTextsAndCategories) {
         EXPECT_EQ(OperationGroup(c.code), c.group);
         EXPECT_EQ(OperationGroupName(c.code), c.groupName);
     }
+}
+
+// An unknown code's name in another language: the pattern comes from the
+// catalogue, and the callers' translation of the name leaves it as it is.
+TEST(OpsCatalogue, UnknownCodeInEnglish) {
+    const std::string before = CurrentLanguage();
+    UseLanguage("en");
+    EXPECT_EQ(OperationName(54), "Unknown (54)");
+    EXPECT_EQ(_(OperationName(-1)), "Unknown (-1)");
+    EXPECT_EQ(_(OperationName(0)), "Unknown");
+    UseLanguage(before);
+    EXPECT_EQ(OperationName(54), "Неизв.(54)");
 }
 
 TEST(OpsCatalogue, TableShape) {
