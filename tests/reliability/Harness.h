@@ -50,6 +50,10 @@ struct TWritePath {
     // Applied to the allowed files' bytes before they are compared: masks what
     // differs between two uninterrupted runs (a save time). None when empty.
     std::function<std::string(std::string bytes)> Canonical;
+    // The command's output does not depend on the write (a journal rebuilt
+    // and shown): out of room it may still succeed, keeping the old file and
+    // saying on stderr that nothing was saved.
+    bool SucceedsUnsaved = false;
 };
 
 // What a trial did to the directory.

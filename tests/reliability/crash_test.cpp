@@ -133,6 +133,7 @@ std::vector<TWritePath> WritePaths() {
                      },
                      {"hole/opers.bin"},
                      JournalReader});
+    paths.back().SucceedsUnsaved = true;
     paths.push_back({"opers.bin saved (journal save)",
                      [](const std::string& d) { SampleHole(d); },
                      [](const std::string& d) {
@@ -303,7 +304,14 @@ bool OnlyOfficeTemps(const std::vector<std::string>& leftovers) {
 // one that had room gives the new file.
 // A command that writes several files (a conversion: data, then notes) may fail
 // after the first is replaced: each file is then still whole, old or new.
-void CheckFullDiskRun(const TRun& r, const TOutcome& o, const std::string& name, size_t files, int& failed) {
+void CheckFullDiskRun(const TRun& r, const TOutcome& o, const std::string& name, size_t files, bool unsaved,
+                      int& failed) {
+    if (Exited0(r) && unsaved && !o.New) {
+        ++failed;
+        EXPECT_TRUE(o.Old) << name << ": a failed write changed the file";
+        EXPECT_FALSE(r.Err.empty()) << name << ": did not say that nothing was saved";
+        return;
+    }
     if (Exited0(r)) {
         EXPECT_TRUE(o.New) << name << ": succeeded without writing the new version";
         return;
@@ -346,7 +354,7 @@ TEST_P(CrashInjection, FullDiskKeepsTheOldFile) {
             TSnapshot after = Snap(Result);
             TOutcome o = Compare(Before, Expected, after, P.Allowed);
             CheckFullDiskRun(r, o, P.Name + " on a tmpfs of " + std::to_string(size) + " bytes",
-                             P.Allowed.size(), t.FullDiskFailed);
+                             P.Allowed.size(), P.SucceedsUnsaved, t.FullDiskFailed);
             Check(after, t, "tmpfs of " + std::to_string(size) + " bytes");
             EXPECT_TRUE(OnlyOfficeTemps(o.Leftovers)) << "a failed write left its temporary file";
         }
@@ -360,7 +368,7 @@ TEST_P(CrashInjection, FullDiskKeepsTheOldFile) {
         TSnapshot after = Snap(Trial);
         TOutcome o = Compare(Before, Expected, after, P.Allowed);
         CheckFullDiskRun(r, o, P.Name + " under a file-size limit of " + std::to_string(bytes),
-                         P.Allowed.size(), t.FileLimitFailed);
+                         P.Allowed.size(), P.SucceedsUnsaved, t.FileLimitFailed);
         Check(after, t, "file-size limit " + std::to_string(bytes));
         EXPECT_TRUE(OnlyOfficeTemps(o.Leftovers)) << "a failed write left its temporary file";
     }
