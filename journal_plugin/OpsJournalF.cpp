@@ -6,6 +6,7 @@
 #include "Ops.h"
 #include "OpsPlugin.h"
 #include "OpsReport.h"
+#include "PartTyping.h"
 #include "RFlatEdit.h"
 #include "Translate.h"
 #include "misc.h"
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -96,12 +98,15 @@ TDateTime Now() {
     return FromQDate(now.date()) + TimeOfDay(now.time());
 }
 
-// The editor's date-time from its two pickers. A part the user left as shown
-// keeps the exact value it had, so that pickers showing milliseconds do not
-// round the journal's times.
+// The editor's date-time from its two pickers, which show minutes. A part the
+// user left as shown keeps the exact value it had (its seconds too); a time
+// typed is the time shown, to the minute.
 TDateTime Combine(TDateTime old, QDate date, QTime time) {
     TDateTime day = date == ToQDate(old) ? Midnight(old) : FromQDate(date);
-    TDateTime clock = time == ToQTime(old) ? old - Midnight(old) : TimeOfDay(time);
+    QTime was = ToQTime(old);
+    TDateTime clock = time.hour() == was.hour() && time.minute() == was.minute()
+                          ? old - Midnight(old)
+                          : TimeOfDay(QTime(time.hour(), time.minute()));
     return day + clock;
 }
 
@@ -164,13 +169,30 @@ QIcon SvgIcon(const QString& name, int size) {
     return *it;
 }
 
-// Kind choices of the editor: the entry's position is the kind code.
+// Kind choices of the editor: the entry's position is the kind code. Kind 0
+// reads as the list, the report and qdtool name it.
 // clang-format off
 constexpr std::array<const char*, 14> kKindChoices{
-    N_("Прочее"), N_("СПО"), N_("Бурение"), N_("Проработка"), N_("Промывка"), N_("Простой"), N_("ГИС"),
+    N_("Неизвестно"), N_("СПО"), N_("Бурение"), N_("Проработка"), N_("Промывка"), N_("Простой"), N_("ГИС"),
     N_("Ремонт"), N_("Наращивание"), N_("Расширка"), N_("Крепление скважины"), N_("ОЗЦ"), N_("Спуск ОК"),
     N_("ПЗР")};
 // clang-format on
+
+// The desktop's inactive-caption colour, as the main window's pane captions
+// take it: the theme's highlight softened towards its window colour.
+QColor InactiveCaption(const QPalette& p) {
+    QColor h = p.color(QPalette::Active, QPalette::Highlight);
+    QColor w = p.color(QPalette::Active, QPalette::Window);
+    auto mix = [](int a, int b) { return (a * 2 + b * 3) / 5; };
+    return QColor(mix(h.red(), w.red()), mix(h.green(), w.green()), mix(h.blue(), w.blue()));
+}
+
+// Whether `popup` (a drop-down list, a calendar, a menu) belongs to `owner`.
+bool PopupOf(const QWidget* owner, const QWidget* popup) {
+    for (const QWidget* w = popup; w; w = w->parentWidget())
+        if (w == owner) return true;
+    return false;
+}
 
 const QColor kDrillingBackground(221, 221, 255);
 const QColor kOverlapBackground(255, 222, 173);
@@ -299,6 +321,8 @@ TOpsJournalForm::TOpsJournalForm(QWidget* parent) : QDialog(parent) {
     List->setSelectionBehavior(QAbstractItemView::SelectRows);
     List->setSelectionMode(QAbstractItemView::SingleSelection);
     List->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the list (the arrows walk its rows) for the editor.
+    List->setTabKeyNavigation(false);
     List->setShowGrid(true);
     List->setWordWrap(false);
     List->setIconSize(QSize(16, 16));
@@ -333,9 +357,34 @@ TOpsJournalForm::TOpsJournalForm(QWidget* parent) : QDialog(parent) {
     CreateStatusBar(status);
     layout->addWidget(status);
 
+    SetTabOrder();
+    // Esc of an open drop-down list or calendar is its own (see eventFilter).
+    qApp->installEventFilter(this);
+
     SetModified(false);
     ShowInEditor(nullptr);
     UpdateStatusBar();
+}
+
+void TOpsJournalForm::SetTabOrder() {
+    // The filters, the list, then the editor top down; the status bar's
+    // buttons, when shown, after the note.
+    const std::vector<QWidget*> order{cbDate,          cbRace,      List,        OpCombo, dtpStartDate,
+                                      dtpStartTime,    dtpStopDate, dtpStopTime, Memo1,   OpenReportButton,
+                                      OpenFolderButton};
+    for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+bool TOpsJournalForm::eventFilter(QObject* watched, QEvent* event) {
+    // While a pop-up of this window is open, Esc closes only the pop-up: the
+    // window's own Esc (Закрыть) gives way to it.
+    if (event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        PopupOf(this, QApplication::activePopupWidget())) {
+        event->accept();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 TOpsJournalForm::~TOpsJournalForm() {
@@ -370,7 +419,7 @@ void TOpsJournalForm::CreateActions() {
              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "redo", [this] { ActionRedoExecute(); });
     ActionRedo->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    ActionSave = make("ActionSave", N_("Сохранить"), N_("Сохранить изменения"), {}, "save",
+    ActionSave = make("ActionSave", N_("Сохранить"), N_("Сохранить изменения"), QKeySequence::Save, "save",
                       [this] { ActionSaveExecute(); });
     ActionReport = make("ActionReport", N_("Отчёт"), N_("Отчёт"), Qt::Key_F5, "report",
                         [this] { ActionReportExecute(); });
@@ -419,18 +468,20 @@ QWidget* TOpsJournalForm::CreateTopBar() {
     tools->addSeparator();
     row->addWidget(tools);
 
-    // A panel in the inactive-caption colour with a bold caption and a list.
+    // A panel in the inactive-caption colour with a bold caption (its
+    // mnemonic goes to the list) and a list.
     auto panel = [bar, row](const char* name, const char* caption, TRFlatComboBox*& combo, int chars) {
         auto* p = new QWidget(bar);
         p->setObjectName(name);
         p->setAutoFillBackground(true);
         QPalette pal = p->palette();
-        pal.setColor(QPalette::Window, QColor(191, 205, 219));
+        pal.setColor(QPalette::Window, InactiveCaption(pal));
         p->setPalette(pal);
         auto* l = new QHBoxLayout(p);
         l->setContentsMargins(6, 0, 6, 0);
         l->setSpacing(6);
         auto* label = new QLabel(Tr(caption), p);
+        label->setObjectName(QString(name) + "Label");
         QFont bold = label->font();
         bold.setBold(true);
         label->setFont(bold);
@@ -441,14 +492,15 @@ QWidget* TOpsJournalForm::CreateTopBar() {
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         combo->setMinimumContentsLength(chars);
         combo->setMaxVisibleItems(20);
+        label->setBuddy(combo);
         l->addWidget(combo);
         row->addWidget(p);
     };
-    panel("DatePanel", N_("Дата"), cbDate, 12);
+    panel("DatePanel", N_("&Дата"), cbDate, 12);
     cbDate->setObjectName("cbDate");
     connect(cbDate, &QComboBox::currentIndexChanged, this,
             [this](int i) { Guarded([&] { cbDateChange(i); }); });
-    panel("RacePanel", N_("Рейс"), cbRace, 10);
+    panel("RacePanel", N_("&Рейс"), cbRace, 10);
     cbRace->setObjectName("cbRace");
     connect(cbRace, &QComboBox::currentIndexChanged, this,
             [this](int i) { Guarded([&] { cbRaceChange(i); }); });
@@ -468,32 +520,42 @@ QWidget* TOpsJournalForm::CreateRightPanel() {
     col->setContentsMargins(6, 4, 6, 4);
     col->setSpacing(3);
 
-    col->addWidget(new QLabel(Tr("Операция"), RightPanel));
+    // Each caption's mnemonic goes to the field below it.
+    auto caption = [this, col](const char* name, const char* text, QWidget* buddy) {
+        auto* label = new QLabel(Tr(text), RightPanel);
+        label->setObjectName(name);
+        label->setBuddy(buddy);
+        col->addWidget(label);
+    };
     OpCombo = new TRFlatComboBox(RightPanel);
     OpCombo->setObjectName("OpCombo");
     OpCombo->setMaxVisibleItems(30);
     for (const char* kind : kKindChoices) OpCombo->addItem(Tr(kind));
+    caption("OpLabel", N_("&Операция"), OpCombo);
     col->addWidget(OpCombo);
 
-    auto pickers = [this, col](const char* caption, const char* dateName, const char* timeName,
-                               QDateEdit*& date, QTimeEdit*& time) {
+    // Dates and times typed part by part; the journal is kept in minutes.
+    auto pickers = [this, col, caption](const char* label, const char* text, const char* dateName,
+                                        const char* timeName, QDateEdit*& date, QTimeEdit*& time) {
         col->addSpacing(4);
-        col->addWidget(new QLabel(Tr(caption), RightPanel));
-        auto* row = new QHBoxLayout;
-        row->setSpacing(4);
         date = new QDateEdit(RightPanel);
         date->setObjectName(dateName);
         date->setCalendarPopup(true);
         date->setDisplayFormat(PickerDateFormat());
+        TPartTyping::Install(date);
         time = new QTimeEdit(RightPanel);
         time->setObjectName(timeName);
-        time->setDisplayFormat("HH:mm:ss");
+        time->setDisplayFormat("HH:mm");
+        TPartTyping::Install(time);
+        caption(label, text, date);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(4);
         row->addWidget(date, 3);
         row->addWidget(time, 2);
         col->addLayout(row);
     };
-    pickers(N_("Начало"), "dtpStartDate", "dtpStartTime", dtpStartDate, dtpStartTime);
-    pickers(N_("Окончание"), "dtpStopDate", "dtpStopTime", dtpStopDate, dtpStopTime);
+    pickers("StartLabel", N_("&Начало"), "dtpStartDate", "dtpStartTime", dtpStartDate, dtpStartTime);
+    pickers("StopLabel", N_("Оконч&ание"), "dtpStopDate", "dtpStopTime", dtpStopDate, dtpStopTime);
     connect(dtpStartDate, &QDateEdit::dateChanged, this, &TOpsJournalForm::StartPickersChanged);
     connect(dtpStartTime, &QTimeEdit::timeChanged, this, &TOpsJournalForm::StartPickersChanged);
     connect(dtpStopDate, &QDateEdit::dateChanged, this, &TOpsJournalForm::StopPickersChanged);
@@ -502,8 +564,15 @@ QWidget* TOpsJournalForm::CreateRightPanel() {
     col->addSpacing(4);
     Memo1 = new QPlainTextEdit(RightPanel);
     Memo1->setObjectName("Memo1");
+    // Notes are lines of text: Tab goes on to the next field.
+    Memo1->setTabChangesFocus(true);
     connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
-        if (!FLoadingEditor) FEditNote = MemoToNote(Memo1->toPlainText());
+        if (FLoadingEditor) return;
+        FEditNote = MemoToNote(Memo1->toPlainText());
+        UpdateSaveAction();
+    });
+    connect(OpCombo, &QComboBox::currentIndexChanged, this, [this] {
+        if (!FLoadingEditor) UpdateSaveAction();
     });
     col->addWidget(Memo1, 1);
     return RightPanel;
@@ -662,7 +731,7 @@ void TOpsJournalForm::SetFiltered(bool value) {
 
 void TOpsJournalForm::UpdateActions() {
     ActionAdd->setEnabled(!Filtered() && Operations());
-    ActionSave->setEnabled(FModified);
+    UpdateSaveAction();
     ActionUndo->setEnabled(FHistory.CanUndo());
     ActionRedo->setEnabled(FHistory.CanRedo());
 }
@@ -778,11 +847,15 @@ void TOpsJournalForm::SetStopDateTime(TDateTime value) {
 }
 
 void TOpsJournalForm::StartPickersChanged() {
-    if (!FLoadingEditor) FEditStart = Combine(FEditStart, dtpStartDate->date(), dtpStartTime->time());
+    if (FLoadingEditor) return;
+    FEditStart = Combine(FEditStart, dtpStartDate->date(), dtpStartTime->time());
+    UpdateSaveAction();
 }
 
 void TOpsJournalForm::StopPickersChanged() {
-    if (!FLoadingEditor) FEditStop = Combine(FEditStop, dtpStopDate->date(), dtpStopTime->time());
+    if (FLoadingEditor) return;
+    FEditStop = Combine(FEditStop, dtpStopDate->date(), dtpStopTime->time());
+    UpdateSaveAction();
 }
 
 void TOpsJournalForm::ShowInEditor(const TOperation* op) {
@@ -803,21 +876,41 @@ void TOpsJournalForm::ShowInEditor(const TOperation* op) {
         OpCombo->setCurrentIndex(-1);
     }
     RightPanel->setEnabled(op != nullptr);
+    UpdateSaveAction();
+}
+
+const TOperation* TOpsJournalForm::LoadedOperation() const {
+    const TOperations* ops = Operations();
+    return ops && FLoadedIndex >= 0 && FLoadedIndex < ops->Count() ? ops->GetOperation(FLoadedIndex)
+                                                                   : nullptr;
+}
+
+TOpValues TOpsJournalForm::EditorValues(const TOperation& op) const {
+    // With no kind chosen, the operation keeps its own.
+    int kind = OpCombo->currentIndex();
+    return {FEditStart, FEditStop, kind >= 0 ? kind : op.Kind(), FEditNote};
+}
+
+bool TOpsJournalForm::EditorChanged() const {
+    const TOperation* op = LoadedOperation();
+    if (!op) return false;
+    TOpValues values = EditorValues(*op);
+    return values.Start != op->Start() || values.Stop != op->Stop() || values.Kind != op->Kind() ||
+           values.Text != op->Text();
+}
+
+void TOpsJournalForm::UpdateSaveAction() {
+    if (ActionSave) ActionSave->setEnabled(FModified || EditorChanged());
 }
 
 bool TOpsJournalForm::StoreEditor(int* follow) {
     TOperations* ops = Operations();
-    if (FLoadedIndex < 0 || !ops || FLoadedIndex >= ops->Count()) {
+    if (!LoadedOperation()) {
         FLoadedIndex = -1;
         return true;
     }
-    const TOperation& op = *ops->GetOperation(FLoadedIndex);
-    // With no kind chosen, the operation keeps its own.
-    int kind = OpCombo->currentIndex();
-    TOpValues values{FEditStart, FEditStop, kind >= 0 ? kind : op.Kind(), FEditNote};
-    if (values.Start == op.Start() && values.Stop == op.Stop() && values.Kind == op.Kind() &&
-        values.Text == op.Text())
-        return true;
+    if (!EditorChanged()) return true;
+    TOpValues values = EditorValues(*ops->GetOperation(FLoadedIndex));
     TStoreCheck check = CheckStore(*ops, FLoadedIndex, values);
     bool trim = !check.Overlapped.empty();
     bool agreed = true;
@@ -937,7 +1030,7 @@ void TOpsJournalForm::SetModified(bool value) {
     if (Hole()) title += Q(Hole()->Caption());
     if (FModified) title += Tr(" [изменён]");
     setWindowTitle(title);
-    if (ActionSave) ActionSave->setEnabled(FModified);
+    UpdateSaveAction();
 }
 
 // ---------------------------------------------------------------- closing

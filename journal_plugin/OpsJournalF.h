@@ -141,6 +141,9 @@ public:
     int Percents = 0;
     int LastPercents = 0;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 public slots:
     // Closing goes through FormClose: the editor is stored and unsaved changes
     // are saved, discarded or the window stays, as the user answers.
@@ -151,6 +154,8 @@ private:
     QWidget* CreateTopBar();
     QWidget* CreateRightPanel();
     void CreateStatusBar(QWidget* bar);
+    // Filters, list, editor fields top down, note.
+    void SetTabOrder();
     void TranslateTexts();
 
     void FillLists();
@@ -182,6 +187,14 @@ private:
     // editor keeps the user's values and the loaded row stays selected.
     // `follow`, a journal position, moves along with its operation.
     bool StoreEditor(int* follow = nullptr);
+    // The operation the editor shows, if any.
+    const TOperation* LoadedOperation() const;
+    // What the editor would store into `op`.
+    TOpValues EditorValues(const TOperation& op) const;
+    // The editor differs from the loaded operation.
+    bool EditorChanged() const;
+    // Save is offered while the journal or the editor holds changes.
+    void UpdateSaveAction();
     // StoreEditor for a verb: the stored operation stays selected and loaded.
     bool StoreEditorFirst();
     // One step back (undo) or forth (redo) in the history, the editor stored first.

@@ -12,8 +12,11 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
@@ -99,6 +102,53 @@ protected:
         ASSERT_EQ(form->SelectedIndex(), row);
     }
     std::vector<Op> Journal() const { return Content(*hole->Operations()); }
+
+    // ---- the keyboard: keys go to the focused widget, as a user types them
+
+    // The window's shortcuts and mnemonics reach an active window only.
+    void Activate() {
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    // Where keys go: an open pop-up takes them, else the focused widget.
+    static QWidget* Focused() {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            return popup->focusWidget() ? popup->focusWidget() : popup;
+        return QApplication::focusWidget();
+    }
+    static void Key(Qt::Key key, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(Focused(), key, mods); }
+    // One key event per character (Cyrillic included).
+    static void Type(const QString& text) {
+        for (QChar c : text) {
+            Qt::Key key = c.isDigit() ? Qt::Key(Qt::Key_0 + c.digitValue()) : Qt::Key_unknown;
+            QTest::sendKeyEvent(QTest::Click, Focused(), key, QString(c), {});
+        }
+    }
+    // The list's popup menu over its current row, as the Menu key or a
+    // right click asks for it.
+    void ListMenu(QContextMenuEvent::Reason reason) const {
+        QPoint at = List()->visualRect(List()->currentIndex()).center();
+        QContextMenuEvent menu(reason, at, List()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(List()->viewport(), &menu);
+    }
+    // Where the focus is: the widget's name, and in a date or time picker the
+    // part selected ("dtpStartTime/mm").
+    static std::string Where() {
+        QWidget* w = Focused();
+        if (!w) return "none";
+        std::string name = w->objectName().toStdString();
+        if (auto* picker = qobject_cast<QDateTimeEdit*>(w)) {
+            switch (picker->currentSection()) {
+            case QDateTimeEdit::DaySection: return name + "/dd";
+            case QDateTimeEdit::MonthSection: return name + "/MM";
+            case QDateTimeEdit::YearSection: return name + "/yyyy";
+            case QDateTimeEdit::HourSection: return name + "/HH";
+            case QDateTimeEdit::MinuteSection: return name + "/mm";
+            default: return name + "/?";
+            }
+        }
+        return name;
+    }
 
     TempDir dir;
     std::ostringstream hostOut;
@@ -251,7 +301,9 @@ TEST_F(JournalFormTest, AddInsertsBeforeTheLoadedOperation) {
     EXPECT_EQ(Journal()[3], (Op{Jan(6, 4), Jan(6, 5), 2, "правка"}));  // the editor was stored first
     EXPECT_EQ(form->SelectedIndex(), 2);
     EXPECT_EQ(form->LoadedIndex(), 2);
-    EXPECT_EQ(Child<QComboBox>("OpCombo")->currentText().toStdString(), "Прочее");
+    // Kind 0, named in the editor as in the list.
+    EXPECT_EQ(Child<QComboBox>("OpCombo")->currentText().toStdString(), "Неизвестно");
+    EXPECT_EQ(Cell(2, 2).toStdString(), "Неизвестно");
     EXPECT_TRUE(form->Modified());
 }
 
@@ -564,7 +616,9 @@ TEST_F(JournalFormTest, OverlapAsksAndFollowsTheAnswer) {
         EXPECT_EQ(Journal(), c.journal);
         EXPECT_EQ(form->SelectedIndex(), c.selected);
         EXPECT_EQ(form->Modified(), c.answer == QMessageBox::Yes);
-        if (c.answer == QMessageBox::No) EXPECT_EQ(form->StopDateTime(), Jan(6, 4, 30));
+        if (c.answer == QMessageBox::No) {
+            EXPECT_EQ(form->StopDateTime(), Jan(6, 4, 30));
+        }
         form.reset();
     }
 }
@@ -749,6 +803,278 @@ TEST_F(JournalFormTest, SavedReportIsNamedInTheStatusBarWithOpenAndOpenFolder) {
     QTest::mouseClick(folder, Qt::LeftButton);
     EXPECT_EQ(ReadFileBytes(opener.Log), report + "\n" + dir.Path("reports") + "\n");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);  // nothing to answer
+}
+
+// ---------------------------------------------------------------- the keyboard
+
+TEST_F(JournalFormTest, TabWalksFiltersListAndEditorPartByPartBothWays) {
+    Open();
+    Activate();
+    // Every place Tab stops at, from the day filter to the note.
+    // clang-format off
+    const std::vector<std::string> stops{
+        "cbDate", "cbRace", "List", "OpCombo",
+        "dtpStartDate/dd", "dtpStartDate/MM", "dtpStartDate/yyyy", "dtpStartTime/HH", "dtpStartTime/mm",
+        "dtpStopDate/dd", "dtpStopDate/MM", "dtpStopDate/yyyy", "dtpStopTime/HH", "dtpStopTime/mm",
+        "Memo1"};
+    // clang-format on
+    // Where the focus is, and then after each press.
+    auto walk = [](Qt::Key key, Qt::KeyboardModifiers mods, size_t presses) {
+        std::vector<std::string> walked{Where()};
+        while (walked.size() <= presses) {
+            Key(key, mods);
+            walked.push_back(Where());
+        }
+        return walked;
+    };
+    Child<QComboBox>("cbDate")->setFocus(Qt::TabFocusReason);
+    std::vector<std::string> forward = stops;
+    forward.push_back("cbDate");  // and round again
+    EXPECT_EQ(walk(Qt::Key_Tab, {}, stops.size()), forward);
+
+    // Shift+Tab the same way back from the note.
+    Child<QPlainTextEdit>("Memo1")->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(walk(Qt::Key_Backtab, Qt::ShiftModifier, stops.size() - 1),
+              std::vector<std::string>(stops.rbegin(), stops.rend()));
+    EXPECT_EQ(Journal(), kJournal);  // walking changes nothing
+    EXPECT_FALSE(form->Modified());
+}
+
+TEST_F(JournalFormTest, EditedFromOpeningToSaveWithKeysOnly) {
+    Open();
+    Activate();
+    ASSERT_EQ(Where(), "cbDate");  // the window opens on the first filter
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(Where(), "List");
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    ASSERT_EQ(form->LoadedIndex(), 2);  // 6 Jan 04:00 - 05:00, drilling
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_Down);  // kind 3 after 2
+    EXPECT_EQ(Child<QComboBox>("OpCombo")->currentText().toStdString(), "Проработка");
+    for (int i = 0; i < 4; ++i) Key(Qt::Key_Tab);  // day, month, year of the start date, on to its time
+    ASSERT_EQ(Where(), "dtpStartTime/HH");
+    Type("04");  // the picker moves on to the minutes by itself...
+    Key(Qt::Key_Tab);  // ... and Tab stays there
+    Type("15");
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(Where(), "dtpStopDate/dd");
+    for (int i = 0; i < 3; ++i) Key(Qt::Key_Tab);
+    ASSERT_EQ(Where(), "dtpStopTime/HH");
+    Type("0445");  // without Tab between the parts
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(Where(), "Memo1");
+    Type("по ключам");
+    EXPECT_TRUE(Action("ActionSave")->isEnabled());  // the editor's changes can be saved
+    Key(Qt::Key_S, Qt::ControlModifier);
+
+    std::vector<Op> expected = kJournal;
+    expected[2] = {Jan(6, 4, 15), Jan(6, 4, 45), 3, "по ключам"};
+    EXPECT_EQ(FileContent(JournalFile()), expected);
+    EXPECT_FALSE(form->Modified());
+    EXPECT_EQ(form->LoadedIndex(), 2);
+    EXPECT_EQ(Where(), "Memo1");
+}
+
+TEST_F(JournalFormTest, MnemonicsOfTheCaptionsFocusTheirFields) {
+    Open();
+    Activate();
+    struct Case {
+        const char* label;
+        const char* text;
+        char16_t letter;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"DatePanelLabel", "&Дата", u'Д', "cbDate"},      {"RacePanelLabel", "&Рейс", u'Р', "cbRace"},
+        {"OpLabel", "&Операция", u'О', "OpCombo"},        {"StartLabel", "&Начало", u'Н', "dtpStartDate"},
+        {"StopLabel", "Оконч&ание", u'А', "dtpStopDate"},
+    };
+    List()->setFocus();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto* label = Child<QLabel>(c.label);
+        EXPECT_EQ(label->text().toStdString(), c.text);
+        EXPECT_EQ(label->buddy(), Child<QWidget>(c.field));
+        QTest::sendKeyEvent(QTest::Click, Focused(), Qt::Key(c.letter), QString(QChar(c.letter)).toLower(),
+                            Qt::AltModifier);
+        EXPECT_EQ(Focused(), Child<QWidget>(c.field));
+    }
+}
+
+TEST_F(JournalFormTest, EscClosesAnOpenPopUpOnlyAndThenTheWindow) {
+    Open();
+    Activate();
+    // Each pop-up opened from the keyboard: F4 on a list or a date picker,
+    // the menu of the list.
+    const std::vector<std::pair<const char*, std::function<void()>>> popups{
+        {"cbDate", [&] { Key(Qt::Key_F4); }},
+        {"cbRace", [&] { Key(Qt::Key_F4); }},
+        {"OpCombo", [&] { Key(Qt::Key_F4); }},
+        {"dtpStartDate", [&] { Key(Qt::Key_F4); }},
+        {"dtpStopDate", [&] { Key(Qt::Key_Down, Qt::AltModifier); }},
+        {"List", [&] { ListMenu(QContextMenuEvent::Keyboard); }},
+    };
+    for (const auto& [name, open] : popups) {
+        SCOPED_TRACE(name);
+        Child<QWidget>(name)->setFocus();
+        open();
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        Key(Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+        EXPECT_TRUE(form->isVisible());
+    }
+    EXPECT_EQ(Journal(), kJournal);
+    // A day chosen in the calendar from the keyboard: the last operation
+    // ends a day later.
+    ClickRow(4);
+    Child<QWidget>("dtpStopDate")->setFocus();
+    Key(Qt::Key_F4);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+    EXPECT_EQ(form->StopDateTime(), kJournal[4].stop + 1);
+    EXPECT_TRUE(form->isVisible());
+
+    Child<QWidget>("List")->setFocus();
+    qtest::AnswerNextBox(QMessageBox::No);  // the changed stop is not kept
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(JournalFormTest, TimePickersShowMinutesAndTakeDigitsWhereClicked) {
+    // The start of row 2 has seconds, which the pickers do not show.
+    std::vector<Op> journal = kJournal;
+    journal[2].start += 29 * a60STime / 60;
+    Open(&journal);
+    Activate();
+    ClickRow(2);
+    auto* start = Child<QTimeEdit>("dtpStartTime");
+    auto* stop = Child<QTimeEdit>("dtpStopTime");
+    EXPECT_EQ(start->displayFormat().toStdString(), "HH:mm");
+    EXPECT_EQ(start->text().toStdString(), "04:00");
+
+    // A single click into a part, then digits: the part under the cursor
+    // takes them.
+    auto clickAt = [](QTimeEdit* picker, int position) {
+        auto* line = picker->findChild<QLineEdit*>();
+        int x = 0;
+        while (x < line->width() && line->cursorPositionAt(QPoint(x, line->height() / 2)) < position) ++x;
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(x, line->height() / 2));
+        QApplication::processEvents();
+    };
+    struct Case {
+        const char* name;
+        int position;  // of the cursor in "hh:mm"
+        const char* digits;
+        const char* stop;  // shown afterwards
+    };
+    const Case cases[] = {
+        {"into the hours", 1, "03", "03:00"},
+        {"into the minutes", 4, "45", "03:45"},
+        {"one digit into the hours", 0, "7", "07:45"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clickAt(stop, c.position);
+        Type(c.digits);
+        EXPECT_EQ(stop->text().toStdString(), c.stop);
+    }
+    // Back to 05:00, the operation's own stop: only the note is changed, and
+    // the start keeps its seconds.
+    clickAt(stop, 1);
+    Type("0500");
+    Child<QPlainTextEdit>("Memo1")->setPlainText("только примечание");
+    ClickRow(3);
+    EXPECT_EQ(Journal()[2], (Op{journal[2].start, Jan(6, 5), 2, "только примечание"}));
+
+    // A start typed is the start shown: its seconds go.
+    ClickRow(2);
+    clickAt(start, 4);
+    Type("10");
+    ClickRow(3);
+    EXPECT_EQ(Journal()[2].start, Jan(6, 4, 10));
+}
+
+TEST_F(JournalFormTest, FilterPanelsTakeTheThemesInactiveCaptionColour) {
+    const QPalette saved = QApplication::palette();
+    QPalette theme = saved;
+    theme.setColor(QPalette::Highlight, QColor(0, 255, 0));
+    theme.setColor(QPalette::Window, QColor(255, 255, 255));
+    QApplication::setPalette(theme);
+    Open();
+    for (const char* panel : {"DatePanel", "RacePanel"}) {
+        SCOPED_TRACE(panel);
+        // Two fifths of the highlight over three fifths of the window colour.
+        EXPECT_EQ(Child<QWidget>(panel)->palette().color(QPalette::Window), QColor(153, 255, 153));
+    }
+    form.reset();
+    QApplication::setPalette(saved);
+}
+
+TEST_F(JournalFormTest, InsertDeleteAndF5KeysAndThePopupMenu) {
+    // On row 3 (kind 20 between drilling and idle: a delete merges nothing),
+    // with "ab" typed into its note and the cursor before the "a".
+    auto popupMenu = [&](const char* action) {
+        ListMenu(QContextMenuEvent::Mouse);
+        auto* popup = Child<QMenu>("PopupMenu1");
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+        QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(Action(action)).center());
+    };
+    struct Case {
+        const char* name;
+        const char* focus;
+        std::function<void()> press;
+        int count;  // rows afterwards
+        const char* note;  // of row 3 afterwards
+    };
+    const Case cases[] = {
+        {"Insert adds before the row, the note stored first", "List", [&] { Key(Qt::Key_Insert); }, 6, ""},
+        {"Delete deletes the row", "List", [&] { Key(Qt::Key_Delete); }, 4, ""},
+        {"Delete in the note deletes a character", "Memo1", [&] { Key(Qt::Key_Delete); }, 5, "b"},
+        {"menu Добавить", "List", [&] { popupMenu("ActionAdd"); }, 6, ""},
+        {"menu Удалить", "List", [&] { popupMenu("ActionDelete"); }, 4, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open();
+        Activate();
+        ClickRow(3);
+        auto* memo = Child<QPlainTextEdit>("Memo1");
+        memo->setPlainText("ab");
+        memo->moveCursor(QTextCursor::Start);
+        Child<QWidget>(c.focus)->setFocus();
+        c.press();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(form->Count(), c.count);
+        EXPECT_EQ(form->SelectedIndex(), 3);
+        EXPECT_EQ(memo->toPlainText().toStdString(), c.note);
+        if (c.count == 6) {
+            EXPECT_EQ(Journal()[4].note, "ab");
+        }
+        if (c.count == 4) {  // the drilling before closes the gap
+            EXPECT_EQ(Journal(),
+                      (std::vector<Op>{kJournal[0], kJournal[1], {Jan(6, 4), Jan(6, 7), 2}, kJournal[4]}));
+        }
+    }
+
+    // F5 starts the report, the editor stored first (the report fails here
+    // for want of a template, and says so in a box).
+    TConsoleHost noTemplates{{dir.Path("reports"), dir.Dir("no-templates"), "ru", 1}, hostOut};
+    plugin.Init(&noTemplates);
+    Open();
+    Activate();
+    ClickRow(3);
+    Child<QPlainTextEdit>("Memo1")->setPlainText("F5");
+    List()->setFocus();
+    QString error;
+    qtest::AnswerNextBox(QMessageBox::Ok, &error);
+    Key(Qt::Key_F5);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(Journal()[3].note, "F5");
+    plugin.Init(&host);
 }
 
 }  // namespace
