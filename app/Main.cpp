@@ -12,6 +12,8 @@
 #include "QdPluginHost.h"
 #include "QtText.h"
 #include "RaceSpans.h"
+#include "TreeFind.h"
+#include "TreeLoader.h"
 #include "hhelp.h"
 #include "plugins.h"
 #include "uLocalizeManager.h"
@@ -22,12 +24,14 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
@@ -37,13 +41,17 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include <functional>
+#include <unordered_map>
 
 namespace {
 
 constexpr int kSelectionDelayMs = 300;
 constexpr int kSplitterWidth = 6;
 constexpr int kSplitterMinimum = 50;
+// How long loading the tree waits for the search before the window goes on:
+// a small data directory shows at once, a big one is searched meanwhile.
+constexpr int kQuickLoadMs = 50;
+constexpr int kSearchCountMs = 100;
 
 // The long part of a hint: the text after the first "|", or all of it.
 QString LongHint(const QString& hint) {
@@ -63,6 +71,17 @@ public:
         QStyledItemDelegate::paint(painter, opt, index);
     }
 };
+
+// A widget of `top` over `body`, which takes the height left.
+QWidget* Stacked(QWidget* top, QWidget* body) {
+    auto* w = new QWidget;
+    auto* layout = new QVBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(top);
+    layout->addWidget(body, 1);
+    return w;
+}
 
 // Keeps a window inside the screen it would show on.
 QRect OnScreen(QRect r) {
@@ -135,6 +154,8 @@ TMainForm::TMainForm(const TOptions& options) : FOptions(options) {
 
 TMainForm::~TMainForm() {
     qApp->removeEventFilter(this);
+    FLoader->Cancel();
+    FSearchTimer.stop();
     FSelTimer.stop();
     FSpans->Clear();
     FInspector->Clear();
@@ -163,17 +184,11 @@ QLabel* TMainForm::PaneTitle(const char* name) {
 }
 
 void TMainForm::CreateViews() {
-    auto pane = [](QLabel* title, QWidget* body) {
-        auto* w = new QWidget;
-        auto* layout = new QVBoxLayout(w);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        layout->addWidget(title);
-        layout->addWidget(body, 1);
-        return w;
-    };
-
     FSpans = new TRaceSpanLoader(this, TRaceSpanLoader::TMode(FOptions.SpanMode));
+    FLoader = new TTreeLoader(this);
+    connect(FLoader, &TTreeLoader::Loaded, this, &TMainForm::TreeReady);
+    FSearchTimer.setInterval(kSearchCountMs);
+    connect(&FSearchTimer, &QTimer::timeout, this, &TMainForm::ShowSearchCount);
     FTreeModel = new TObjTreeModel(FSpans, this);
     FTree = new QTreeView;
     FTree->setObjectName("ObjectTree");
@@ -196,10 +211,6 @@ void TMainForm::CreateViews() {
     connect(header, &QHeaderView::sectionResized, this, [header](int section, int, int size) {
         if (section == TObjTreeModel::colObject && size < 100) header->resizeSection(section, 100);
     });
-    connect(FTree, &QTreeView::expanded, this,
-            [this](const QModelIndex& i) { FTreeModel->SetExpanded(i, true); });
-    connect(FTree, &QTreeView::collapsed, this,
-            [this](const QModelIndex& i) { FTreeModel->SetExpanded(i, false); });
     connect(FTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { FSelTimer.start(); });
     FSelTimer.setInterval(kSelectionDelayMs);
@@ -246,11 +257,11 @@ void TMainForm::CreateViews() {
 
     FVSplit = new QSplitter(Qt::Vertical);
     FVSplit->setObjectName("ParamsSplitter");
-    FVSplit->addWidget(pane(FParamsTitle, FInspector));
-    FVSplit->addWidget(pane(FReportsTitle, FReports));
+    FVSplit->addWidget(Stacked(FParamsTitle, FInspector));
+    FVSplit->addWidget(Stacked(FReportsTitle, FReports));
     FHSplit = new QSplitter(Qt::Horizontal);
     FHSplit->setObjectName("TreeSplitter");
-    FHSplit->addWidget(pane(FTreeTitle, FTree));
+    FHSplit->addWidget(Stacked(FTreeTitle, CreateTreeBody()));
     FHSplit->addWidget(FVSplit);
     for (QSplitter* s : {FHSplit, FVSplit}) {
         s->setHandleWidth(kSplitterWidth);
@@ -275,6 +286,10 @@ void TMainForm::CreateViews() {
     FNoticePanel->setObjectName("NoticePanel");
     FNoticePanel->hide();
     statusBar()->addWidget(FNoticePanel, 1);
+    FSearchPanel = new QLabel;
+    FSearchPanel->setObjectName("SearchPanel");
+    FSearchPanel->hide();
+    statusBar()->addWidget(FSearchPanel);
     FSkippedButton = new QToolButton;
     FSkippedButton->setObjectName("SkippedButton");
     FSkippedButton->setAutoRaise(true);
@@ -284,6 +299,37 @@ void TMainForm::CreateViews() {
     connect(FSkippedButton, &QToolButton::clicked, this, &TMainForm::ShowSkipped);
     statusBar()->addPermanentWidget(FSkippedButton);
     setMinimumSize(400, 400);
+}
+
+QWidget* TMainForm::CreateTreeBody() {
+    FFilter = new QLineEdit;
+    FFilter->setObjectName("TreeFilter");
+    FFilter->setClearButtonEnabled(true);
+    connect(FFilter, &QLineEdit::textChanged, this, &TMainForm::ApplyFind);
+    FActionFind = new QAction(this);
+    FActionFind->setObjectName("ActionFind");
+    FActionFind->setShortcut(QKeySequence::Find);
+    FActionFind->setShortcutContext(Qt::WindowShortcut);
+    connect(FActionFind, &QAction::triggered, this, [this] {
+        FFilter->setFocus(Qt::ShortcutFocusReason);
+        FFilter->selectAll();
+    });
+    addAction(FActionFind);
+
+    FTreeNote = new QLabel;
+    FTreeNote->setObjectName("TreeNote");
+    FTreeNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    FTreeNote->setWordWrap(true);
+    FTreeNote->setMargin(8);
+    FTreeNote->setTextFormat(Qt::RichText);
+    FTreeNote->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    // "Файл → Параметры" in the line opens the settings dialog.
+    connect(FTreeNote, &QLabel::linkActivated, this, [this] { EditProperties(); });
+    FTreeStack = new QStackedWidget;
+    FTreeStack->setObjectName("TreeStack");
+    FTreeStack->addWidget(FTree);
+    FTreeStack->addWidget(FTreeNote);
+    return Stacked(FFilter, FTreeStack);
 }
 
 void TMainForm::CreateMenu() {
@@ -363,6 +409,14 @@ bool TMainForm::WriteSettings() {
 // ---------------------------------------------------------------- language and texts
 
 void TMainForm::ApplyLanguage(const std::string& code) {
+    // The tree is read again for its captions in the new language; the rows
+    // open and the focused one stay.
+    if (FRoot && !FLoader->Busy()) {
+        FKeepTree = std::make_unique<TTreeState>();
+        FKeepTree->Open = OpenRowKeys();
+        if (TGeoObject* current = FTreeModel->Object(FTree->currentIndex()))
+            FKeepTree->Current = TreeKey(current);
+    }
     FLang = code;
     TLocalizeManager::Instance().SetActiveLanguage(code);
     UseQtTranslations(code);
@@ -388,6 +442,12 @@ void TMainForm::Retranslate() {
     // Hint: a short part for tool tips, then after "|" the long part for the status bar.
     FActionAbout->setStatusTip(Tr("О программе...") + "|" + Tr("Информация об авторах"));
     FTreeTitle->setText(Tr("Объекты"));
+    FFilter->setPlaceholderText(Tr("Найти в дереве (Ctrl+F)"));
+    FFilter->setToolTip(
+        Tr("Площади, скважины и рейсы с этим текстом в названии или имени папки; Esc очищает поле"));
+    FActionFind->setText(Tr("Найти в дереве"));
+    ShowSearchCount();
+    UpdateTreeNote();
     if (FLoadedObj) {
         FParamsTitle->setText(Tr("Параметры: ") + ToQ(FLoadedObj->Caption()));
         FReportsTitle->setText(Tr("Отчеты: ") + ToQ(FLoadedObj->Caption()));
@@ -437,61 +497,206 @@ void TMainForm::ShowAbout() {
 
 void TMainForm::LoadTree() {
     // Edits that cannot be written are not thrown away with the old tree.
-    if (!CommitAndSave()) return;
+    if (!CommitAndSave()) {
+        FKeepTree.reset();
+        return;
+    }
     ShowNoObject();
     FSelTimer.stop();
-    FTree->setUpdatesEnabled(false);
     FSpans->Clear();
     FTreeModel->SetRoot(nullptr);
+    FFirstFound = nullptr;
     FRoot.reset();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool failed = false;
-    try {
-        // An empty setting names no directory: it must not mean the file
-        // system's root or the current directory.
-        if (!FPath.empty()) FRoot = std::make_unique<TRoot>(FPath);
-        FTreeModel->SetRoot(FRoot.get());
-    } catch (const std::exception&) {
-        failed = true;
-    }
-    QApplication::restoreOverrideCursor();
-    FitTreeColumns();
+    FSearchCancelled = false;
+    FLoader->Start(FPath);
+    if (FLoader->Wait(kQuickLoadMs)) return;
+    // A big directory: the window goes on while it is searched.
+    ShowSearchCount();
+    FSearchTimer.start();
+    UpdateTreeNote();
+}
+
+bool TMainForm::TreeLoading() const { return FLoader->Busy(); }
+
+void TMainForm::TreeReady() {
+    std::unique_ptr<TTreeLoader::TTree> tree = FLoader->Take();
+    if (!tree) return;
+    FSearchTimer.stop();
+    FSearchCancelled = !tree->Complete;
+    ShowSearchCount();
+    FTree->setUpdatesEnabled(false);
+    FRoot = std::move(tree->Root);
+    FTreeModel->SetRoot(FRoot.get(), std::move(tree->Index));
+    const int need = FitTreeColumns();
+    if (!FTreePaneSized) WidenTreePane(need);
     FTreeLoaded = true;
     FTree->setCurrentIndex({});
     FTree->selectionModel()->clearSelection();
+    // The find stays over a reload; the rows open before the find are the
+    // user's again when it is cleared.
+    std::vector<TGeoObject*> open = FTreeModel->SetFind(FromQ(FFilter->text()), &FFirstFound);
+    if (FKeepTree) {
+        std::vector<TGeoObject*> kept = FTreeModel->Index().ObjectsOf(FKeepTree->Open);
+        open.insert(open.end(), kept.begin(), kept.end());
+        std::vector<TGeoObject*> current = FTreeModel->Index().ObjectsOf({FKeepTree->Current});
+        OpenRows(open, current.empty() ? nullptr : current.front());
+        FKeepTree.reset();
+    } else {
+        OpenRows(open, nullptr);
+    }
     FTree->setUpdatesEnabled(true);
     FSelTimer.start();
     Retranslate();
-    if (failed)
+    emit TreeLoaded();
+    if (tree->Failed)
         QMessageBox::warning(
             this, ApplicationTitle(),
             Tr("Ошибка при загрузке данных") + "\r\n" + Tr("Проверьте правильность задания пути."));
 }
 
-void TMainForm::FitTreeColumns() {
-    // The designed widths (180, 140, 71 pixels) are the least; the desktop's
-    // font may need more for captions, times and depths to show whole.
+void TMainForm::ShowSearchCount() {
+    const bool loading = FLoader->Busy();
+    FSearchPanel->setVisible(loading || FSearchCancelled);
+    if (loading)
+        FSearchPanel->setText(Tr("Поиск: %1 папок").arg(FLoader->Dirs()));
+    else if (FSearchCancelled)
+        FSearchPanel->setText(Tr("Поиск прерван: %1 папок").arg(FLoader->Dirs()));
+}
+
+QLabel* TMainForm::TreeNote() const { return FTreeStack->currentWidget() == FTreeNote ? FTreeNote : nullptr; }
+
+void TMainForm::UpdateTreeNote() {
+    // "Файл → Параметры" as the menu shows it, a link to the dialog.
+    const QString settings = QString("<a href=\"settings\">%1 → %2</a>").arg(Tr("Файл"), Tr("Параметры"));
+    const QString dir = DisplayName(FPath).toHtmlEscaped();
+    const QString other = "<br>" + Tr("Выберите другую папку: %1.").arg(settings);
+    QString note;
+    if (FLoader->Busy())
+        note = Tr("Идёт поиск скважин в папке данных \"%1\".").arg(dir) + "<br>" +
+               Tr("Esc прерывает поиск и показывает найденное.");
+    else if (FPath.empty())
+        note = Tr("Папка данных не задана.") + "<br>" + Tr("Выберите её: %1.").arg(settings);
+    else if (!DirectoryExists(FPath))
+        note = Tr("Папка данных \"%1\" не найдена.").arg(dir) + other;
+    else if (FRoot && FRoot->ItemCount() == 0 && FSearchCancelled)
+        note = Tr("Поиск в папке данных \"%1\" прерван, скважин не найдено.").arg(dir) + other;
+    else if (FRoot && FRoot->ItemCount() == 0)
+        note =
+            Tr("В папке данных \"%1\" нет ни одной скважины (папки с файлом inpgti.ini).").arg(dir) + other;
+    else if (FTreeModel->rowCount() == 0 && !FFilter->text().isEmpty())
+        note = Tr("Ничего не найдено по \"%1\".").arg(FFilter->text().toHtmlEscaped()) + "<br>" +
+               Tr("Esc в поле поиска очищает его.");
+    FTreeNote->setText(note);
+    FTreeStack->setCurrentWidget(note.isEmpty() ? static_cast<QWidget*>(FTree) : FTreeNote);
+}
+
+int TMainForm::FitTreeColumns() {
+    // Each column as wide as its widest text, its title included; "Объект"
+    // at least 100 pixels.
     QFont bold = FTree->font();
     bold.setBold(true);
-    const QFontMetrics plain(FTree->font()), strong(bold);
+    const QFontMetrics plain(FTree->font()), strong(bold), title(FTree->header()->font());
     const int indent = FTree->indentation(), image = FTree->iconSize().width(), margin = 16;
-    int object = 180;
-    std::function<void(TGeoObject*, int)> walk = [&](TGeoObject* node, int depth) {
-        for (int i = 0; i < node->ItemCount(); ++i) {
-            TGeoObject* child = node->Items(i);
-            const QFontMetrics& fm = dynamic_cast<TRace*>(child) ? plain : strong;
-            object = std::max(
-                object, (depth + 1) * indent + image + fm.horizontalAdvance(ToQ(child->Caption())) + margin);
-            walk(child, depth + 1);
-        }
+    auto titled = [&](int column, int width) {
+        const QString text = FTreeModel->headerData(column, Qt::Horizontal).toString();
+        return std::max(width, title.horizontalAdvance(text) + margin);
     };
-    if (FRoot) walk(FRoot.get(), 0);
-    QHeaderView* header = FTree->header();
-    header->resizeSection(TObjTreeModel::colObject, object);
-    header->resizeSection(TObjTreeModel::colTime,
-                          std::max(140, plain.horizontalAdvance("00.00 00:00 - 00.00 00:00") + margin));
-    header->resizeSection(TObjTreeModel::colDepth,
-                          std::max(71, plain.horizontalAdvance("0000,00 - 0000,00") + margin));
+    // Runs share a few captions among thousands of rows: each is measured once.
+    std::unordered_map<std::string, int> measured;
+    int object = 100;
+    for (const TTreeIndex::TEntry& e : FTreeModel->Index().Entries()) {
+        const bool run = dynamic_cast<TRace*>(e.Obj) != nullptr;
+        auto [at, added] = measured.try_emplace(e.Caption, 0);
+        if (added) at->second = (run ? plain : strong).horizontalAdvance(ToQ(e.Caption));
+        object = std::max(object, (e.Depth + 1) * indent + image + at->second + margin);
+    }
+    // The widest span of a run: every digit of the date and time at its widest.
+    TRaceSpan widest{EncodeDateTime(2028, 12, 28, 23, 58), 0, 8888.88, 8888.88, 1};
+    widest.Stop = widest.Start;
+    const int widths[] = {
+        titled(TObjTreeModel::colObject, object),
+        titled(TObjTreeModel::colTime, plain.horizontalAdvance(ToQ(SpanTimeText(widest))) + margin),
+        titled(TObjTreeModel::colDepth, plain.horizontalAdvance(ToQ(SpanDepthText(widest))) + margin)};
+    int total = 0;
+    for (int column = 0; column < TObjTreeModel::colCount; ++column) {
+        FTree->header()->resizeSection(column, widths[column]);
+        total += widths[column];
+    }
+    return total;
+}
+
+void TMainForm::WidenTreePane(int columns) {
+    FTreePaneSized = true;
+    // The pane shows the columns whole, with room for the scroll bar, up to
+    // half the window; a pane already wider stays as it is.
+    const int need = columns + 2 * FTree->frameWidth() +
+                     FTree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FTree);
+    const QList<int> sizes = FHSplit->sizes();
+    const int stored = sizes.value(0), total = sizes.value(0) + sizes.value(1);
+    const int widened = std::min(need, width() / 2);
+    if (widened <= stored) return;
+    FHSplit->setSizes({widened, std::max(total - widened, kSplitterMinimum)});
+}
+
+// ---------------------------------------------------------------- find in the tree
+
+void TMainForm::ApplyFind() {
+    const std::string text = FromQ(FFilter->text());
+    if (text == FTreeModel->FindText()) return;
+    // The focused row, else the object shown (its row may be hidden by the
+    // find), stays focused when it is shown.
+    TGeoObject* current = FTreeModel->Object(FTree->currentIndex());
+    if (!current) current = FLoadedObj;
+    if (FTreeModel->FindText().empty()) FOpenBeforeFind = OpenRowKeys();
+    std::vector<TGeoObject*> open = FTreeModel->SetFind(text, &FFirstFound);
+    // Cleared: the rows the user had open, and the way to the focused object.
+    if (text.empty()) open = FTreeModel->Index().ObjectsOf(FOpenBeforeFind);
+    OpenRows(open, current);
+    if (!FTree->currentIndex().isValid() && FFirstFound) FTree->scrollTo(FTreeModel->IndexOf(FFirstFound));
+    UpdateTreeNote();
+}
+
+void TMainForm::OpenRows(const std::vector<TGeoObject*>& objects, TGeoObject* current) {
+    for (TGeoObject* obj : objects) FTree->expand(FTreeModel->IndexOf(obj));
+    const QModelIndex at = FTreeModel->IndexOf(current);
+    if (!at.isValid()) return;
+    for (QModelIndex up = at.parent(); up.isValid(); up = up.parent()) FTree->expand(up);
+    FTree->setCurrentIndex(at);
+    FTree->scrollTo(at);
+}
+
+std::vector<std::string> TMainForm::OpenRowKeys() const {
+    std::vector<std::string> keys;
+    for (const TTreeIndex::TEntry& e : FTreeModel->Index().Entries())
+        if (e.Obj->ItemCount() > 0 && FTree->isExpanded(FTreeModel->IndexOf(e.Obj)))
+            keys.push_back(TreeKey(e.Obj));
+    return keys;
+}
+
+bool TMainForm::HandleFindKey(QObject* watched, int key) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != this) return false;
+    // Esc cancels a search going on, wherever the focus is.
+    if (key == Qt::Key_Escape && FLoader->Busy()) {
+        FLoader->Cancel();
+        return true;
+    }
+    if (watched != FFilter) return false;
+    if (key == Qt::Key_Escape && !FFilter->text().isEmpty()) {
+        FFilter->clear();
+        return true;
+    }
+    // Down or Enter goes on to the rows, at the first object found.
+    if ((key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        FTreeModel->rowCount() > 0) {
+        if (!FTree->currentIndex().isValid()) {
+            QModelIndex first = FTreeModel->IndexOf(FFirstFound);
+            FTree->setCurrentIndex(first.isValid() ? first : FTreeModel->index(0, 0));
+        }
+        FTree->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return false;
 }
 
 void TMainForm::SelectionTick() {
@@ -678,6 +883,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     }
     WriteSettings();
     FProgressForm->hide();
+    // A search going on ends with the window.
+    FLoader->Cancel();
     event->accept();
 }
 
@@ -701,6 +908,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         if (w && w->window() == this)
             return HandleWheel(w, static_cast<QWheelEvent*>(event)->angleDelta().y());
     }
+    if (event->type() == QEvent::KeyPress && HandleFindKey(watched, static_cast<QKeyEvent*>(event)->key()))
+        return true;
     if (watched == FReports && event->type() == QEvent::KeyPress) {
         int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

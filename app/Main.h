@@ -12,12 +12,15 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QMenu;
 class QSplitter;
+class QStackedWidget;
 class QToolButton;
 class QTreeView;
 class TGeoObject;
@@ -28,6 +31,7 @@ class TProgressForm;
 class TPropForm;
 class TRaceSpanLoader;
 class TRoot;
+class TTreeLoader;
 class TqdPluginHost;
 
 // The application: every exception that escapes an event handler is shown in a
@@ -83,6 +87,12 @@ public:
     TObjInspector* Inspector() const { return FInspector; }
     QListWidget* ReportsList() const { return FReports; }
     TRaceSpanLoader* Spans() const { return FSpans; }
+    TTreeLoader* TreeLoader() const { return FLoader; }
+    // The find field above the tree.
+    QLineEdit* TreeFilter() const { return FFilter; }
+    // The line shown in the tree's place (no data directory, no hole, a
+    // search going on, nothing found); null when the tree is shown.
+    QLabel* TreeNote() const;
     QAction* ActionShowReport() const { return FActionShowReport; }
     QMenu* ReportMenu() const { return FReportMenu; }
     QMenu* LanguageMenu() const { return FLanguageMenu; }
@@ -92,8 +102,13 @@ public:
     const TGroupStates& RaceInspectorState() const { return FRaceInspectorState; }
 
     // Rebuilds the tree from the data directory; the shown object's edits are
-    // saved first (when that fails the user is told and the tree stays).
+    // saved first (when that fails the user is told and the tree stays). The
+    // directory is searched on a worker: a small one is shown before this
+    // returns, a big one when its search ends (TreeLoaded), meanwhile the
+    // status bar counts the directories searched and Esc cancels the search.
     void LoadTree();
+    // The search of the data directory is going on.
+    bool TreeLoading() const;
     // Applies a language: texts retranslated, every plug-in told, the
     // templates directory of the language, the tree reloaded.
     void ApplyLanguage(const std::string& code);
@@ -126,6 +141,8 @@ public:
 signals:
     // An object's parameters and verbs are now shown.
     void ObjectShown(TGeoObject* obj);
+    // A tree searched from the data directory is now shown.
+    void TreeLoaded();
 
 protected:
     bool event(QEvent* event) override;
@@ -135,6 +152,7 @@ protected:
 
 private:
     void CreateViews();
+    QWidget* CreateTreeBody();
     void CreateMenu();
     void ApplySettings(const TProgramSettings& s);
     void ShowNoObject();
@@ -142,7 +160,15 @@ private:
     void FillReports(TGeoObject* obj);
     void UpdateActions();
     void SelectionTick();
-    void FitTreeColumns();
+    void TreeReady();
+    int FitTreeColumns();
+    void WidenTreePane(int need);
+    void ShowSearchCount();
+    void UpdateTreeNote();
+    void ApplyFind();
+    void OpenRows(const std::vector<TGeoObject*>& objects, TGeoObject* current);
+    std::vector<std::string> OpenRowKeys() const;
+    bool HandleFindKey(QObject* watched, int key);
     void FocusObject(TGeoObject* obj);
     void ValueWritten(TGeoObject* obj);
     bool HandleWheel(QWidget* target, int delta);
@@ -156,6 +182,18 @@ private:
     std::unique_ptr<TqdPluginHost> FPluginsHost;
     std::unique_ptr<TPlugins> FPlugins;
     std::unique_ptr<TRoot> FRoot;
+    // The tree's state kept over a reload (a change of language): the keys
+    // (TreeKey) of the open rows and of the focused one.
+    struct TTreeState {
+        std::vector<std::string> Open;
+        std::string Current;
+    };
+    std::unique_ptr<TTreeState> FKeepTree;
+    // The rows the user had open before the find narrowed the tree.
+    std::vector<std::string> FOpenBeforeFind;
+    TGeoObject* FFirstFound = nullptr;  // by the find text
+    bool FSearchCancelled = false;
+    bool FTreePaneSized = false;  // the first tree shown sizes the tree pane
     TGeoObject* FLoadedObj = nullptr;
     TGroupStates FRaceInspectorState;
     bool FRunningVerb = false;
@@ -167,6 +205,13 @@ private:
     std::unique_ptr<TProgressForm> FProgressForm;
     TPropForm* FPropForm = nullptr;
     TRaceSpanLoader* FSpans = nullptr;
+    TTreeLoader* FLoader = nullptr;
+    QLineEdit* FFilter = nullptr;
+    QStackedWidget* FTreeStack = nullptr;
+    QLabel* FTreeNote = nullptr;
+    QLabel* FSearchPanel = nullptr;
+    QTimer FSearchTimer;
+    QAction* FActionFind = nullptr;
     TObjTreeModel* FTreeModel = nullptr;
     QTreeView* FTree = nullptr;
     TObjInspector* FInspector = nullptr;

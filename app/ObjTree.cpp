@@ -5,9 +5,10 @@
 #include "QtText.h"
 #include "RaceSpans.h"
 
-#include <QAbstractItemView>
+#include <QApplication>
 #include <QFont>
 #include <QPainter>
+#include <QTreeView>
 
 namespace {
 
@@ -19,34 +20,61 @@ const char* const kImageFiles[] = {":/artwork/run.svg", ":/artwork/hole.svg", ":
 // ---------------------------------------------------------------- model
 
 TObjTreeModel::TObjTreeModel(TRaceSpanLoader* spans, QObject* parent)
-    : QAbstractItemModel(parent), FSpans(spans) {
+    : QAbstractItemModel(parent), FSpans(spans), FIndex(std::make_unique<TTreeIndex>()) {
     for (int i = 0; i < 4; ++i) FImages[i] = QIcon(kImageFiles[i]);
     connect(FSpans, &TRaceSpanLoader::SpanReady, this, &TObjTreeModel::TakeSpan);
 }
 
 TObjTreeModel::~TObjTreeModel() = default;
 
-void TObjTreeModel::SetRoot(TGeoObject* root) {
+void TObjTreeModel::SetRoot(TGeoObject* root, std::unique_ptr<TTreeIndex> index) {
     beginResetModel();
-    FNodes.clear();
-    FRootNode = TNode{root, nullptr, 0, {}};
-    FExpanded.clear();
     FSpanOf.clear();
-    if (root) AddNodes(&FRootNode);
+    FIndex = index ? std::move(index) : std::make_unique<TTreeIndex>(root);
+    FNodes.assign(size_t(FIndex->Count()), TNode{});
+    FRootNode = TNode{};
+    for (int i = 0; i < FIndex->Count(); ++i) {
+        const TTreeIndex::TEntry& e = FIndex->Entries()[size_t(i)];
+        TNode& node = FNodes[size_t(i)];
+        node.Entry = i;
+        node.Parent = e.Parent < 0 ? &FRootNode : &FNodes[size_t(e.Parent)];
+        node.Parent->Children.push_back(&node);
+        e.Obj->SetTreeNode(&node);
+    }
+    ShowChildren(FIndex->Match(FFindText));
     endResetModel();
 }
 
-void TObjTreeModel::AddNodes(TNode* parent) {
-    TGeoObject* obj = parent->Obj;
-    for (int i = 0; i < obj->ItemCount(); ++i) {
-        auto& node = FNodes.emplace_back(std::make_unique<TNode>());
-        node->Obj = obj->Items(i);
-        node->Parent = parent;
-        node->Row = i;
-        node->Obj->SetTreeNode(node.get());
-        parent->Children.push_back(node.get());
-        AddNodes(node.get());
+void TObjTreeModel::ShowChildren(const std::vector<uint8_t>& flags) {
+    auto fill = [&flags](TNode& node) {
+        node.ShownChildren.clear();
+        for (TNode* child : node.Children) {
+            child->Shown = flags[size_t(child->Entry)] & TTreeIndex::kShown;
+            if (!child->Shown) continue;
+            child->Row = int(node.ShownChildren.size());
+            node.ShownChildren.push_back(child);
+        }
+    };
+    fill(FRootNode);
+    for (TNode& node : FNodes) fill(node);
+}
+
+std::vector<TGeoObject*> TObjTreeModel::SetFind(const std::string& text, TGeoObject** first) {
+    const std::vector<uint8_t> flags = FIndex->Match(text);
+    if (text != FFindText) {
+        beginResetModel();
+        FFindText = text;
+        ShowChildren(flags);
+        endResetModel();
     }
+    std::vector<TGeoObject*> open;
+    if (first) *first = nullptr;
+    for (size_t i = 0; i < flags.size(); ++i) {
+        TGeoObject* obj = FIndex->Entries()[i].Obj;
+        if (flags[i] & TTreeIndex::kOpen) open.push_back(obj);
+        if (first && !*first && !text.empty() && (flags[i] & TTreeIndex::kFound)) *first = obj;
+    }
+    return open;
 }
 
 TObjTreeModel::TNode* TObjTreeModel::NodeOf(const QModelIndex& index) const {
@@ -54,28 +82,31 @@ TObjTreeModel::TNode* TObjTreeModel::NodeOf(const QModelIndex& index) const {
     return static_cast<TNode*>(index.internalPointer());
 }
 
+const TObjTreeModel::TNode* TObjTreeModel::NodeOfObject(const TGeoObject* obj) const {
+    const int entry = obj ? FIndex->Find(obj) : -1;
+    return entry < 0 ? nullptr : &FNodes[size_t(entry)];
+}
+
 TGeoObject* TObjTreeModel::Object(const QModelIndex& index) const {
-    return index.isValid() ? NodeOf(index)->Obj : nullptr;
+    return index.isValid() ? FIndex->Entries()[size_t(NodeOf(index)->Entry)].Obj : nullptr;
 }
 
 QModelIndex TObjTreeModel::IndexOf(TGeoObject* obj, int column) const {
-    if (!obj || !obj->TreeNode() || obj == FRootNode.Obj) return {};
-    auto* node = static_cast<TNode*>(obj->TreeNode());
-    return createIndex(node->Row, column, node);
+    const TNode* node = NodeOfObject(obj);
+    if (!node || !node->Shown) return {};
+    return createIndex(node->Row, column, const_cast<TNode*>(node));
 }
 
 void TObjTreeModel::ObjectChanged(TGeoObject* obj) {
-    QModelIndex i = IndexOf(obj);
-    if (i.isValid()) emit dataChanged(i, i);
-}
-
-void TObjTreeModel::SetExpanded(const QModelIndex& index, bool expanded) {
-    const TNode* node = NodeOf(index);
-    if (expanded)
-        FExpanded.insert(node);
-    else
-        FExpanded.erase(node);
-    emit dataChanged(index, index, {Qt::DecorationRole});
+    const TNode* node = NodeOfObject(obj);
+    if (!node) return;
+    // A hole's new number may make its neighbours' captions show their directories.
+    FIndex->Refresh(obj);
+    const std::vector<TNode*>& siblings = node->Parent->ShownChildren;
+    if (siblings.empty()) return;
+    QModelIndex first = IndexOf(FIndex->Entries()[size_t(siblings.front()->Entry)].Obj);
+    QModelIndex last = IndexOf(FIndex->Entries()[size_t(siblings.back()->Entry)].Obj);
+    emit dataChanged(first, last);
 }
 
 const TRaceSpan* TObjTreeModel::Span(TRace* race) const {
@@ -94,8 +125,8 @@ void TObjTreeModel::Retranslate() { emit headerDataChanged(Qt::Horizontal, 0, co
 QModelIndex TObjTreeModel::index(int row, int column, const QModelIndex& parent) const {
     if (column < 0 || column >= colCount || (parent.isValid() && parent.column() != 0)) return {};
     const TNode* p = NodeOf(parent);
-    if (row < 0 || row >= int(p->Children.size())) return {};
-    return createIndex(row, column, p->Children[size_t(row)]);
+    if (row < 0 || row >= int(p->ShownChildren.size())) return {};
+    return createIndex(row, column, p->ShownChildren[size_t(row)]);
 }
 
 QModelIndex TObjTreeModel::parent(const QModelIndex& child) const {
@@ -107,7 +138,7 @@ QModelIndex TObjTreeModel::parent(const QModelIndex& child) const {
 
 int TObjTreeModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() && parent.column() != 0) return 0;
-    return int(NodeOf(parent)->Children.size());
+    return int(NodeOf(parent)->ShownChildren.size());
 }
 
 int TObjTreeModel::columnCount(const QModelIndex&) const { return colCount; }
@@ -126,19 +157,19 @@ QVariant TObjTreeModel::SpanText(TGeoObject* obj, int column) const {
 
 QVariant TObjTreeModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
-    const TNode* node = NodeOf(index);
-    TGeoObject* obj = node->Obj;
+    const TTreeIndex::TEntry& entry = FIndex->Entries()[size_t(NodeOf(index)->Entry)];
+    TGeoObject* obj = entry.Obj;
     const bool isArea = dynamic_cast<TSquare*>(obj) != nullptr;
     const bool isHole = dynamic_cast<THole*>(obj) != nullptr;
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        if (index.column() == colObject) return ToQ(obj->Caption());
+        if (index.column() == colObject) return ToQ(entry.Caption);
         if (role == Qt::ToolTipRole) return {};
         return SpanText(obj, index.column());
     case Qt::DecorationRole:
         if (index.column() != colObject) return {};
-        if (isArea) return FImages[FExpanded.count(node) ? imgAreaExpanded : imgAreaCollapsed];
+        if (isArea) return FImages[imgAreaCollapsed];
         if (isHole) return FImages[imgHole];
         if (dynamic_cast<TRace*>(obj)) return FImages[imgRun];
         return {};
@@ -182,12 +213,30 @@ void TObjTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
     auto* obj = static_cast<TGeoObject*>(index.data(TObjTreeModel::ObjectRole).value<void*>());
     if (!dynamic_cast<TRace*>(obj) || (view && view->currentIndex() == index)) return;
-    const QRect& r = option.rect;
+    QRect r = option.rect;
+    if (index.column() == TObjTreeModel::colObject) {
+        // The frame of the first cell begins right of the run's image, where
+        // its caption begins, so that it never crosses the image.
+        QStyleOptionViewItem item(option);
+        initStyleOption(&item, index);
+        const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+        r.setLeft(style->subElementRect(QStyle::SE_ItemViewItemText, &item, option.widget).left());
+    }
     painter->save();
     painter->setPen(colors::ButtonFace(option.palette));
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(QRect(r.left(), r.top() - 1, r.width(), r.height()));
     painter->restore();
+}
+
+void TObjTreeDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    // An open area shows its open image.
+    auto* view = qobject_cast<const QTreeView*>(option->widget);
+    auto* model = qobject_cast<const TObjTreeModel*>(index.model());
+    if (index.column() != TObjTreeModel::colObject || !view || !model || !view->isExpanded(index)) return;
+    if (dynamic_cast<TSquare*>(model->Object(index)))
+        option->icon = model->Image(TObjTreeModel::imgAreaExpanded);
 }
 
 QSize TObjTreeDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

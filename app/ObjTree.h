@@ -1,8 +1,9 @@
 // The object tree of the main window: a model over the areas, holes and runs
-// of a TRoot, and the delegate that draws its rows.
+// of a TRoot, narrowed by the find field, and the delegate that draws its rows.
 #pragma once
 
 #include "RaceSpan.h"
+#include "TreeFind.h"
 
 #include <QAbstractItemModel>
 #include <QIcon>
@@ -10,7 +11,6 @@
 
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 class TGeoObject;
@@ -18,7 +18,8 @@ class TRace;
 class TRaceSpanLoader;
 
 // Columns "Объект", "Время" and "Глубина"; one row per object below the root,
-// in the objects' own order. Each object's TreeNode refers to its row's node.
+// in the objects' own order, leaving out what the find text does not keep.
+// Each object's TreeNode refers to its row's node.
 class TObjTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -30,14 +31,22 @@ public:
     TObjTreeModel(TRaceSpanLoader* spans, QObject* parent = nullptr);
     ~TObjTreeModel() override;
 
-    // Shows the objects below root (null: none). The root stays the caller's.
-    void SetRoot(TGeoObject* root);
+    // Shows the objects below root (null: none) as `index` lists them (made
+    // here when null); the find text stays. The root stays the caller's.
+    void SetRoot(TGeoObject* root, std::unique_ptr<TTreeIndex> index = nullptr);
+    const TTreeIndex& Index() const { return *FIndex; }
     TGeoObject* Object(const QModelIndex& index) const;
+    // The object's row; invalid when it has none or the find hides it.
     QModelIndex IndexOf(TGeoObject* obj, int column = 0) const;
     // The object's caption has changed.
     void ObjectChanged(TGeoObject* obj);
-    // Areas show another image when expanded.
-    void SetExpanded(const QModelIndex& index, bool expanded);
+    // Narrows the rows to what `text` keeps (TTreeIndex::Match; the rows stay
+    // as they are for the text they show already). Returns the
+    // objects whose rows are to be opened so that every find shows, and sets
+    // `first` to the first object found (null when none).
+    std::vector<TGeoObject*> SetFind(const std::string& text, TGeoObject** first = nullptr);
+    const std::string& FindText() const { return FFindText; }
+    const QIcon& Image(TImage image) const { return FImages[image]; }
     // The run's span when it has been taken.
     const TRaceSpan* Span(TRace* race) const;
     void Retranslate();
@@ -51,26 +60,31 @@ public:
 
 private:
     struct TNode {
-        TGeoObject* Obj = nullptr;
+        int Entry = -1;  // in FIndex; -1 for the root
         TNode* Parent = nullptr;
-        int Row = 0;
+        int Row = 0;  // among the parent's shown children
+        bool Shown = true;
         std::vector<TNode*> Children;
+        std::vector<TNode*> ShownChildren;
     };
     TNode* NodeOf(const QModelIndex& index) const;
-    void AddNodes(TNode* parent);
+    const TNode* NodeOfObject(const TGeoObject* obj) const;
+    void ShowChildren(const std::vector<uint8_t>& flags);
     QVariant SpanText(TGeoObject* obj, int column) const;
     void TakeSpan(TRace* race, const TRaceSpan& span);
 
     TRaceSpanLoader* FSpans;
-    std::vector<std::unique_ptr<TNode>> FNodes;
+    std::unique_ptr<TTreeIndex> FIndex;
+    std::vector<TNode> FNodes;  // one per entry of FIndex, in its order
     TNode FRootNode;
-    std::unordered_set<const TNode*> FExpanded;
+    std::string FFindText;
     std::unordered_map<TRace*, TRaceSpan> FSpanOf;
     QIcon FImages[4];
 };
 
-// Row colours, bold areas and holes, the focused row in the caption colours
-// without a focus rectangle, frames around the cells of runs.
+// Row colours, bold areas and holes, the image of an open area, the focused
+// row in the caption colours without a focus rectangle, frames around the
+// cells of runs (in the first column right of the run's image).
 class TObjTreeDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -78,4 +92,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };

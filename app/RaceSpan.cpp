@@ -1,5 +1,6 @@
 #include "RaceSpan.h"
 
+#include "DateForms.h"
 #include "GeoObj.h"
 #include "Numbers.h"
 
@@ -51,7 +52,7 @@ TRaceSpan ComputeRaceSpan(const std::string& holeDir, const std::string& runPath
 
 std::string SpanTimeText(const TRaceSpan& span) {
     if (span.Records == 0) return {};
-    return FormatDateTime("dd.mm hh:nn", span.Start) + " - " + FormatDateTime("dd.mm hh:nn", span.Stop);
+    return ShownDateTime(span.Start) + " - " + ShownDateTime(span.Stop);
 }
 
 std::string SpanDepthText(const TRaceSpan& span) {

@@ -21,8 +21,9 @@ TRaceSpan TakeRaceSpan(TRace* race);
 // of its own: nothing of the tree is touched, so it may run on another thread
 // while the tree is in use. A run that is no longer there has no span.
 TRaceSpan ComputeRaceSpan(const std::string& holeDir, const std::string& runPath);
-// "dd.mm hh:nn - dd.mm hh:nn" of the start and stop times; empty for a run
-// without records, whose statistics hold no times.
+// The start and stop times in the form of the interface's language
+// (ShownDateTime), "02.01.2025 07:44 - 02.01.2025 13:44" in Russian; empty for
+// a run without records, whose statistics hold no times.
 std::string SpanTimeText(const TRaceSpan& span);
 // Start and stop depth, each with two decimals: "1520.00 - 1610.50"; empty
 // for a run without records.

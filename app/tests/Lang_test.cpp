@@ -21,6 +21,7 @@
 #include <QDesktopServices>
 #include <QEnterEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -35,6 +36,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <tuple>
 
 namespace fs = std::filesystem;
 using namespace fixtures;
@@ -84,6 +86,7 @@ class TLangTest : public QObject {
         FForm = std::make_unique<TMainForm>(o);
         FForm->show();
         QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+        QVERIFY(WaitForTree(*FForm));
         // Every reload of the tree goes into the plug-ins' log.
         connect(FForm->TreeModel(), &QAbstractItemModel::modelReset, this, [this] {
             if (FForm && FForm->TreeModel()->rowCount() > 0) Note("reload");
@@ -236,6 +239,7 @@ private slots:
         QAction* english = Item(FForm->LanguageMenu(), "English");
         QVERIFY(english);
         english->trigger();
+        QVERIFY(WaitForTree(*FForm));
 
         // Every plug-in in index order, with English already in effect, then the tree.
         QCOMPARE(ToQ(ReadLog()), QString("first: SetLang en en\nsecond: SetLang en en\nreload\n"));
@@ -279,6 +283,7 @@ private slots:
 
         // And back.
         Item(FForm->LanguageMenu(), "Русский (default)")->trigger();
+        QVERIFY(WaitForTree(*FForm));
         QCOMPARE(ToQ(ReadLog()), QString("first: SetLang ru ru\nsecond: SetLang ru ru\nreload\n"));
         QVERIFY(Node("Рейс 1").isValid());
         QVERIFY(QString::fromStdString(FForm->TemplatesPath()).endsWith("/ru/"));
@@ -288,6 +293,42 @@ private slots:
         // The language chosen is the one the next start applies.
         FForm->close();
         QCOMPARE(ReadProgramSettings(FDir->Path("config/Quendel.ini"), {}).Language, std::string("ru"));
+    }
+
+    // The tree is read again in the new language with the same rows open,
+    // the same row focused and its object shown; a find stays.
+    void languageSwitchKeepsTheTreeAsItWas() {
+        FDir->WriteText("data/well2/inpgti.ini", "[скважина]\r\nномер=2\r\nплощадь=Южная\r\n");
+        FDir->WriteText("data/well2/4.rac", "[настройки_рейса]\r\nдолото=PDC\r\n");
+        Open();
+        QTreeView* tree = FForm->Tree();
+        tree->expand(Node("Площадь \"Южная\""));
+        tree->expand(Node("Скважина 1"));
+        QVERIFY(Pick("Рейс 1"));
+        const QModelIndex other = Node("Скважина 2");
+        QVERIFY(!tree->isExpanded(other));
+
+        for (auto [language, area, hole, run, closed] :
+             {std::tuple{"English", "Field \"Южная\"", "Well 1", "Run 1", "Well 2"},
+              std::tuple{"Русский (default)", "Площадь \"Южная\"", "Скважина 1", "Рейс 1", "Скважина 2"}}) {
+            Item(FForm->LanguageMenu(), language)->trigger();
+            QVERIFY(WaitForTree(*FForm));
+            QVERIFY(tree->isExpanded(Node(area)));
+            QVERIFY(tree->isExpanded(Node(hole)));
+            QVERIFY(!tree->isExpanded(Node(closed)));
+            QCOMPARE(tree->currentIndex().data().toString(), QString(run));
+            QVERIFY(QTest::qWaitFor(
+                [&] { return FForm->LoadedObj() && ToQ(FForm->LoadedObj()->Caption()) == run; }, 3000));
+        }
+
+        // Switched while finding: the find stays, the rows it opened too.
+        FForm->TreeFilter()->setText("4.rac");
+        Item(FForm->LanguageMenu(), "English")->trigger();
+        QVERIFY(WaitForTree(*FForm));
+        QCOMPARE(FForm->TreeFilter()->text(), QString("4.rac"));
+        QVERIFY(tree->isExpanded(Node("Well 2")));
+        QVERIFY(Node("Run 4").isValid());
+        QVERIFY(!Node("Run 1").isValid());
     }
 
     void configuredLanguageAtStart() {

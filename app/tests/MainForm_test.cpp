@@ -1,6 +1,7 @@
 // The main window, its host services and dialogs, driven offscreen on real data
 // directories with real plug-in libraries; message boxes are answered from
 // the test.
+#include "Colors.h"
 #include "GeoObj.h"
 #include "Main.h"
 #include "ObjInsp.h"
@@ -17,13 +18,16 @@
 
 #include <QAbstractButton>
 #include <QDateTimeEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QStatusTipEvent>
 #include <QTest>
 #include <QToolButton>
@@ -109,9 +113,18 @@ class TMainFormTest : public QObject {
         FForm = std::make_unique<TMainForm>(o);
         FForm->show();
         QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+        QVERIFY(WaitForTree(*FForm));
     }
 
     QModelIndex Node(const QString& caption) const { return FindNode(FForm->TreeModel(), caption); }
+
+    // The captions of the rows the tree shows, top to bottom.
+    QStringList ShownRows() const {
+        QStringList rows;
+        for (QModelIndex i = FForm->TreeModel()->index(0, 0); i.isValid(); i = FForm->Tree()->indexBelow(i))
+            rows << i.data().toString();
+        return rows;
+    }
 
     TGeoObject* Object(const QString& caption) const { return FForm->TreeModel()->Object(Node(caption)); }
 
@@ -221,14 +234,64 @@ private slots:
     }
 
     void windowAndPanesKeepTheirSizes() {
-        Open("[форма]\r\nширина=700\r\nвысота=500\r\nширина_дерева=250\r\nвысота_параметров=150\r\n");
+        Open("[форма]\r\nширина=700\r\nвысота=500\r\nширина_дерева=380\r\nвысота_параметров=150\r\n");
         QCOMPARE(FForm->size(), QSize(700, 500));
         FForm->close();
         TProgramSettings s = ReadProgramSettings(SettingsFile(), {});
         QCOMPARE(s.Width, 700);
         QCOMPARE(s.Height, 500);
-        QCOMPARE(s.TreeWidth, 250);
+        QCOMPARE(s.TreeWidth, 380);
         QCOMPARE(s.ParamsHeight, 150);
+    }
+
+    // A stored tree pane narrower than its columns need is widened to what
+    // they need, up to half the window; a wider one is kept.
+    void treePaneFitsItsColumns_data() {
+        QTest::addColumn<int>("fontPixels");  // of the tree; 0: the desktop's
+        QTest::addColumn<int>("stored");  // "ширина_дерева"; -1: none
+        QTest::addColumn<QString>(
+            "expected");  // "half" the window, the "stored" width, or "fits" the columns
+        QTest::newRow("narrower, widened up to half the window") << 0 << 250 << "half";
+        QTest::newRow("none stored, the default widened") << 0 << -1 << "half";
+        QTest::newRow("wider, kept") << 0 << 520 << "stored";
+        QTest::newRow("narrower, widened to what a small font needs") << 5 << 150 << "fits";
+    }
+
+    void treePaneFitsItsColumns() {
+        QFETCH(int, fontPixels);
+        QFETCH(int, stored);
+        QFETCH(QString, expected);
+        // The desktop's font again after the test, however it ends.
+        struct TFontBack {
+            QFont Font = QApplication::font("QTreeView");
+            ~TFontBack() { QApplication::setFont(Font, "QTreeView"); }
+        } back;
+        const QFont& desktop = back.Font;
+        if (fontPixels > 0) {
+            QFont small = desktop;
+            small.setPixelSize(fontPixels);
+            QApplication::setFont(small, "QTreeView");
+        }
+        std::string settings = "[форма]\r\nширина=800\r\nвысота=560\r\n";
+        if (stored > 0) settings += "ширина_дерева=" + std::to_string(stored) + "\r\n";
+        Open(settings.c_str());
+        const int pane = FForm->findChild<QSplitter*>("TreeSplitter")->sizes().value(0);
+        if (expected == "half") QCOMPARE(pane, FForm->width() / 2);
+        if (expected == "stored") QCOMPARE(pane, stored);
+        if (expected != "fits") return;
+        QVERIFY2(pane > stored && pane < FForm->width() / 2, qPrintable(QString::number(pane)));
+        // The time and depth of a run show whole, without scrolling sideways.
+        QTreeView* tree = FForm->Tree();
+        tree->expandAll();
+        auto* run = dynamic_cast<TRace*>(Object("Рейс 1"));
+        QVERIFY(QTest::qWaitFor([&] { return FForm->TreeModel()->Span(run) != nullptr; }, 5000));
+        const QFontMetrics fm(tree->font());
+        QHeaderView* header = tree->header();
+        const QModelIndex row = Node("Рейс 1");
+        QVERIFY(header->sectionSize(1) > fm.horizontalAdvance(row.siblingAtColumn(1).data().toString()));
+        QVERIFY(header->sectionPosition(2) + fm.horizontalAdvance(row.siblingAtColumn(2).data().toString()) <
+                tree->viewport()->width());
+        QCOMPARE(tree->horizontalScrollBar()->maximum(), 0);
     }
 
     // ---------------------------------------------------------------- tree and selection
@@ -265,7 +328,7 @@ private slots:
         Open();
         QVERIFY(Pick("Скважина 1"));
         QVERIFY(FForm->ReportsList()->count() > 0);
-        FForm->LoadTree();
+        QVERIFY(ReloadTree(*FForm));
         QVERIFY(FForm->LoadedObj() == nullptr);
         QCOMPARE(FForm->Inspector()->Model()->rowCount(), 0);
         QCOMPARE(FForm->ReportsList()->count(), 0);
@@ -282,7 +345,7 @@ private slots:
         auto* button = FForm->findChild<QToolButton*>("SkippedButton");
         QVERIFY(button && button->isHidden());
         fs::create_directory_symlink(Data(), FDir->Path("data/south/back"));
-        FForm->LoadTree();
+        QVERIFY(ReloadTree(*FForm));
         QVERIFY(!button->isHidden());
         QCOMPARE(button->text(), QString("Пропущено при загрузке: 1"));
         QString details;
@@ -296,7 +359,7 @@ private slots:
         // The reason in the interface's language.
         QVERIFY(details.contains("south/back") && details.contains("содержащую папку данных"));
         fs::remove(FDir->Path("data/south/back"));
-        FForm->LoadTree();
+        QVERIFY(ReloadTree(*FForm));
         QVERIFY(button->isHidden());
     }
 
@@ -310,9 +373,185 @@ private slots:
             w->findChild<QAbstractButton*>("PropOk")->click();
         });
         FForm->findChild<QAction*>("ActionProperties")->trigger();
+        QVERIFY(WaitForTree(*FForm));
         QCOMPARE(FForm->Path(), Data() + "/\xd1\xea\xe2 3");
         QVERIFY(Node("Скважина 3").isValid());
         QVERIFY(!Node("Скважина 1").isValid());
+    }
+
+    // ---------------------------------------------------------------- the tree's note, find and search
+
+    // A data directory that gives no tree says so in the tree's place, with
+    // the way to another; the link there opens the settings dialog.
+    void treeNoteInPlaceOfAnEmptyTree_data() {
+        QTest::addColumn<QString>("dir");  // $TMP: the test's directory
+        QTest::addColumn<QString>("note");
+        QTest::newRow("missing") << "$TMP/nowhere"
+                                 << "Папка данных \"$TMP/nowhere\" не найдена.";
+        QTest::newRow("no hole") << "$TMP/program"
+                                 << "В папке данных \"$TMP/program\" нет ни одной скважины";
+        QTest::newRow("not set") << ""
+                                 << "Папка данных не задана.";
+    }
+
+    void treeNoteInPlaceOfAnEmptyTree() {
+        QFETCH(QString, dir);
+        QFETCH(QString, note);
+        const QString tmp = ToQ(FDir->Path(""));
+        dir.replace("$TMP/", tmp);
+        note.replace("$TMP/", tmp);
+        Open(FromQ("[расположение]\r\nпуть=" + dir + "\r\n").c_str());
+        QLabel* line = FForm->TreeNote();
+        QVERIFY(line);
+        QVERIFY(!FForm->Tree()->isVisible());
+        QVERIFY2(line->text().contains(note), qPrintable(line->text()));
+        QVERIFY2(line->text().contains("Файл → Параметры"), qPrintable(line->text()));
+
+        WhenModal([this](QWidget* w) {
+            w->findChild<QLineEdit*>("DataDirLine")->setText(ToQ(Data()));
+            w->findChild<QAbstractButton*>("PropOk")->click();
+        });
+        emit line->linkActivated("settings");
+        QVERIFY(WaitForTree(*FForm));
+        QVERIFY(!FForm->TreeNote());
+        QVERIFY(FForm->Tree()->isVisible());
+        QVERIFY(Node("Скважина 1").isValid());
+    }
+
+    // Typing in the find field narrows the tree to what holds the text in its
+    // caption or directory name, whatever the letter case; the ancestors of
+    // what is found are kept open.
+    void findNarrowsTheTree_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("rows");  // as the tree shows them, top to bottom
+        QTest::newRow("holes by caption and directory")
+            << "СКВ"
+            << QStringList{"Площадь \"Северная\"", "Скважина 3", "Площадь \"Южная\"", "Скважина 2",
+                           "Скважина 1"};
+        QTest::newRow("a run, another letter case")
+            << "рЕЙС 2" << QStringList{"Площадь \"Южная\"", "Скважина 1", "Рейс 2"};
+        QTest::newRow("a hole's directory") << "Well2" << QStringList{"Площадь \"Южная\"", "Скважина 2"};
+        QTest::newRow("a run's file") << "1.rac" << QStringList{"Площадь \"Южная\"", "Скважина 1", "Рейс 1"};
+        QTest::newRow("a directory named in Windows-1251")
+            << "скв 3" << QStringList{"Площадь \"Северная\"", "Скважина 3"};
+        QTest::newRow("nothing") << "нефть" << QStringList{};
+    }
+
+    void findNarrowsTheTree() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, rows);
+        Open();
+        QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
+        const QStringList all = ShownRows();
+        // Ctrl+F goes to the field.
+        QTest::keyClick(FForm->Tree(), Qt::Key_F, Qt::ControlModifier);
+        QLineEdit* find = FForm->TreeFilter();
+        QVERIFY(find->hasFocus());
+        TypeText(find, typed);
+        QCOMPARE(ShownRows(), rows);
+        QCOMPARE(FForm->TreeNote() != nullptr, rows.isEmpty());
+        if (rows.isEmpty())
+            QVERIFY2(FForm->TreeNote()->text().contains("Ничего не найдено"),
+                     qPrintable(FForm->TreeNote()->text()));
+        // Esc clears the field: the tree as it was.
+        QTest::keyClick(find, Qt::Key_Escape);
+        QCOMPARE(find->text(), QString());
+        QCOMPARE(ShownRows(), all);
+        QVERIFY(!FForm->TreeNote());
+    }
+
+    // The object picked stays picked, and the rows open before the find open
+    // again, when the field is cleared; Down goes from the field to the first
+    // object found.
+    void findKeepsThePickAndTheOpenRows() {
+        Open();
+        QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
+        QTreeView* tree = FForm->Tree();
+        QLineEdit* find = FForm->TreeFilter();
+        tree->expand(Node("Площадь \"Южная\""));
+        QVERIFY(Pick("Скважина 2"));
+        const QStringList before = ShownRows();
+        TypeText(find, "рейс 2");
+        QVERIFY(!tree->currentIndex().isValid());
+        find->clear();
+        QCOMPARE(ShownRows(), before);
+        QCOMPARE(tree->currentIndex().data().toString(), QString("Скважина 2"));
+
+        TypeText(find, "рейс 2");
+        find->setFocus();
+        QTest::keyClick(find, Qt::Key_Down);
+        QVERIFY(tree->hasFocus());
+        QCOMPARE(tree->currentIndex().data().toString(), QString("Рейс 2"));
+        QVERIFY(QTest::qWaitFor([&] { return FForm->LoadedObj() == Object("Рейс 2"); }, 3000));
+        find->clear();
+        QCOMPARE(tree->currentIndex().data().toString(), QString("Рейс 2"));
+        QVERIFY(tree->isExpanded(Node("Скважина 1")));
+        QVERIFY(!tree->isExpanded(Node("Площадь \"Северная\"")));
+    }
+
+    // Two holes numbered alike in one area show their directories, in the
+    // tree only.
+    void holesOfOneCaptionShowTheirDirectories() {
+        FDir->WriteText("data/south/well1copy/inpgti.ini", "[скважина]\r\nномер=1\r\nплощадь=Южная\r\n");
+        Open();
+        QVERIFY(Node("Скважина 1 (well1)").isValid());
+        QVERIFY(Node("Скважина 2").isValid());
+        QVERIFY(Pick("Скважина 1 (well1copy)"));
+        QCOMPARE(FForm->findChild<QLabel*>("ParamsTitle")->text(), QString("Параметры: Скважина 1"));
+        // Numbered apart, neither needs its directory.
+        QLineEdit* number = EditValue("Номер скважины");
+        QVERIFY(number);
+        number->setText("5");
+        FForm->Inspector()->CommitEdit();
+        QVERIFY(Node("Скважина 5").isValid());
+        QVERIFY(Node("Скважина 1").isValid());
+    }
+
+    // The whole file system as the data directory: the window goes on while
+    // it is searched, the status bar counts the directories, and Esc stops
+    // the search and shows what was found.
+    void searchOfABigDirectoryCancelledWithEsc() {
+        Open();
+        QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
+        WhenModal([](QWidget* w) {
+            w->findChild<QLineEdit*>("DataDirLine")->setText("/");
+            w->findChild<QAbstractButton*>("PropOk")->click();
+        });
+        FForm->findChild<QAction*>("ActionProperties")->trigger();
+        QVERIFY(FForm->TreeLoading());
+        auto* count = FForm->findChild<QLabel*>("SearchPanel");
+        const QRegularExpression searching("^Поиск: (\\d+) папок$");
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                auto m = searching.match(count->text());
+                return count->isVisible() && m.hasMatch() && m.captured(1).toInt() > 100;
+            },
+            10000));
+        QVERIFY(FForm->TreeNote() && FForm->TreeNote()->text().contains("Esc"));
+        QTest::keyClick(FForm->Tree(), Qt::Key_Escape);
+        QVERIFY(WaitForTree(*FForm));
+        QVERIFY2(count->isVisible() && count->text().startsWith("Поиск прерван: "),
+                 qPrintable(count->text()));
+        QVERIFY(!FForm->TreeLoading());
+    }
+
+    // The frame of a run's first cell begins right of its image.
+    void runFramesLeaveTheImageAlone() {
+        Open();
+        QTreeView* tree = FForm->Tree();
+        tree->expandAll();
+        tree->setCurrentIndex(Node("Скважина 2"));
+        QApplication::processEvents();
+        const QRect cell = tree->visualRect(Node("Рейс 1"));
+        const QImage shot = tree->viewport()->grab().toImage();
+        const QColor frame = colors::ButtonFace(tree->palette());
+        // The bottom edge of the frame: absent under the image, present under the caption.
+        const int y = cell.bottom();
+        auto framed = [&](int x) { return shot.pixelColor(x, y) == frame; };
+        const int imageEnd = cell.left() + tree->iconSize().width();
+        for (int x = cell.left(); x < imageEnd; ++x) QVERIFY2(!framed(x), qPrintable(QString::number(x)));
+        QVERIFY(framed(imageEnd + 10));
+        QVERIFY(framed(cell.right() - 2));
     }
 
     // ---------------------------------------------------------------- inspector
@@ -533,7 +772,7 @@ private slots:
         QTest::keyClick(list, Qt::Key_Return);
         QCOMPARE(ReadLog(), std::string("holes: verb 0 Скважина 1\nothers: verb 0 Рейс 2\n"));
 
-        FForm->LoadTree();
+        QVERIFY(ReloadTree(*FForm));
         QVERIFY(!FForm->ActionShowReport()->isEnabled());
     }
 
@@ -634,6 +873,7 @@ private slots:
             w->findChild<QAbstractButton*>("PropOk")->click();
         });
         FForm->findChild<QAction*>("ActionProperties")->trigger();
+        QVERIFY(WaitForTree(*FForm));
         QCOMPARE(FForm->Path(), FDir->Path("other"));
         QVERIFY(DirectoryExists(FDir->Path("new/reports")));
         QVERIFY(Node("Скважина 9").isValid());
@@ -677,15 +917,15 @@ private slots:
                                 5000));
         QModelIndex run = Node("Рейс 1");
         // Station second 1700000000 is 13.11.2023 22:13:20; 40 records a minute apart.
-        QCOMPARE(run.siblingAtColumn(1).data().toString(), QString("13.11 22:13 - 13.11 22:52"));
+        QCOMPARE(run.siblingAtColumn(1).data().toString(), QString("13.11.2023 22:13 - 13.11.2023 22:52"));
         QCOMPARE(run.siblingAtColumn(2).data().toString(), QString("1500,00 - 1519,50"));
         QVERIFY(r1->MeasuresList() == nullptr);
         QVERIFY(r2->MeasuresList() == nullptr);
 
         // A reload while spans are being taken drops what belongs to the old tree.
-        FForm->LoadTree();
+        QVERIFY(ReloadTree(*FForm));
         FForm->Tree()->expandAll();
-        FForm->LoadTree();
+        QVERIFY(ReloadTree(*FForm));
         FForm->Tree()->expandAll();
         auto* again = dynamic_cast<TRace*>(Object("Рейс 2"));
         QVERIFY(

@@ -1,5 +1,5 @@
-// Helpers of the window tests: answering modal windows, finding and picking
-// tree nodes by caption.
+// Helpers of the window tests: answering modal windows, waiting for the tree,
+// finding and picking tree nodes by caption.
 #pragma once
 
 #include "Main.h"
@@ -38,6 +38,17 @@ inline QModelIndex FindNode(const TObjTreeModel* m, const QString& caption, cons
         if (QModelIndex found = FindNode(m, caption, i); found.isValid()) return found;
     }
     return {};
+}
+
+// Waits until the search of the data directory has ended and its tree is shown.
+inline bool WaitForTree(const TMainForm& form) {
+    return QTest::qWaitFor([&] { return !form.TreeLoading(); }, 20000);
+}
+
+// Reloads the tree and waits for it.
+inline bool ReloadTree(TMainForm& form) {
+    form.LoadTree();
+    return WaitForTree(form);
 }
 
 // Picks the node of that caption and waits until its object is shown.

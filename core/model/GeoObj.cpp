@@ -110,8 +110,10 @@ struct TRoot::TVisited {
     std::set<std::pair<dev_t, ino_t>> Dirs;
 };
 
-TRoot::TRoot(std::string APath) : TGeoObject(nullptr, std::move(APath)) {
+TRoot::TRoot(std::string APath, TDiscovery* discovery)
+    : TGeoObject(nullptr, std::move(APath)), FDiscovery(discovery) {
     LoadDir(FPath);
+    FDiscovery = nullptr;
     if (FChildren.size() > 1)
         std::stable_sort(FChildren.begin(), FChildren.end(),
                          [](const std::unique_ptr<TGeoObject>& a, const std::unique_ptr<TGeoObject>& b) {
@@ -140,7 +142,14 @@ void TRoot::Skip(const std::string& path, const std::string& why) {
     FSkipped.push_back(FormatText(_("\"%s\" пропущено: %s"), DisplayPath(path), why));
 }
 
+bool TRoot::Cancelled() {
+    if (FDiscovery && FDiscovery->Cancel.load(std::memory_order_relaxed)) FComplete = false;
+    return !FComplete;
+}
+
 void TRoot::LoadDirOnce(const std::string& dir, TVisited& visited, int depth) {
+    if (Cancelled()) return;
+    if (FDiscovery) FDiscovery->Dirs.fetch_add(1, std::memory_order_relaxed);
     std::string path = IncludeTrailingSlash(dir);
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) {

@@ -8,6 +8,7 @@
 #include "misc.h"
 #include "qdexport.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,25 +80,39 @@ protected:
     friend class TRoot;
 };
 
+// Progress and cancel of a discovery watched from another thread: the walk
+// counts the directories it has searched, and once Cancel is set it searches
+// no further directory; what it found until then stays in the tree.
+struct TDiscovery {
+    std::atomic<int> Dirs{0};
+    std::atomic<bool> Cancel{false};
+};
+
 // The root: built from a data directory in one call.
 class QD_API TRoot : public TGeoObject {
 public:
     // Directories nested deeper than this below the data directory are not searched.
     static constexpr int kMaxDepth = 100;
 
-    explicit TRoot(std::string APath);
+    // `discovery`, when given, is updated and read while the constructor runs.
+    explicit TRoot(std::string APath, TDiscovery* discovery = nullptr);
     void LoadDir(const std::string& dir);
     // One line per place that discovery left out and why (an unreadable
     // directory or parameter file, a link back to a directory already searched
     // or enclosing the data directory, too deep a nesting).
     const std::vector<std::string>& Skipped() const { return FSkipped; }
+    // False when discovery was cancelled before it had searched everything.
+    bool Complete() const { return FComplete; }
 
 private:
     struct TVisited;
     void LoadDirOnce(const std::string& dir, TVisited& visited, int depth);
     void Skip(const std::string& path, const std::string& why);
+    bool Cancelled();
 
     std::vector<std::string> FSkipped;
+    TDiscovery* FDiscovery = nullptr;
+    bool FComplete = true;
 };
 
 // An area (field): the holes whose parameter files name the same area.
