@@ -23,5 +23,10 @@ shots docs
 shots help/img ru
 shots help/en/img en
 rm -rf "$place"
-# The journal window: the whole journal, a run filter and a day filter.
-QT_QPA_PLATFORM=offscreen build/release/journal_plugin/opswindow_shot sample/data/yarsomovskoe/well942 docs
+# The journal window in each language (docs/journal-<lang>.png, shown in the
+# help too), and after a delete.
+for lang in ru en; do
+  QT_QPA_PLATFORM=offscreen build/release/journal_plugin/opswindow_shot sample/data/yarsomovskoe/well942 docs \
+    --lang "$lang"
+done
+QT_QPA_PLATFORM=offscreen build/release/journal_plugin/opswindow_shot sample/data/kedrovoe/well2901 docs --delete 10

@@ -124,12 +124,13 @@ protected:
             QTest::sendKeyEvent(QTest::Click, Focused(), key, QString(c), {});
         }
     }
-    // The list's popup menu over its current row, as the Menu key or a
-    // right click asks for it.
+    // The list's popup menu over its current row, as the Menu key asks the
+    // focused list for it, or a right click its rows.
     void ListMenu(QContextMenuEvent::Reason reason) const {
         QPoint at = List()->visualRect(List()->currentIndex()).center();
         QContextMenuEvent menu(reason, at, List()->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(List()->viewport(), &menu);
+        QWidget* to = reason == QContextMenuEvent::Keyboard ? List() : List()->viewport();
+        QApplication::sendEvent(to, &menu);
     }
     // Where the focus is: the widget's name, and in a date or time picker the
     // part selected ("dtpStartTime/mm").

@@ -1,21 +1,23 @@
 // Pictures of the journal window: opens it on a copy of a hole directory
-// (the copy may be rewritten by the hole) and renders it to PNG files: the
-// whole journal, a run filter and a day filter, or with --delete ROW the
-// journal after that row was deleted ("journal-after-delete.png").
-//   opswindow_shot HOLE_DIR OUT_DIR [--delete ROW]
+// (the copy may be rewritten by the hole) and renders it to PNG files:
+// "journal-<lang>.png", the journal with an operation in the editor, in the
+// interface language LANG (Russian by default, with the desktop formats of
+// that language), or with --delete ROW the journal after that row was
+// deleted ("journal-after-delete.png").
+//   opswindow_shot HOLE_DIR OUT_DIR [--lang LANG] [--delete ROW]
+#include "FormatSettings.h"
 #include "GeoObj.h"
 #include "OpsJournalF.h"
 #include "Translate.h"
 #include "misc.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QPixmap>
-#include <QTableView>
 #include <QTest>
 
 #include <filesystem>
 #include <iostream>
+#include <map>
 
 namespace fs = std::filesystem;
 
@@ -27,18 +29,30 @@ void Shot(QWidget* w, const std::string& file) {
     std::cout << file << "\n";
 }
 
+// The options after the two directories, by name.
+bool ReadOptions(int argc, char** argv, std::map<std::string, std::string>& options) {
+    for (int i = 3; i + 1 < argc; i += 2) {
+        std::string name = argv[i];
+        if (name != "--lang" && name != "--delete") return false;
+        options[name] = argv[i + 1];
+    }
+    return argc >= 3 && argc % 2 == 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool deleting = argc == 5 && std::string(argv[3]) == "--delete";
-    if (argc != 3 && !deleting) {
-        std::cerr << "usage: opswindow_shot HOLE_DIR OUT_DIR [--delete ROW]\n";
+    std::map<std::string, std::string> options{{"--lang", "ru"}};
+    if (!ReadOptions(argc, argv, options)) {
+        std::cerr << "usage: opswindow_shot HOLE_DIR OUT_DIR [--lang LANG] [--delete ROW]\n";
         return 2;
     }
+    const std::string lang = options["--lang"];
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    LoadLocaleFormatSettings("ru_RU");
-    UseLanguage("ru");
+    LoadLocaleFormatSettings(lang == "en" ? "en_US" : "ru_RU");
+    SetLocaleDir(QD_CATALOGUE_DIR);
+    UseLanguage(lang);
     try {
         fs::path copy = fs::temp_directory_path() / "qd_opswindow_shot";
         fs::remove_all(copy);
@@ -53,26 +67,16 @@ int main(int argc, char** argv) {
         TOpsJournalForm form;
         form.SetHole(hole);
         form.show();
-        if (deleting) {
-            form.SetSelectedIndex(std::stoi(argv[4]));
+        form.findChild<QWidget*>("List")->setFocus();
+        if (options.count("--delete")) {
+            form.SetSelectedIndex(std::stoi(options["--delete"]));
             form.ActionDeleteExecute();
             Shot(&form, out + "journal-after-delete.png");
-            form.SetModified(false);  // the copy is not saved
-            form.hide();
-            fs::remove_all(copy);
-            return 0;
+        } else {
+            form.SetSelectedIndex(5);
+            Shot(&form, out + "journal-" + lang + ".png");
         }
-        form.SetSelectedIndex(5);
-        Shot(&form, out + "journal-window.png");
-
-        if (hole->GetItemCount() > 0) form.SelectRace(hole->Race(0));
-        form.findChild<QComboBox*>("cbRace")->setFocus();
-        Shot(&form, out + "journal-window-run.png");
-
-        form.findChild<QComboBox*>("cbRace")->setCurrentIndex(0);
-        form.findChild<QComboBox*>("cbDate")->setCurrentIndex(1);
-        form.SetSelectedIndex(0);
-        Shot(&form, out + "journal-window-day.png");
+        form.SetModified(false);  // the copy is not saved
         form.hide();
         fs::remove_all(copy);
     } catch (const std::exception& e) {
