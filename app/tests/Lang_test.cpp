@@ -317,8 +317,9 @@ private slots:
             QVERIFY(tree->isExpanded(Node(hole)));
             QVERIFY(!tree->isExpanded(Node(closed)));
             QCOMPARE(tree->currentIndex().data().toString(), QString(run));
+            const QString shownRun(run);  // a structured binding cannot be captured (clang)
             QVERIFY(QTest::qWaitFor(
-                [&] { return FForm->LoadedObj() && ToQ(FForm->LoadedObj()->Caption()) == run; }, 3000));
+                [&] { return FForm->LoadedObj() && ToQ(FForm->LoadedObj()->Caption()) == shownRun; }, 3000));
         }
 
         // Switched while finding: the find stays, the rows it opened too.
