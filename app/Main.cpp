@@ -50,7 +50,7 @@ constexpr int kSplitterWidth = 6;
 constexpr int kSplitterMinimum = 50;
 // How long loading the tree waits for the search before the window goes on:
 // a small data directory shows at once, a big one is searched meanwhile.
-constexpr int kQuickLoadMs = 50;
+constexpr int kQuickLoadMs = 20;
 constexpr int kSearchCountMs = 100;
 
 // The long part of a hint: the text after the first "|", or all of it.
@@ -506,9 +506,9 @@ void TMainForm::LoadTree() {
     FSpans->Clear();
     FTreeModel->SetRoot(nullptr);
     FFirstFound = nullptr;
-    FRoot.reset();
     FSearchCancelled = false;
-    FLoader->Start(FPath);
+    // Nothing refers to the old tree any more: the worker lets go of it.
+    FLoader->Start(FPath, std::move(FRoot));
     if (FLoader->Wait(kQuickLoadMs)) return;
     // A big directory: the window goes on while it is searched.
     ShowSearchCount();
@@ -601,14 +601,22 @@ int TMainForm::FitTreeColumns() {
         const QString text = FTreeModel->headerData(column, Qt::Horizontal).toString();
         return std::max(width, title.horizontalAdvance(text) + margin);
     };
-    // Runs share a few captions among thousands of rows: each is measured once.
-    std::unordered_map<std::string, int> measured;
+    // A caption is as wide as its characters together (kerning only narrows
+    // it): thousands of rows cost a few lookups each.
+    std::unordered_map<char32_t, int> advance[2];
+    auto width = [&](const std::string& caption, bool bold) {
+        int w = 0;
+        for (char32_t c : ToQ(caption).toUcs4()) {
+            auto [at, added] = advance[bold].try_emplace(c, 0);
+            if (added) at->second = (bold ? strong : plain).horizontalAdvance(QString::fromUcs4(&c, 1));
+            w += at->second;
+        }
+        return w;
+    };
     int object = 100;
     for (const TTreeIndex::TEntry& e : FTreeModel->Index().Entries()) {
-        const bool run = dynamic_cast<TRace*>(e.Obj) != nullptr;
-        auto [at, added] = measured.try_emplace(e.Caption, 0);
-        if (added) at->second = (run ? plain : strong).horizontalAdvance(ToQ(e.Caption));
-        object = std::max(object, (e.Depth + 1) * indent + image + at->second + margin);
+        const bool bold = dynamic_cast<TRace*>(e.Obj) == nullptr;
+        object = std::max(object, (e.Depth + 1) * indent + image + width(e.Caption, bold) + margin);
     }
     // The widest span of a run: every digit of the date and time at its widest.
     TRaceSpan widest{EncodeDateTime(2028, 12, 28, 23, 58), 0, 8888.88, 8888.88, 1};

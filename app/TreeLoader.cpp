@@ -19,7 +19,7 @@ TTreeLoader::~TTreeLoader() {
     FWorkers.waitForDone();
 }
 
-void TTreeLoader::Start(const std::string& path) {
+void TTreeLoader::Start(const std::string& path, std::unique_ptr<TRoot> old) {
     Cancel();
     uint64_t generation;
     {
@@ -30,7 +30,9 @@ void TTreeLoader::Start(const std::string& path) {
     FTaken.reset();
     FDiscovery = std::make_shared<TDiscovery>();
     FBusy = true;
-    FWorkers.start([this, path, generation, discovery = FDiscovery] {
+    std::shared_ptr<TRoot> shown(std::move(old));
+    FWorkers.start([this, path, generation, discovery = FDiscovery, shown]() mutable {
+        shown.reset();
         auto tree = std::make_unique<TTree>();
         try {
             // An empty setting names no directory: it must not mean the file

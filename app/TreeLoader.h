@@ -33,8 +33,10 @@ public:
     ~TTreeLoader() override;
 
     // Starts searching `path` (empty: nothing to search, an empty tree). A
-    // search still running is cancelled and its tree dropped.
-    void Start(const std::string& path);
+    // search still running is cancelled and its tree dropped. `old`, the tree
+    // shown so far, is destroyed on the worker too: letting go of thousands
+    // of objects takes a while.
+    void Start(const std::string& path, std::unique_ptr<TRoot> old = nullptr);
     // Waits up to `ms` for the search to end: a small directory is handed
     // over at once (Loaded before this returns true), without a flash of an
     // empty tree; a big one goes on in the background.

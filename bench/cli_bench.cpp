@@ -4,14 +4,13 @@
 //   (one of each format) against `dd bs=4M` of both run files (page cache);
 // - `qdtool tree --json` on 2,000 holes of 20 run files against `find -type f`.
 // qdtool is the one beside this program.
+#include "BenchData.h"
 #include "BigRuns.h"
-#include "CodePage.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -31,25 +30,6 @@ TRunData& Runs() {
     return data;
 }
 
-// 2,000 holes in 20 areas, each with its parameter file and 20 empty run files.
-const std::string& TreeDir() {
-    static TTestDir dir;
-    static const std::string root = [] {
-        std::string d = dir.Dir("data");
-        for (int h = 0; h < 2000; ++h) {
-            std::string hole = d + "area" + std::to_string(h % 20) + "/hole" + std::to_string(h) + "/";
-            std::filesystem::create_directories(hole);
-            std::ofstream(hole + "inpgti.ini", std::ios::binary)
-                << Utf8ToAnsi("[скважина]\r\nплощадь=Площадь " + std::to_string(h % 20) +
-                              "\r\nномер=" + std::to_string(h) + "\r\n");
-            for (int r = 1; r <= 20; ++r)
-                std::ofstream(hole + std::to_string(r) + (r % 2 ? ".rac" : ".realtim"));
-        }
-        return d;
-    }();
-    return root;
-}
-
 void Shell(benchmark::State& state, const std::string& command) {
     for (auto _ : state)
         if (std::system(command.c_str()) != 0) state.SkipWithError(("failed: " + command).c_str());
@@ -65,14 +45,16 @@ void BM_CliTreeSpans(benchmark::State& state) {
     Shell(state, "'" + Qdtool() + "' tree --spans --json '" + Runs().dir.Path() + "' > /dev/null");
 }
 
-void BM_FindTree(benchmark::State& state) { Shell(state, "find '" + TreeDir() + "' -type f > /dev/null"); }
+void BM_FindTree(benchmark::State& state) {
+    Shell(state, "find '" + bench::ManyHolesDir() + "' -type f > /dev/null");
+}
 
 void BM_CliTreeJson(benchmark::State& state) {
-    Shell(state, "'" + Qdtool() + "' tree --json '" + TreeDir() + "' > /dev/null");
+    Shell(state, "'" + Qdtool() + "' tree --json '" + bench::ManyHolesDir() + "' > /dev/null");
 }
 
 void BM_CliTreeText(benchmark::State& state) {
-    Shell(state, "'" + Qdtool() + "' tree '" + TreeDir() + "' > /dev/null");
+    Shell(state, "'" + Qdtool() + "' tree '" + bench::ManyHolesDir() + "' > /dev/null");
 }
 
 }  // namespace

@@ -94,6 +94,19 @@ TARGETS = [
      "window_spans_bench", "counter", ("BM_WindowSpans/0", "max_stall_ms"), None),
     ("Window: longest stall of the idle window (the machine's own noise), ms",
      "window_spans_bench", "counter", ("BM_IdleHeartbeat", "max_stall_ms"), None),
+    # The main window's tree: searched on a worker while the window goes on,
+    # and narrowed by its find field.
+    ("Window: longest event-loop stall, opened on 2,000 holes x 20 runs until the tree shows, ms",
+     "window_tree_bench", "counter", ("BM_OpenStall/0", "max_stall_ms"), 100),
+    ("Window: longest event-loop stall, opened on the whole file system (/) until the tree shows, ms",
+     "window_tree_bench", "counter", ("BM_OpenStall/1", "max_stall_ms"), 100),
+    ("Window: longest event-loop stall, 2,000 holes x 20 runs reloaded, ms",
+     "window_tree_bench", "counter", ("BM_ReloadStall/0", "max_stall_ms"), 100),
+] + [
+    (f"Window: find in 2,000 holes x 20 runs, {what}, until the tree repainted, ms",
+     "window_tree_bench", "counter", (f"BM_FindKey/{arg}", "max_ms"), 50)
+    for arg, what in ((0, "first character typed"), (1, "second character typed"), (2, "Esc clearing the field"))
+] + [
     # Real time: the office process does the work.
     ("Journal report, 1,000 operations over 30 days in Calc, fast fill vs cursor route",
      "report_bench", "ratio", ("BM_FillFast", "BM_FillCursor"), 1 / 25),
@@ -137,7 +150,7 @@ UNITS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 # shared with others leaves fair; real time where a child process or another
 # thread does the work (the office fills the report; the window's spans come
 # from a worker while the window's own thread waits).
-REAL_TIME_PROGRAMS = {"tree_bench", "window_spans_bench", "cli_bench", "report_bench"}
+REAL_TIME_PROGRAMS = {"tree_bench", "window_spans_bench", "window_tree_bench", "cli_bench", "report_bench"}
 
 
 def seconds(b, clock="cpu_time"):

@@ -4,6 +4,7 @@
 // spans the way `qdtool tree --spans` does.
 #include "BigRuns.h"
 #include "GeoObj.h"
+#include "Heartbeat.h"
 #include "Main.h"
 #include "ObjTree.h"
 #include "RaceSpans.h"
@@ -44,6 +45,7 @@ std::unique_ptr<TMainForm> OpenWindow(const QTemporaryDir& scratch, TRaceSpanLoa
     form->resize(1000, 700);
     form->show();
     (void)QTest::qWaitForWindowExposed(form.get());
+    (void)QTest::qWaitFor([&] { return !form->TreeLoading(); }, 60000);
     return form;
 }
 
@@ -59,20 +61,11 @@ void BM_WindowSpans(benchmark::State& state) {
         auto* r1 = static_cast<TRace*>(model->Object(model->index(0, 0, hole)));
         auto* r2 = static_cast<TRace*>(model->Object(model->index(1, 0, hole)));
 
-        // The heartbeat: the longest gap between two ticks is the longest stall.
-        QElapsedTimer beat;
-        double stall = 0;
-        QTimer heart;
-        heart.setInterval(10);
-        QObject::connect(&heart, &QTimer::timeout, [&] {
-            stall = std::max(stall, double(beat.nsecsElapsed()) / 1e6);
-            beat.restart();
-        });
+        THeartbeat heart;
         QApplication::processEvents();
         QElapsedTimer took;
         took.start();
-        beat.start();
-        heart.start();
+        heart.Start();
         form->Tree()->expand(area);
         form->Tree()->expand(hole);
         // The window's own event loop runs until both spans are there.
@@ -86,8 +79,7 @@ void BM_WindowSpans(benchmark::State& state) {
         // A few more beats, so that a stall at the very end is counted too.
         QTimer::singleShot(30, &loop, &QEventLoop::quit);
         loop.exec();
-        stall = std::max(stall, double(beat.nsecsElapsed()) / 1e6);
-        heart.stop();
+        const double stall = heart.Stop();
         state.SetIterationTime(seconds);
         lastStall = stall;
         worstStall = std::max(worstStall, stall);
@@ -106,20 +98,12 @@ void BM_IdleHeartbeat(benchmark::State& state) {
     double worstStall = 0;
     for (auto _ : state) {
         auto form = OpenWindow(scratch, TRaceSpanLoader::smWorker);
-        QElapsedTimer beat;
-        double stall = 0;
-        QTimer heart;
-        heart.setInterval(10);
-        QObject::connect(&heart, &QTimer::timeout, [&] {
-            stall = std::max(stall, double(beat.nsecsElapsed()) / 1e6);
-            beat.restart();
-        });
+        THeartbeat heart;
         QEventLoop loop;
-        beat.start();
-        heart.start();
+        heart.Start();
         QTimer::singleShot(2000, &loop, &QEventLoop::quit);
         loop.exec();
-        worstStall = std::max(worstStall, stall);
+        worstStall = std::max(worstStall, heart.Stop());
         form->close();
     }
     state.counters["max_stall_ms"] = worstStall;

@@ -1,9 +1,11 @@
 #include "BenchData.h"
 
+#include "CodePage.h"
 #include "FileIO.h"
 
 #include <unistd.h>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -46,6 +48,23 @@ std::string FirstHole(const std::string& dataDir) {
         if (e.is_regular_file() && e.path().filename() == "inpgti.ini")
             return IncludeTrailingSlash(e.path().parent_path().string());
     return {};
+}
+
+const std::string& ManyHolesDir() {
+    static const std::string dir = [] {
+        const std::string& d = ScratchDir("many_holes");
+        for (int h = 0; h < 2000; ++h) {
+            std::string hole = d + "/area" + std::to_string(h % 20) + "/hole" + std::to_string(h) + "/";
+            std::filesystem::create_directories(hole);
+            std::ofstream(hole + "inpgti.ini", std::ios::binary)
+                << Utf8ToAnsi("[скважина]\r\nплощадь=Площадь " + std::to_string(h % 20) +
+                              "\r\nномер=" + std::to_string(h) + "\r\n");
+            for (int r = 1; r <= 20; ++r)
+                std::ofstream(hole + std::to_string(r) + (r % 2 ? ".rac" : ".realtim"));
+        }
+        return d;
+    }();
+    return dir;
 }
 
 }  // namespace bench

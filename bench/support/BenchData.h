@@ -16,5 +16,9 @@ const std::string& ScratchDir(const std::string& name);
 const std::string& SampleDir(const std::string& name, const sample::TSampleOptions& options);
 // The first hole directory (with a trailing "/") below a sample data directory.
 std::string FirstHole(const std::string& dataDir);
+// A data directory of 2,000 holes in 20 areas ("Площадь 0" to "Площадь 19"),
+// each with its parameter file and 20 empty run files (odd numbers ".rac",
+// even ".realtim"): the size the tree's speed targets speak of.
+const std::string& ManyHolesDir();
 
 }  // namespace bench
