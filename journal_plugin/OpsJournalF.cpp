@@ -388,6 +388,7 @@ bool TOpsJournalForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 TOpsJournalForm::~TOpsJournalForm() {
+    qApp->removeEventFilter(this);
     // FormDestroy: the day entries go with the filter; the spreadsheet of a
     // report is let go.
     if (FPlugin) FPlugin->KillExcel();
