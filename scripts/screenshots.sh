@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Renders the main window (a hole, then one of its runs), the settings dialog
-# and the progress window on the bundled sample data, and the journal window
-# on one of its holes, to PNG files in docs/; and the pictures of the help,
-# with the journal window, the about window and the language menu besides, in
-# Russian into help/img/ and in English into help/en/img/. The sample is
+# and the progress window on the bundled sample data, the journal window on
+# one of its holes and the tree narrowed by its find field, to PNG files in
+# docs/; and the pictures of the help, with the journal window, the about
+# window and the language menu besides, in Russian into help/img/ and in
+# English into help/en/img/. The sample is
 # copied to a fixed place first, so that the pictures show the same paths on
 # every machine.
 set -euo pipefail
@@ -22,6 +23,10 @@ shots() {
 shots docs
 shots help/img ru
 shots help/en/img en
+# The tree narrowed by its find field in each language
+# (docs/tree-filter-<lang>.png, shown in the help too).
+shots docs ru --tree-filter "рейс 3"
+shots docs en --tree-filter "run 3"
 rm -rf "$place"
 # The journal window in each language (docs/journal-<lang>.png, shown in the
 # help too), and after a delete.

@@ -1,11 +1,14 @@
 // Renders the main window and its dialogs to PNG files, for the README and
 // the help:
 //   quendel_screenshots DATA_DIR OUT_DIR [LANG]
+//   quendel_screenshots DATA_DIR OUT_DIR LANG --tree-filter TEXT
 // The window opens on DATA_DIR with settings of its own (nothing of the
 // user's is read or written), shows a hole, then a run of it. With LANG, the
 // pictures of the help in that language: the window in it, and besides the
 // window a plug-in opens for the hole's first verb (the journal window), the
-// about window and the language menu.
+// about window and the language menu. With --tree-filter, only the window
+// with TEXT typed in the tree's find field and the first object found shown:
+// OUT_DIR/tree-filter-LANG.png.
 #include "AboutF.h"
 #include "FileIO.h"
 #include "FormatSettings.h"
@@ -21,6 +24,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QSplitter>
@@ -76,6 +80,20 @@ bool SaveVerbWindow(TMainForm& form, const QString& out) {
     return ok;
 }
 
+// Types `text` into the tree's find field, goes on to the first object found
+// with Down, and grabs the window once the object and the runs' spans show.
+bool SaveTreeFilter(TMainForm& form, const QString& text, const QString& file) {
+    QLineEdit* find = form.TreeFilter();
+    find->setFocus();
+    find->setText(text);
+    QTest::keyClick(find, Qt::Key_Down);
+    if (!QTest::qWaitFor([&] { return form.LoadedObj() != nullptr && form.Spans()->Idle(); }, 20000))
+        return false;
+    find->setFocus();
+    find->deselect();
+    return Save(&form, file);
+}
+
 int Fail(const char* what) {
     std::cerr << "quendel_screenshots: " << what << "\n";
     return 1;
@@ -85,12 +103,14 @@ int Fail(const char* what) {
 
 int main(int argc, char** argv) {
     TQdApplication app(argc, argv);
-    if (argc != 3 && argc != 4) {
-        std::cerr << "usage: quendel_screenshots DATA_DIR OUT_DIR [LANG]\n";
+    const bool filter = argc == 6 && std::string(argv[4]) == "--tree-filter";
+    if (argc != 3 && argc != 4 && !filter) {
+        std::cerr << "usage: quendel_screenshots DATA_DIR OUT_DIR [LANG]\n"
+                     "       quendel_screenshots DATA_DIR OUT_DIR LANG --tree-filter TEXT\n";
         return 2;
     }
     const bool help = argc == 4;
-    const std::string lang = help ? argv[3] : "ru";
+    const std::string lang = argc >= 4 ? argv[3] : "ru";
     // The formats of the Russian systems the station data comes from.
     LoadLocaleFormatSettings("ru_RU");
     QTemporaryDir settings;
@@ -108,6 +128,13 @@ int main(int argc, char** argv) {
     form.findChild<QSplitter*>("ParamsSplitter")->setSizes({460, 250});
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) return Fail("the window was not shown");
+    if (!QTest::qWaitFor([&] { return !form.TreeLoading(); }, 20000)) return Fail("the tree was not shown");
+    if (filter) {
+        // Wide enough for the tree's columns.
+        form.findChild<QSplitter*>("TreeSplitter")->setSizes({640, 654});
+        const QString file = out + "tree-filter-" + QString::fromStdString(lang) + ".png";
+        return SaveTreeFilter(form, QString::fromLocal8Bit(argv[5]), file) ? 0 : 1;
+    }
     QTreeView* tree = form.Tree();
     tree->expandAll();
     const QString holeWord = Tr("Скважина");
