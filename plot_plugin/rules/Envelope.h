@@ -1,0 +1,50 @@
+// Minimum and maximum of a curve over any stretch of its samples, answered from
+// a pyramid of envelopes: level 0 holds the extremes of blocks of kEnvelopeBlock
+// samples, each further level those of blocks twice as long. A stretch costs
+// the few samples at its ends plus two blocks per level, so a chart asks one
+// envelope per pixel row however many samples the row covers, and a single
+// sample's spike is in every envelope that covers it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+inline constexpr size_t kEnvelopeBlock = 8;
+
+struct TMinMax {
+    float Min = std::numeric_limits<float>::infinity();
+    float Max = -std::numeric_limits<float>::infinity();
+    bool Empty() const { return Min > Max; }
+    void Add(float v) {
+        // A missing sample (NaN) fails both comparisons and is left out.
+        if (v < Min) Min = v;
+        if (v > Max) Max = v;
+    }
+    void Add(const TMinMax& m) {
+        if (m.Min < Min) Min = m.Min;
+        if (m.Max > Max) Max = m.Max;
+    }
+};
+
+class TEnvelopePyramid {
+public:
+    TEnvelopePyramid() = default;
+    // Builds the levels over `values` (NaN for a missing sample), which the
+    // pyramid does not keep: queries are given them again.
+    explicit TEnvelopePyramid(const std::vector<float>& values) { Build(values.data(), values.size()); }
+    void Build(const float* values, size_t count);
+
+    // Extremes of values[first, last); empty when every sample is missing.
+    TMinMax Query(const float* values, size_t first, size_t last) const;
+
+    int LevelCount() const { return int(FLevels.size()); }
+    // Envelope `block` of a level; blocks of level L cover kEnvelopeBlock << L samples.
+    const TMinMax& Block(int level, size_t block) const { return FLevels[size_t(level)][block]; }
+    size_t BlockCount(int level) const { return FLevels[size_t(level)].size(); }
+    size_t MemoryUsed() const;
+
+private:
+    std::vector<std::vector<TMinMax>> FLevels;
+};

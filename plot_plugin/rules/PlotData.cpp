@@ -1,0 +1,263 @@
+#include "PlotData.h"
+
+#include "ByteSource.h"
+#include "CodePage.h"
+#include "GeoObj.h"
+#include "MFiles.h"
+#include "Ops.h"
+#include "RunFile.h"
+#include "misc.h"
+
+#include <algorithm>
+
+// ---------------------------------------------------------------- series
+
+size_t TPlotSeries::LowerBound(TPlotIndex index, double key) const {
+    if (index == TPlotIndex::Time)
+        return size_t(std::lower_bound(FTime.begin(), FTime.end(), key) - FTime.begin());
+    return size_t(std::lower_bound(FDepth.begin(), FDepth.end(), key) - FDepth.begin());
+}
+
+size_t TPlotSeries::Nearest(TPlotIndex index, double key) const {
+    if (Size() == 0) return 0;
+    size_t i = LowerBound(index, key);
+    if (i == Size()) return i - 1;
+    if (i > 0 && key - Key(index, i - 1) < Key(index, i) - key) return i - 1;
+    return i;
+}
+
+bool TPlotSeries::BreakBefore(size_t i) const {
+    return std::binary_search(FBreaks.begin(), FBreaks.end(), i);
+}
+
+bool TPlotSeries::BreakBetween(size_t a, size_t b) const {
+    auto it = std::upper_bound(FBreaks.begin(), FBreaks.end(), uint32_t(a));
+    return it != FBreaks.end() && *it <= b;
+}
+
+void TPlotSeries::FindGaps(TPlotIndex index) {
+    FBreaks.clear();
+    if (Size() < 3) return;
+    std::vector<double> steps;
+    steps.reserve(Size() - 1);
+    for (size_t i = 1; i < Size(); ++i) steps.push_back(Key(index, i) - Key(index, i - 1));
+    auto mid = steps.begin() + ptrdiff_t(steps.size() / 2);
+    std::nth_element(steps.begin(), mid, steps.end());
+    double limit = kGapIntervals * *mid;
+    for (size_t i = 1; i < Size(); ++i)
+        if (Key(index, i) - Key(index, i - 1) > limit) FBreaks.push_back(uint32_t(i));
+}
+
+void TPlotSeries::Finish(TPlotIndex index, size_t curves) {
+    FindGaps(index);
+    FEnvelopes.resize(curves);
+    for (size_t c = 0; c < curves; ++c) FEnvelopes[c].Build(FValues[c].data(), FValues[c].size());
+}
+
+size_t TPlotSeries::MemoryUsed() const {
+    size_t bytes = FTime.capacity() * sizeof(double) + FDepth.capacity() * sizeof(float) +
+                   FBreaks.capacity() * sizeof(uint32_t) + EnvelopeMemory();
+    for (const auto& v : FValues) bytes += v.capacity() * sizeof(float);
+    return bytes;
+}
+
+size_t TPlotSeries::EnvelopeMemory() const {
+    size_t bytes = 0;
+    for (const auto& e : FEnvelopes) bytes += e.MemoryUsed();
+    return bytes;
+}
+
+// ---------------------------------------------------------------- data
+
+namespace {
+
+// Reads note files through the measurements-file model's own note reader; it
+// loads no records.
+class TNoteReader : public TMeasuresReaderWriter_rac {
+public:
+    using TMeasuresReaderWriter_rac::TMeasuresReaderWriter_rac;
+    void LoadFromStream(TByteSource&) override {}
+    void SaveToStream(std::string&) override {}
+};
+
+// The column list a run's records were written with: the hole's "inpgti.nbl"
+// for an old run, the first column block of a new run file.
+std::string ColumnListOf(TRace* race, bool& oldFormat) {
+    oldFormat = race->OldFormat();
+    if (oldFormat) return race->Hole() ? race->Hole()->ParamsString() : std::string();
+    try {
+        TByteSource source = TByteSource::FromFile(race->Path(), 64 << 10);
+        TBlockReader blocks(source);
+        TStationBlock b;
+        while (blocks.Next(b))
+            if (b.Type == btColumns) return std::string(b.Data);
+    } catch (const std::exception&) {}
+    return {};
+}
+
+uint32_t RgbOfColorRef(int32_t c) {
+    uint32_t u = uint32_t(c);
+    return (u & 0xFF) << 16 | (u & 0xFF00) | (u >> 16 & 0xFF);
+}
+
+}  // namespace
+
+TPlotData TPlotData::FromRace(TRace* race, std::vector<std::string> wanted) {
+    TPlotData data(std::move(wanted));
+    data.AddRun(race);
+    data.Finish();
+    return data;
+}
+
+TPlotData TPlotData::FromHole(THole* hole, std::vector<std::string> wanted) {
+    TPlotData data(std::move(wanted));
+    for (int i = 0; i < hole->ItemCount(); ++i)
+        if (TRace* race = hole->Race(i)) data.AddRun(race);
+    data.Hole = hole->Caption();
+    data.Run.clear();
+    data.Finish();
+    return data;
+}
+
+int TPlotData::CurveIndex(const std::string& varName) const {
+    for (size_t i = 0; i < FCurves.size(); ++i)
+        if (SameText(FCurves[i].VarName, varName)) return int(i);
+    return -1;
+}
+
+bool TPlotData::Wanted(const std::string& varName) const {
+    if (FWanted.empty()) return true;
+    return std::any_of(FWanted.begin(), FWanted.end(), [&](const auto& w) { return SameText(w, varName); });
+}
+
+int TPlotData::AddCurve(const TPlotCurveInfo& info) {
+    int c = CurveIndex(info.VarName);
+    if (c >= 0) return c;
+    FCurves.push_back(info);
+    // Samples of the runs added before lack it.
+    FTimeSeries.FValues.emplace_back(FTimeSeries.Size(), NAN);
+    FDepthSeries.FValues.emplace_back(FDepthSeries.Size(), NAN);
+    return int(FCurves.size() - 1);
+}
+
+void TPlotData::AddColumnInfo(TRace* race, std::vector<TPlotCurveInfo>& columns) {
+    bool oldFormat = false;
+    std::string list = ColumnListOf(race, oldFormat);
+    TByteReader r(list);
+    if (!oldFormat) r.Skip(1);
+    TColumnDescriptor d;
+    std::vector<TPlotCurveInfo> described;
+    while (ReadColumnDescriptor(r, oldFormat, d))
+        described.push_back({AnsiToUtf8(d.VarName), AnsiToUtf8(d.Name), AnsiToUtf8(d.Units), d.Min, d.Max});
+    for (auto& column : columns)
+        for (const auto& desc : described)
+            if (SameText(desc.VarName, column.VarName)) {
+                column.Units = desc.Units;
+                if (desc.Max > desc.Min) {
+                    column.Min = desc.Min;
+                    column.Max = desc.Max;
+                }
+            }
+}
+
+void TPlotData::AddRun(TRace* race) {
+    bool wasLoaded = race->MeasuresList() != nullptr;
+    int n = race->GetMeasuresCount();
+    if (Area.empty() && race->Hole() && race->Hole()->Parent()) Area = race->Hole()->SquareName();
+    if (race->Hole()) Hole = race->Hole()->Caption();
+    Run = Run.empty() ? race->Caption() : Run + ", " + race->Caption();
+
+    // The curves this run has: the records' depth and every column of its file.
+    const TRaceParser& parser = race->Parser();
+    std::vector<TPlotCurveInfo> columns{{kDepthCurve, "Глубина", "м", 0, 0}};
+    std::vector<int> slots{-1};
+    for (int i = 0; i < parser.Count(); ++i)
+        if (parser.Params(i).pos >= 0) {
+            columns.push_back({parser.Params(i).VarName, parser.Params(i).Name, "", 0, 100});
+            slots.push_back(i);
+        }
+    AddColumnInfo(race, columns);
+    FSources.push_back(race->Path());
+    // The wanted ones are copied: the slot each reads and the curve it feeds.
+    std::vector<std::pair<int, size_t>> copied;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        bool known = std::any_of(FAvailable.begin(), FAvailable.end(),
+                                 [&](const auto& a) { return SameText(a.VarName, columns[c].VarName); });
+        if (!known) FAvailable.push_back(columns[c]);
+        if (Wanted(columns[c].VarName)) copied.emplace_back(slots[c], size_t(AddCurve(columns[c])));
+    }
+
+    auto put = [&copied](TPlotSeries& s, const TMeasureRecord& rec) {
+        s.Append(rec.Time, rec.Height);
+        for (auto [slot, curve] : copied) {
+            float v = slot < 0 ? rec.Height : rec.measures[size_t(slot)];
+            s.FValues[curve].push_back(v == kNoValue ? NAN : v);
+        }
+    };
+    size_t base = FTimeSeries.Size();
+    for (auto& v : FTimeSeries.FValues) v.reserve(base + size_t(n));
+    for (int k = 0; k < n; ++k) {
+        const TMeasureRecord& rec = race->GetMeasure(k);
+        if (rec.Time >= FLastTime) {
+            put(FTimeSeries, rec);
+            FLastTime = rec.Time;
+        }
+        if (rec.Height > FMaxDepth) {
+            put(FDepthSeries, rec);
+            FMaxDepth = rec.Height;
+        }
+    }
+    // Curves this run lacks have no value over its records.
+    for (auto* s : {&FTimeSeries, &FDepthSeries})
+        for (auto& v : s->FValues) v.resize(s->Size(), NAN);
+    if (FTimeSeries.Size() > base) {
+        double from = FTimeSeries.Time(base), to = FTimeSeries.Time(FTimeSeries.Size() - 1);
+        AddNotes(race, from, to);
+        if (TOperations* ops = race->GetOperations())
+            for (const TOperation& op : ops->Items())
+                FOperations.push_back({op.Start(), op.Stop(), op.Kind()});
+    }
+    if (!wasLoaded) race->DropMeasures();
+}
+
+void TPlotData::AddNotes(TRace* race, double from, double to) {
+    TMeasuresFile file(race->Path());
+    file.SetNotesSpan(uint32_t(DateTimeToUnixTime(from)), uint32_t(DateTimeToUnixTime(to)));
+    TNoteReader reader(&file);
+    std::string dir = ExtractFileDir(race->Path());
+    auto names = FilesList(PathJoin(dir, "*.rem"));
+    for (const auto& name : *names) reader.LoadNoteFile(PathJoin(dir, name));
+    for (int i = 0; i < file.NotesCount(); ++i) {
+        const TNoteRec* note = file.GetNoteRec(i);
+        FNotes.push_back({note->DateTime(), note->Height1, note->text, RgbOfColorRef(note->Color)});
+    }
+}
+
+void TPlotData::Finish() {
+    // A column that holds nothing but "no value" is as good as missing.
+    for (size_t c = FCurves.size(); c-- > 0;) {
+        const auto& v = FTimeSeries.FValues[c];
+        if (std::any_of(v.begin(), v.end(), [](float x) { return !std::isnan(x); })) continue;
+        std::erase_if(FAvailable, [&](const auto& a) { return SameText(a.VarName, FCurves[c].VarName); });
+        FCurves.erase(FCurves.begin() + ptrdiff_t(c));
+        FTimeSeries.FValues.erase(FTimeSeries.FValues.begin() + ptrdiff_t(c));
+        FDepthSeries.FValues.erase(FDepthSeries.FValues.begin() + ptrdiff_t(c));
+    }
+    FTimeSeries.Finish(TPlotIndex::Time, FCurves.size());
+    FDepthSeries.Finish(TPlotIndex::Depth, FCurves.size());
+    std::sort(FNotes.begin(), FNotes.end(), [](const auto& a, const auto& b) { return a.Time < b.Time; });
+}
+
+double TPlotData::StartTime() const { return Empty() ? 0 : FTimeSeries.Time(0); }
+double TPlotData::StopTime() const { return Empty() ? 0 : FTimeSeries.Time(FTimeSeries.Size() - 1); }
+double TPlotData::MinDepth() const { return FDepthSeries.Size() ? FDepthSeries.Depth(0) : 0; }
+double TPlotData::MaxDepth() const {
+    return FDepthSeries.Size() ? FDepthSeries.Depth(FDepthSeries.Size() - 1) : 0;
+}
+
+void TPlotData::FullRange(TPlotIndex index, double& from, double& to) const {
+    from = index == TPlotIndex::Time ? StartTime() : MinDepth();
+    to = index == TPlotIndex::Time ? StopTime() : MaxDepth();
+    // A single sample still gets a range to be drawn in.
+    if (to <= from) to = from + (index == TPlotIndex::Time ? 1.0 / 24 : 10);
+}

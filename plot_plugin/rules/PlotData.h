@@ -1,0 +1,149 @@
+// What a chart shows of one run, or of a hole's runs one after another: a
+// private copy of the records' curves with their envelopes, the journal's
+// operations and the notes, built once from the tree's runs. It holds nothing
+// of the tree, which may be rebuilt (and its runs freed) while a chart is open.
+#pragma once
+
+#include "Envelope.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+class TRace;
+class THole;
+
+// The value a station writes for "no value"; read as a missing sample.
+inline constexpr float kNoValue = -32768.0f;
+// The identifier of the records' own depth, offered as a curve.
+inline constexpr const char* kDepthCurve = "глубина";
+// Records further apart than this many sampling intervals break a curve.
+inline constexpr double kGapIntervals = 10;
+
+enum class TPlotIndex : uint8_t { Time, Depth };
+
+// A column the data has, as its column list describes it.
+struct TPlotCurveInfo {
+    std::string VarName, Name, Units;
+    float Min = 0, Max = 100;  // the station's display range
+};
+
+struct TPlotNote {
+    double Time = 0;  // date-time in days
+    double Depth = 0;
+    std::string Text;
+    uint32_t Color = 0;  // 0xRRGGBB
+};
+
+struct TPlotOperation {
+    double Start = 0, Stop = 0;
+    int32_t Kind = 0;
+};
+
+// The records drawn against one index, in index order: for time, every record
+// in time order (a record earlier than one before it is left out, so that no
+// line runs backwards); for depth, the records that made new hole. Each curve
+// has its samples (NaN where missing) and their envelopes.
+class TPlotSeries {
+public:
+    size_t Size() const { return FTime.size(); }
+    double Time(size_t i) const { return FTime[i]; }
+    float Depth(size_t i) const { return FDepth[i]; }
+    double Key(TPlotIndex index, size_t i) const { return index == TPlotIndex::Time ? FTime[i] : FDepth[i]; }
+    const std::vector<float>& Values(size_t curve) const { return FValues[curve]; }
+    float Value(size_t curve, size_t i) const { return FValues[curve][i]; }
+    const TEnvelopePyramid& Envelope(size_t curve) const { return FEnvelopes[curve]; }
+    // Extremes of a curve over samples [first, last).
+    TMinMax Extremes(size_t curve, size_t first, size_t last) const {
+        return FEnvelopes[curve].Query(FValues[curve].data(), first, last);
+    }
+    // The first sample whose key is at least `key`.
+    size_t LowerBound(TPlotIndex index, double key) const;
+    // The sample nearest to `key`; Size() when there is none.
+    size_t Nearest(TPlotIndex index, double key) const;
+    // True when the line from sample i - 1 to sample i is broken by a gap.
+    bool BreakBefore(size_t i) const;
+    // Whether any gap lies between samples a and b (a < b): the line joining them breaks.
+    bool BreakBetween(size_t a, size_t b) const;
+    const std::vector<uint32_t>& Breaks() const { return FBreaks; }
+    size_t MemoryUsed() const;
+    size_t EnvelopeMemory() const;
+
+private:
+    friend class TPlotData;
+    void Append(double time, float depth) {
+        FTime.push_back(time);
+        FDepth.push_back(depth);
+    }
+    // Marks gaps: neighbours further apart in `index` than kGapIntervals
+    // times the median step.
+    void FindGaps(TPlotIndex index);
+    void Finish(TPlotIndex index, size_t curves);
+
+    std::vector<double> FTime;
+    std::vector<float> FDepth;
+    std::vector<std::vector<float>> FValues;
+    std::vector<TEnvelopePyramid> FEnvelopes;
+    std::vector<uint32_t> FBreaks;  // sample indices i where the line from i - 1 breaks
+};
+
+class TPlotData {
+public:
+    // Copies the curves of these identifiers (letter case ignored); every
+    // curve when the list is empty.
+    explicit TPlotData(std::vector<std::string> wanted = {}) : FWanted(std::move(wanted)) {}
+    // The chart of a run, or of every run of a hole in order. Records a run had
+    // not loaded before are given back once copied.
+    static TPlotData FromRace(TRace* race, std::vector<std::string> wanted = {});
+    static TPlotData FromHole(THole* hole, std::vector<std::string> wanted = {});
+
+    // Appends a run's records (in tree order: after every run added before).
+    void AddRun(TRace* race);
+    // Drops curves that have no value at all, then finds gaps and builds the envelopes.
+    void Finish();
+
+    bool Empty() const { return FTimeSeries.Size() == 0; }
+    // The curves copied, and every column the runs have (copied or not).
+    const std::vector<TPlotCurveInfo>& Curves() const { return FCurves; }
+    const std::vector<TPlotCurveInfo>& Available() const { return FAvailable; }
+    // Files the data was read from: the runs' paths, in order.
+    const std::vector<std::string>& Sources() const { return FSources; }
+    // Index of a curve by identifier (letter case ignored); -1 when the data lacks it.
+    int CurveIndex(const std::string& varName) const;
+    const TPlotSeries& Series(TPlotIndex index) const {
+        return index == TPlotIndex::Time ? FTimeSeries : FDepthSeries;
+    }
+    const std::vector<TPlotNote>& Notes() const { return FNotes; }
+    const std::vector<TPlotOperation>& Operations() const { return FOperations; }
+
+    // What the chart is of, for headers: captions of the area, hole and run(s).
+    std::string Area, Hole, Run;
+    // Span of the data: first and last time, least and greatest depth.
+    double StartTime() const;
+    double StopTime() const;
+    double MinDepth() const;
+    double MaxDepth() const;
+    // The full range of an index.
+    void FullRange(TPlotIndex index, double& from, double& to) const;
+
+    size_t MemoryUsed() const { return FTimeSeries.MemoryUsed() + FDepthSeries.MemoryUsed(); }
+    size_t EnvelopeMemory() const { return FTimeSeries.EnvelopeMemory() + FDepthSeries.EnvelopeMemory(); }
+
+private:
+    int AddCurve(const TPlotCurveInfo& info);
+    void AddColumnInfo(TRace* race, std::vector<TPlotCurveInfo>& columns);
+    void AddNotes(TRace* race, double from, double to);
+
+    bool Wanted(const std::string& varName) const;
+
+    std::vector<std::string> FWanted;
+    std::vector<TPlotCurveInfo> FCurves, FAvailable;
+    std::vector<std::string> FSources;
+    TPlotSeries FTimeSeries, FDepthSeries;
+    std::vector<TPlotNote> FNotes;
+    std::vector<TPlotOperation> FOperations;
+    double FLastTime = -std::numeric_limits<double>::infinity();
+    double FMaxDepth = -std::numeric_limits<double>::infinity();
+};

@@ -1,0 +1,53 @@
+// A hole of small runs for the chart's tests, written as a station writes them.
+#pragma once
+
+#include "GeoObj.h"
+#include "StationFixtures.h"
+#include "misc.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace plotfx {
+
+using namespace fixtures;
+
+inline constexpr uint32_t kT0 = 1614556800;  // 2021-03-01 00:00:00 UTC in station seconds
+
+// The columns of the chart tests: hook load, weight on bit, total gas, and a
+// column a station filled with "no value" only.
+inline std::vector<Column> PlotColumns() {
+    return {{"вес_на_крюке", "Вес на крюке", "т", "Вес", 0, 200},
+            {"нагрузка", "Нагрузка на долото", "т", "Нагр", 0, 30},
+            {"сумм_газ", "Суммарный газ", "%", "Газ", 0, 10},
+            {"объем_емкости", "Объем в емкостях", "м3", "V", 0, 150}};
+}
+
+// Records every 5 s from kT0, with their depths; values: hook load i, weight
+// on bit 10, gas 0.5, pit volume "no value".
+inline std::vector<Record> RecordsAt(const std::vector<float>& depths, uint32_t start = kT0) {
+    std::vector<Record> r;
+    for (size_t i = 0; i < depths.size(); ++i)
+        r.push_back({start + uint32_t(i) * 5, depths[i], 2, {float(i), 10, 0.5f, -32768}});
+    return r;
+}
+
+// Writes hole "d/h" with run 1 of these records and builds its tree.
+struct THoleFixture {
+    TempDir dir;
+    std::unique_ptr<TRoot> root;
+    THole* hole = nullptr;
+
+    void Write(const std::vector<std::vector<Record>>& runs) {
+        dir.WriteText("d/h/inpgti.ini", "[скважина]\r\nномер=7\r\nплощадь=Север\r\n");
+        for (size_t i = 0; i < runs.size(); ++i)
+            dir.Write("d/h/" + std::to_string(i + 1) + ".realtim", NewRunFile({}, PlotColumns(), runs[i]));
+    }
+    void Build() {
+        root = std::make_unique<TRoot>(dir.Dir("d"));
+        hole = dynamic_cast<THole*>(root->Items(0)->Items(0));
+    }
+};
+
+}  // namespace plotfx

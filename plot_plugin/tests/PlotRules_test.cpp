@@ -1,0 +1,290 @@
+// The chart's rules without a window: envelopes, the depth index, gaps,
+// layouts and templates, pages.
+#include "PlotData.h"
+#include "PlotFixtures.h"
+#include "PlotLayout.h"
+#include "PlotPages.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <random>
+
+using namespace plotfx;
+
+// ---------------------------------------------------------------- envelopes
+
+TEST(Envelope, OneRecordSpikeIsInEveryEnvelopeThatCoversIt) {
+    // Spikes at a block's edges and inside, at the ends of the data, and in a
+    // length that is no power of two.
+    struct Case {
+        size_t size, spike;
+    } cases[] = {{1000, 0}, {1000, 7}, {1000, 8}, {1000, 511}, {1000, 999}, {4096, 2048}, {77, 76}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << ", spike at " << c.spike);
+        std::vector<float> v(c.size, 1.0f);
+        v[c.spike] = 500.0f;
+        v[(c.spike + 1) % c.size] = -3.0f;  // a one-record dip beside it
+        TEnvelopePyramid p(v);
+        // Every zoom: rows of 1, 2, 4, ... records, and rows not aligned to blocks.
+        for (size_t row = 1; row <= 2 * c.size; row *= 2)
+            for (size_t offset : {size_t(0), row / 3}) {
+                for (size_t first = offset; first < c.size; first += row) {
+                    size_t last = std::min(c.size, first + row);
+                    TMinMax m = p.Query(v.data(), first, last);
+                    bool hasSpike = c.spike >= first && c.spike < last;
+                    ASSERT_EQ(m.Max == 500.0f, hasSpike)
+                        << "row " << row << " [" << first << ", " << last << ")";
+                }
+                TMinMax head = p.Query(v.data(), 0, std::min(offset, c.size));
+                EXPECT_EQ(head.Max == 500.0f, c.spike < offset);
+            }
+    }
+}
+
+TEST(Envelope, AgreesWithAScanAndLeavesMissingSamplesOut) {
+    std::mt19937 rng(7);
+    std::vector<float> v(3001);
+    for (auto& x : v) x = float(rng() % 1000) - 500;
+    for (size_t i = 100; i < 300; ++i) v[i] = NAN;
+    TEnvelopePyramid p(v);
+    for (int k = 0; k < 2000; ++k) {
+        size_t a = rng() % v.size(), b = rng() % (v.size() + 1);
+        if (a > b) std::swap(a, b);
+        TMinMax want;
+        for (size_t i = a; i < b; ++i) want.Add(v[i]);
+        TMinMax got = p.Query(v.data(), a, b);
+        ASSERT_EQ(got.Min, want.Min) << a << ".." << b;
+        ASSERT_EQ(got.Max, want.Max) << a << ".." << b;
+    }
+    EXPECT_TRUE(p.Query(v.data(), 120, 280).Empty());
+    // Each level halves the one below.
+    for (int l = 1; l < p.LevelCount(); ++l) EXPECT_EQ(p.BlockCount(l), (p.BlockCount(l - 1) + 1) / 2);
+    EXPECT_EQ(p.BlockCount(p.LevelCount() - 1), 1u);
+}
+
+// ---------------------------------------------------------------- data
+
+class PlotDataTest : public ::testing::Test {
+protected:
+    THoleFixture fx;
+    TRace* Run(int n) { return fx.hole->Race(n); }
+};
+
+TEST_F(PlotDataTest, DepthIndexTakesOnlyRecordsThatMadeNewHole) {
+    // Drilling to 102 m, a trip out and back in, drilling on to 104 m.
+    std::vector<float> depths{100, 101, 102, 102, 80, 50, 20, 50, 80, 102, 103, 104};
+    fx.Write({RecordsAt(depths)});
+    fx.Build();
+    TPlotData data = TPlotData::FromRace(Run(0));
+    const TPlotSeries& byDepth = data.Series(TPlotIndex::Depth);
+    ASSERT_EQ(byDepth.Size(), 5u);
+    std::vector<float> got;
+    for (size_t i = 0; i < byDepth.Size(); ++i) got.push_back(byDepth.Depth(i));
+    EXPECT_EQ(got, (std::vector<float>{100, 101, 102, 103, 104}));
+    // Each is drawn with the values of the record that made it: hook load is the record number.
+    int hook = data.CurveIndex("вес_на_крюке");
+    ASSERT_GE(hook, 0);
+    EXPECT_EQ(byDepth.Value(size_t(hook), 3), 10.0f);
+    // Time takes every record.
+    EXPECT_EQ(data.Series(TPlotIndex::Time).Size(), depths.size());
+    // The records were given back: the tree's run holds none.
+    EXPECT_EQ(Run(0)->MeasuresList(), nullptr);
+}
+
+TEST_F(PlotDataTest, TimeGapsBreakCurvesAndRecordsOutOfOrderAreLeftOut) {
+    std::vector<Record> r = RecordsAt(std::vector<float>(20, 50));
+    for (size_t i = 10; i < r.size(); ++i) r[i].Time += 600;  // ten minutes without records
+    Record back = r[4];
+    back.Time -= 3;  // earlier than the record before it
+    r.insert(r.begin() + 6, back);
+    fx.Write({r});
+    fx.Build();
+    TPlotData data = TPlotData::FromRace(Run(0));
+    const TPlotSeries& byTime = data.Series(TPlotIndex::Time);
+    ASSERT_EQ(byTime.Size(), 20u);
+    EXPECT_EQ(byTime.Breaks(), (std::vector<uint32_t>{10}));
+    EXPECT_TRUE(byTime.BreakBetween(8, 11));
+    EXPECT_FALSE(byTime.BreakBetween(10, 15));
+    EXPECT_FALSE(byTime.BreakBetween(2, 9));
+    for (size_t i = 1; i < byTime.Size(); ++i) EXPECT_GE(byTime.Time(i), byTime.Time(i - 1));
+}
+
+TEST_F(PlotDataTest, ColumnsOfNoValueAreMissingAndNotesComeForTheRunSpan) {
+    fx.Write({RecordsAt({10, 11, 12, 13})});
+    // Notes: one inside the run's span, one an hour after it.
+    fx.dir.WriteText("d/h/Примечания.rem", "11 11 " + std::to_string(kT0 + 5) +
+                                               " 255 \"Смена долота\" 0 0 9\r\n"
+                                               "12 12 " +
+                                               std::to_string(kT0 + 3600) + " 255 \"Позже\" 0 0 9\r\n");
+    fx.Build();
+    TPlotData data = TPlotData::FromRace(Run(0));
+    EXPECT_EQ(data.CurveIndex("объем_емкости"), -1);
+    EXPECT_GE(data.CurveIndex("сумм_газ"), 0);
+    ASSERT_EQ(data.Notes().size(), 1u);
+    EXPECT_EQ(data.Notes()[0].Text, "Смена долота");
+    EXPECT_EQ(data.Notes()[0].Color, 0xFF0000u);  // the station's red
+    // Units and display range from the run's column list.
+    const TPlotCurveInfo& gas = data.Curves()[size_t(data.CurveIndex("сумм_газ"))];
+    EXPECT_EQ(gas.Units, "%");
+    EXPECT_EQ(gas.Max, 10.0f);
+
+    TPlotLayout l = DefaultLayout(data);
+    EXPECT_EQ(l.CurveNames(),
+              (std::vector<std::string>{kDepthCurve, "вес_на_крюке", "нагрузка", "сумм_газ"}));
+    EXPECT_EQ(l.Tracks[1].Curves[0].Max, 200);  // the station's range
+}
+
+TEST_F(PlotDataTest, HoleRunsFollowOneAnotherAndOnlyWantedCurvesAreCopied) {
+    fx.Write({RecordsAt({10, 11, 12}), RecordsAt({12, 13, 14}, kT0 + 3600)});
+    fx.Build();
+    TPlotData data = TPlotData::FromHole(fx.hole, {"сумм_газ"});
+    EXPECT_EQ(data.Series(TPlotIndex::Time).Size(), 6u);
+    EXPECT_EQ(data.Series(TPlotIndex::Depth).Size(), 5u);  // 12 m once
+    ASSERT_EQ(data.Curves().size(), 1u);
+    EXPECT_GE(data.Available().size(), 4u);
+    EXPECT_EQ(data.Sources().size(), 2u);
+    EXPECT_EQ(data.Series(TPlotIndex::Time).Breaks(), (std::vector<uint32_t>{3}));
+}
+
+TEST_F(PlotDataTest, RunWithoutRecordsIsEmpty) {
+    fx.Write({{}});
+    fx.Build();
+    TPlotData data = TPlotData::FromRace(Run(0));
+    EXPECT_TRUE(data.Empty());
+    EXPECT_TRUE(DefaultLayout(data).Tracks.empty());
+}
+
+// ---------------------------------------------------------------- layouts
+
+TEST(PlotLayout, DefaultLayoutHasEighteenCurvesOfAFullRun) {
+    TPlotLayout l = FullDefaultLayout();
+    EXPECT_EQ(l.CurveCount(), 18u);
+    for (const auto& t : l.Tracks) EXPECT_LE(t.Curves.size(), kMaxCurvesPerTrack);
+}
+
+TEST(PlotLayout, LogarithmicScaleDrawsValuesAtOrBelowZeroAtTheEdge) {
+    TCurveSpec c;
+    c.Min = 0.01;
+    c.Max = 100;
+    c.Log = true;
+    EXPECT_EQ(c.Position(0), 0);
+    EXPECT_EQ(c.Position(-5), 0);
+    EXPECT_NEAR(c.Position(1), 0.5, 1e-12);
+    EXPECT_NEAR(c.Position(100), 1, 1e-12);
+}
+
+class TemplateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
+        setenv("XDG_CONFIG_HOME", dir.Path("config").c_str(), 1);
+    }
+    void TearDown() override {
+        if (old.empty())
+            unsetenv("XDG_CONFIG_HOME");
+        else
+            setenv("XDG_CONFIG_HOME", old.c_str(), 1);
+    }
+    TempDir dir;
+    std::string old;
+};
+
+TEST_F(TemplateTest, SurvivesSaveAndLoadAndAppliesToARunLackingSomeColumns) {
+    TPlotLayout l = FullDefaultLayout();
+    l.Name = "Бурение";
+    l.Tracks[1].Curves[0].Color = 0x123456;
+    l.Tracks[1].Curves[0].Style = TLineStyle::Dot;
+    l.Tracks[1].Width = 2.5;
+    std::string file = SaveTemplate(l);
+    EXPECT_EQ(file, dir.Path("config/quendel/plots/Бурение.json"));
+    EXPECT_EQ(TemplateNames(), (std::vector<std::string>{"Бурение"}));
+    TPlotLayout back = LoadTemplate("Бурение");
+    EXPECT_EQ(back, l);
+
+    plotfx::THoleFixture fx;
+    fx.Write({RecordsAt({1, 2, 3})});
+    fx.Build();
+    TPlotData data = TPlotData::FromRace(fx.hole->Race(0));
+    std::string error;
+    TPlotLayout applied = LoadTemplateOr("Бурение", data, error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(applied.Name, "Бурение");
+    EXPECT_EQ(applied.CurveNames(),
+              (std::vector<std::string>{kDepthCurve, "вес_на_крюке", "нагрузка", "сумм_газ"}));
+    EXPECT_EQ(applied.Tracks[1].Curves[0].Color, 0x123456u);
+}
+
+TEST_F(TemplateTest, ATemplateThatDoesNotParseNamesItsFileAndGivesTheDefault) {
+    struct Case {
+        const char* text;
+        const char* says;
+    } cases[] = {
+        {"{", "not JSON"},
+        {"{\"tracks\": 3}", "no \"tracks\""},
+        {"{\"tracks\": [{\"curves\": []}]}", "1 to 4 curves"},
+        {"{\"tracks\": [{\"curves\": [{\"varName\": \"x\", \"color\": \"red\"}]}]}", "#rrggbb"},
+        {"{\"tracks\": [{\"curves\": [{\"varName\": \"x\", \"min\": 0, \"log\": true}]}]}", "logarithmic"},
+        {"{\"tracks\": [{\"curves\": [{\"varName\": 5}]}]}", "varName"},
+        {"{\"tracks\": [{\"curves\": [{\"varName\": \"x\", \"min\": \"a\"}]}]}", ""},
+    };
+    plotfx::THoleFixture fx;
+    fx.Write({RecordsAt({1, 2, 3})});
+    fx.Build();
+    TPlotData data = TPlotData::FromRace(fx.hole->Race(0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string file = dir.WriteBytes("bad.json", c.text);
+        std::string error;
+        TPlotLayout l = LoadTemplateOr(file, data, error);
+        EXPECT_NE(error.find(file), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_EQ(l, DefaultLayout(data));
+    }
+    std::string error;
+    LoadTemplateOr("нет такого", data, error);
+    EXPECT_NE(error.find("нет такого"), std::string::npos);
+}
+
+// ---------------------------------------------------------------- pages
+
+TEST(PlotPages, ScalesAndPageRanges) {
+    struct Case {
+        const char* text;
+        bool ok;
+        TPageScale::TKind kind;
+        double value;
+    } cases[] = {{"6h", true, TPageScale::HoursPerPage, 6},
+                 {"1.5h", true, TPageScale::HoursPerPage, 1.5},
+                 {"1:500", true, TPageScale::DepthRatio, 500},
+                 {"", true, TPageScale::Fit, 0},
+                 {"0h", false, {}, 0},
+                 {"1:", false, {}, 0},
+                 {"6 h", false, {}, 0},
+                 {"abc", false, {}, 0},
+                 {"1:-5", false, {}, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto s = TPageScale::Parse(c.text);
+        ASSERT_EQ(s.has_value(), c.ok);
+        if (!c.ok) continue;
+        EXPECT_EQ(s->Kind, c.kind);
+        EXPECT_EQ(s->Value, c.value);
+    }
+    EXPECT_FALSE(TPageScale::Parse("6h")->Fits(TPlotIndex::Depth));
+    EXPECT_FALSE(TPageScale::Parse("1:200")->Fits(TPlotIndex::Time));
+    // 1:500 on 200 mm: 100 m a page; 250 m take three pages.
+    EXPECT_DOUBLE_EQ(UnitsPerPage(*TPageScale::Parse("1:500"), 200, 0, 250), 100);
+    EXPECT_EQ(PageRanges(1000, 1250, 100).size(), 3u);
+    EXPECT_EQ(PageRanges(0, 1, 0.25).size(), 4u);  // exactly four pages
+    EXPECT_EQ(PageRanges(5, 5, 1).size(), 1u);
+    EXPECT_DOUBLE_EQ(UnitsPerPage(*TPageScale::Parse("6h"), 200, 0, 1), 0.25);
+}
+
+TEST(PlotPages, DateTimesOfTheCommandLine) {
+    EXPECT_EQ(ParseIsoDateTime("2021-03-01 06:30"), EncodeDateTime(2021, 3, 1, 6, 30));
+    EXPECT_EQ(ParseIsoDateTime("2021-03-01 06:30:15"), EncodeDateTime(2021, 3, 1, 6, 30, 15));
+    for (const char* bad : {"2021-03-01", "2021-13-01 00:00", "2021-03-01 06:30x", "x"})
+        EXPECT_FALSE(ParseIsoDateTime(bad).has_value()) << bad;
+}
