@@ -1,6 +1,7 @@
 #include "RParcer.h"
 
 #include "CodePage.h"
+#include "RunFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -261,14 +262,9 @@ void TRaceParser::ParceAnchors(const std::vector<std::string>& str) {
 }
 
 void TRaceParser::LoadParamsFromStream(TByteSource& Stream, std::vector<std::string>& Params) {
-    TBlockReader blocks(Stream);
-    TStationBlock b;
-    while (blocks.Next(b)) {
-        if (b.Type != btParams) continue;
-        ForEachHeaderLine(b.Data, [&](std::string_view name, std::string_view value) {
-            if (!name.empty()) SetValueOfName(Params, name, value);
-        });
-    }
+    ForEachRunHeaderLine(Stream, [&](std::string_view name, std::string_view value) {
+        if (!name.empty()) SetValueOfName(Params, name, value);
+    });
 }
 
 void TRaceParser::LoadParamsFromFile(const std::string& FName, std::vector<std::string>& Params) {

@@ -243,8 +243,7 @@ protected:
 
 private:
     class TRunFigures;
-    void LoadOldMeasures(TRaceParser& parser, TRunFigures& figures);
-    void LoadNewMeasures(TRaceParser& parser, TRunFigures& figures);
+    struct TRecordTaker;
     std::shared_ptr<const TRaceParser> FParser;
     std::string FLoadError;
     // Changes whenever the record list is loaded, dropped or moved.

@@ -7,6 +7,7 @@
 #include "FileIO.h"
 #include "IniFiles.h"
 #include "Ops.h"
+#include "RunFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +63,26 @@ private:
     double zero = 0;
 };
 
+// What a load does with each piece of the run file (RunFile.h): a record is
+// decoded in place at the end of the list and added to the run figures while
+// its predecessor is still at hand.
+struct TRace::TRecordTaker {
+    TMeasureList& list;
+    TRaceParser& parser;
+    TRunFigures& figures;
+    bool old;
+
+    void Expect(size_t records) { list.reserve(records); }
+    void Columns(std::string_view data) { parser.ParceParams(data, false); }
+    void Record(std::string_view data) {
+        TMeasureRecord& rec = list.emplace_back(TUnfilledRecord{});
+        if (!parser.ParseMeasures(data, old, rec))
+            list.pop_back();
+        else if (list.size() > 1)
+            figures.Add(list[list.size() - 2], rec);
+    }
+};
+
 // ---------------------------------------------------------------- parameters
 
 TRace::~TRace() = default;
@@ -99,6 +120,16 @@ void TRace::LoadNewParams() {
 }
 
 // ---------------------------------------------------------------- records
+
+// The door to the records: calculated and statistical parameters load them.
+std::string TRace::GetParam(const std::string& name) {
+    ParamsNeeded();
+    if (name == "measures") return std::to_string(GetMeasuresCount());
+    std::string value = GetCalculatedParam(name);
+    if (value.empty()) value = GetStatisticalParam(name);
+    if (value.empty()) value = LookupParam(name);
+    return value;
+}
 
 void TRace::MeasuresNeeded() {
     if (!FMeasures) LoadMeasures();
@@ -142,73 +173,30 @@ void TRace::LoadMeasures() {
     // over, and loads in other threads do not disturb it.
     auto parser = std::make_shared<TRaceParser>(DefaultRaceParser());
     TRunFigures figures(*this, *parser);
-    // Whatever goes wrong while reading, the records read so far stay.
+    THole* hole = Hole();
+    // Whatever goes wrong while reading, the records read so far stay; notes
+    // and blocks of unknown types end the records.
     FLoadError.clear();
     try {
-        if (FOldFormat)
-            LoadOldMeasures(*parser, figures);
-        else
-            LoadNewMeasures(*parser, figures);
+        if (FOldFormat) parser->ParceParams(hole ? hole->ParamsString() : std::string(), true);
+        std::string path = RunRecordsPath(FPath, FOldFormat);
+        if (!path.empty()) {
+            TByteSource source = TByteSource::FromFile(path);
+            TRecordTaker taker{*FMeasures, *parser, figures, FOldFormat};
+            ReadRunRecords(source, FOldFormat, taker);
+        }
     } catch (const EFileAccess& e) {
         FLoadError = e.what();
     } catch (const std::exception&) {}
     // The list was sized from the file and is not shrunk: room that no record
     // took was never touched, and in a mapped store untouched room holds no
     // memory, while a shrinking copy would fault in a whole second list.
-    THole* hole = Hole();
     parser->ParceAnchors(hole ? hole->ParamLines() : std::vector<std::string>{});
     FParser = parser;
     PublishRaceParser(*parser);
     // Worked out while the records were read.
     FTimePumping = figures.TimePumping;
     FBlockWear = figures.BlockWear();
-}
-
-void TRace::LoadOldMeasures(TRaceParser& parser, TRunFigures& figures) {
-    THole* hole = Hole();
-    parser.ParceParams(hole ? hole->ParamsString() : std::string(), true);
-    std::string name = ExtractFileName(FPath);
-    std::string tim = FindFileNoCase(ExtractFileDir(FPath), ChangeFileExt(name, ".tim"));
-    if (tim.empty()) return;
-    TByteSource source = TByteSource::FromFile(tim);
-    auto& list = *FMeasures;
-    list.reserve(size_t(source.Size() / kOldRecordSize));
-    // A partial record at the end is left out.
-    while (source.Ensure(kOldRecordSize)) {
-        std::string_view bytes = source.Available();
-        size_t whole = bytes.size() / kOldRecordSize;
-        for (size_t i = 0; i < whole; ++i) {
-            TMeasureRecord& rec = list.emplace_back(TUnfilledRecord{});
-            parser.ParseMeasures(bytes.substr(i * kOldRecordSize, kOldRecordSize), true, rec);
-            if (list.size() > 1) figures.Add(list[list.size() - 2], rec);
-        }
-        source.Advance(whole * kOldRecordSize);
-    }
-}
-
-void TRace::LoadNewMeasures(TRaceParser& parser, TRunFigures& figures) {
-    TByteSource source = TByteSource::FromFile(FPath);
-    TBlockReader blocks(source);
-    auto& list = *FMeasures;
-    TStationBlock b;
-    while (blocks.Next(b)) {
-        switch (b.Type) {
-        case btMeasure: {
-            // The first record tells roughly how many the file holds.
-            if (list.capacity() == 0)
-                list.reserve(size_t(blocks.Left() / (kBlockHeadSize + b.Data.size())) + 1);
-            TMeasureRecord& rec = list.emplace_back(TUnfilledRecord{});
-            if (!parser.ParseMeasures(b.Data, false, rec))
-                list.pop_back();
-            else if (list.size() > 1)
-                figures.Add(list[list.size() - 2], rec);
-            break;
-        }
-        case btColumns: parser.ParceParams(b.Data, false); break;
-        case btParams: break;  // header parameters: read by ParamsNeeded
-        default: throw Exception("Битый файл!");  // notes and unknown blocks end the records
-        }
-    }
 }
 
 // ---------------------------------------------------------------- derived values

@@ -7,7 +7,7 @@
 #include "IniFiles.h"
 #include "Ops.h"
 #include "ParamLines.h"
-#include "StationFormat.h"
+#include "RunFile.h"
 #include "Translate.h"
 
 #include <array>
@@ -65,25 +65,14 @@ void SetHeaderParam(std::vector<std::string>& params, std::string_view name, std
         params[size_t(i)].replace(params[size_t(i)].find('=') + 1, std::string::npos, value);
 }
 
-// Reads a header parameter block: lines cut at their first "=", one pair of
-// quotes removed from the value, non-empty values kept.
-void ReadHeaderParams(std::string_view data, std::vector<std::string>& params) {
-    ForEachHeaderLine(data, [&](std::string_view name, std::string_view value) {
-        std::string v = StripQuote(std::string(value));
-        if (!v.empty()) SetHeaderParam(params, name, v);
-    });
-}
-
-std::string HeaderData(const std::vector<std::string>& params, const std::string& path) {
+// The parameter lines as header lines, cut at their first "=".
+std::vector<THeaderLine> HeaderLines(const std::vector<std::string>& params) {
     std::vector<THeaderLine> lines;
     for (const auto& p : params) {
         auto eq = p.find('=');
         lines.push_back({std::string_view(p).substr(0, eq), std::string_view(p).substr(eq + 1)});
     }
-    std::string data = HeaderBlockData(lines);
-    if (data.size() > kMaxBlockData)
-        throw Exception("\"" + path + "\": " + _("параметры рейса не помещаются в заголовок файла"));
-    return data;
+    return lines;
 }
 
 }  // namespace
@@ -94,15 +83,6 @@ bool IsRecordSpanParam(const std::string& name) {
     for (size_t i = 1; i <= 6; ++i)  // "время_начала" to "скорость_СПО"
         if (SameText(name, kCalculatedNames[i])) return true;
     return false;
-}
-
-std::string TRace::GetParam(const std::string& name) {
-    ParamsNeeded();
-    if (name == "measures") return std::to_string(GetMeasuresCount());
-    std::string value = GetCalculatedParam(name);
-    if (value.empty()) value = GetStatisticalParam(name);
-    if (value.empty()) value = LookupParam(name);
-    return value;
 }
 
 std::string TRace::GetCalculatedParam(const std::string& name) {
@@ -178,30 +158,16 @@ void TRace::SaveReportParams() {
     // and whatever the station wrote that is not understood here, is copied as
     // it lies.
     const std::string bytes = ReadFileBytes(FPath);
-    std::vector<TRawBlock> blocks = SplitRawBlocks(bytes);
-    auto isHeader = [](const TRawBlock& b) {
-        return b.Complete && b.Type == btParams && b.End - b.Begin > kBlockHeadSize;
-    };
     std::vector<std::string> params;
-    const TRawBlock* firstHeader = nullptr;
-    for (const auto& b : blocks)
-        if (isHeader(b)) {
-            ReadHeaderParams(b.Data(bytes), params);
-            if (!firstHeader) firstHeader = &b;
-        }
+    TByteSource source = TByteSource::FromBytes(bytes);
+    ForEachRunHeaderLine(source, [&](std::string_view name, std::string_view value) {
+        std::string v = StripQuote(std::string(value));
+        if (!v.empty()) SetHeaderParam(params, name, v);
+    });
     for (const auto& [info, value] : values) SetHeaderParam(params, info->VarName(), value);
-
-    std::string header;
-    WriteBlock(header, btParams, HeaderData(params, FPath));
     std::string out;
-    out.reserve(bytes.size() + header.size());
-    if (!firstHeader) out += header;
-    for (const auto& b : blocks) {
-        if (!isHeader(b))
-            out.append(bytes, b.Begin, b.End - b.Begin);
-        else if (&b == firstHeader)
-            out += header;
-    }
+    if (!RewriteRunHeader(bytes, HeaderLines(params), out))
+        throw Exception("\"" + FPath + "\": " + _("параметры рейса не помещаются в заголовок файла"));
     WriteFileAtomic(FPath, out);
 }
 
