@@ -5,6 +5,7 @@
 #include "FileIO.h"
 #include "PoreList.h"
 #include "RParcer.h"
+#include "SlotStats.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -447,24 +448,17 @@ void TMeasuresFile::MaxMinAvgWithPumping(const std::string& ColumnName, double& 
 }
 
 std::vector<TColumnStats> TMeasuresFile::ColumnStats() const {
-    // The same arithmetic as StatsOf, column by column in record order, with
-    // every column of a record taken while the record is at hand. Columns past
-    // the store's stride read 0 in every record.
+    // The same figures as StatsOf, every column of a record taken while the
+    // record is at hand. Columns past the store's stride read 0 in every record.
     std::vector<TColumnStats> stats(FColumns.size());
     size_t n = FMeasures.Size();
     size_t m = std::min(FColumns.size(), FMeasures.Stride());
     if (n == 0 || m == 0) return stats;
-    std::vector<double> mx(FMeasures.Values(0), FMeasures.Values(0) + m), mn = mx, sum(m, 0.0);
-    for (size_t i = 0; i < n; ++i) {
-        const float* v = FMeasures.Values(i);
-        for (size_t k = 0; k < m; ++k) {
-            double x = v[k];
-            mx[k] = std::max(mx[k], x);
-            mn[k] = std::min(mn[k], x);
-            sum[k] += x;
-        }
-    }
-    for (size_t k = 0; k < m; ++k) stats[k] = {mx[k], mn[k], sum[k] / double(n)};
+    std::vector<TSlotFilter> every(m);
+    std::vector<TSlotStats> sums(m);
+    SumSlots(reinterpret_cast<const char*>(FMeasures.Values(0)), FMeasures.Stride() * sizeof(float), n, m,
+             every.data(), sums.data());
+    for (size_t k = 0; k < m; ++k) stats[k] = {sums[k].Max, sums[k].Min, sums[k].Sum / double(n)};
     return stats;
 }
 

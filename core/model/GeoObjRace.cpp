@@ -8,9 +8,12 @@
 #include "IniFiles.h"
 #include "Ops.h"
 #include "RunFile.h"
+#include "SlotStats.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 namespace {
@@ -273,51 +276,72 @@ void TRaceStats::SetStopTime(TDateTime t) {
     CountersChanged();
 }
 
+namespace {
+
+// From this many counters waiting on, all slots are worked out in one pass,
+// which costs little more than a few slots one by one.
+constexpr size_t kAllSlotsFrom = 8;
+
+// The values a counter counts: those >= its threshold, or all below -100. As
+// a float bound: the least float not below the threshold, which every float
+// value at or above the threshold reaches.
+TSlotFilter FilterOf(double low) {
+    TSlotFilter f;
+    f.All = low < -100;
+    f.Low = float(low);
+    if (double(f.Low) < low) f.Low = std::nextafter(f.Low, std::numeric_limits<float>::infinity());
+    return f;
+}
+
+}  // namespace
+
 void TRaceStats::CalcStale(TStatCounter* Asking) {
-    // One walk over the interval for all counters that wait for figures: their
-    // values lie side by side in each record.
-    struct TSum {
-        TStatCounter* c;
-        size_t slot;
-        double lo;
-        bool all;
-        int32_t cnt = 0;
-        double sum = 0, min = 0, max = 0;
-    };
-    std::vector<TSum> sums;
-    auto add = [&sums](TStatCounter* c) {
-        if (c->FNeedRecalc && c->FParamIdx >= 0)
-            sums.push_back({c, size_t(c->FParamIdx), c->LoTreshold, c->LoTreshold < -100});
-    };
-    for (auto& c : FCounters) add(c.get());
+    std::vector<TStatCounter*> waiting;
+    for (auto& c : FCounters)
+        if (c->FNeedRecalc && c->FParamIdx >= 0) waiting.push_back(c.get());
     // A counter made by a caller outside the list is worked out too.
-    if (std::none_of(FCounters.begin(), FCounters.end(),
-                     [Asking](const auto& c) { return c.get() == Asking; }))
-        add(Asking);
-    const TMeasureRecord* recs = FRace->FMeasures->data();
-    for (int32_t i = FStart; i <= FStop; ++i) {
-        const auto& m = recs[i].measures;
-        for (TSum& s : sums) {
-            double v = m[s.slot];
-            if (!s.all && !(v >= s.lo)) continue;
-            if (s.cnt == 0) {
-                s.min = s.max = v;
-            } else {
-                if (v < s.min) s.min = v;
-                if (v > s.max) s.max = v;
-            }
-            s.sum += v;
-            ++s.cnt;
-        }
-    }
-    for (const TSum& s : sums) {
-        TStatCounter& c = *s.c;
-        c.FCnt = s.cnt;
-        c.FSum = s.sum;
-        c.FMin = s.min;
-        c.FMax = s.max;
+    if (std::find(waiting.begin(), waiting.end(), Asking) == waiting.end() && Asking->FNeedRecalc &&
+        Asking->FParamIdx >= 0)
+        waiting.push_back(Asking);
+    const char* first =
+        reinterpret_cast<const char*>(FRace->FMeasures->data() + FStart) + offsetof(TMeasureRecord, measures);
+    const size_t records = size_t(FStop - FStart + 1);
+    auto take = [this](TStatCounter& c, const TSlotStats& s) {
+        c.FCnt = s.Count;
+        c.FSum = s.Sum;
+        c.FMin = s.Min;
+        c.FMax = s.Max;
         c.FPrefilled = true;
         c.FPrefillVersion = FRace->FMeasuresVersion;
+    };
+    if (waiting.size() >= kAllSlotsFrom) {
+        // A slot's filter is that of its first counter; another counter of the
+        // slot with another threshold is worked out on its own below.
+        std::array<TSlotFilter, kKnownParamCount> filters;
+        std::array<bool, kKnownParamCount> set{};
+        std::vector<TStatCounter*> alone;
+        for (TStatCounter* c : waiting) {
+            TSlotFilter f = FilterOf(c->LoTreshold);
+            TSlotFilter& slot = filters[size_t(c->FParamIdx)];
+            if (!set[size_t(c->FParamIdx)]) {
+                slot = f;
+                set[size_t(c->FParamIdx)] = true;
+            } else if (slot.Low != f.Low || slot.All != f.All) {
+                alone.push_back(c);
+            }
+        }
+        std::array<TSlotStats, kKnownParamCount> stats;
+        SumSlots(first, sizeof(TMeasureRecord), records, kKnownParamCount, filters.data(), stats.data());
+        for (TStatCounter* c : waiting)
+            if (std::find(alone.begin(), alone.end(), c) == alone.end())
+                take(*c, stats[size_t(c->FParamIdx)]);
+        waiting = std::move(alone);
+    }
+    for (TStatCounter* c : waiting) {
+        TSlotFilter f = FilterOf(c->LoTreshold);
+        TSlotStats s;
+        SumSlots(first + sizeof(float) * size_t(c->FParamIdx), sizeof(TMeasureRecord), records, 1, &f, &s);
+        take(*c, s);
     }
 }
 

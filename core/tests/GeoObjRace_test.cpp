@@ -353,6 +353,41 @@ TEST(RaceStats, FiguresAreTakenWhenFirstRead) {
     EXPECT_EQ(block->Sum(), 6);
 }
 
+// Counters asked for together are worked out in one pass over all slots, one
+// asked for alone over its own slot: both give the same figures.
+TEST(RaceStats, ManyCountersAtOnceAsEachAlone) {
+    TTestDir dir;
+    std::vector<Record> recs;
+    for (uint32_t i = 0; i < 150; ++i) {
+        Record r{T0 + i, float(i), 2, {}};
+        for (int k = 0; k < kKnownParamCount; ++k)
+            r.Values.push_back(float(int(i * 7 + k * 13) % 41) - 12.5f);
+        recs.push_back(r);
+    }
+    dir.WriteBytes("h/1.realtim", NewRunFile({}, KnownColumns(kKnownParamCount), recs));
+    auto hole = MakeHole(dir, "нулевое_давление=3.25\n");
+    TRace* race = OnlyRace(*hole);
+    TRaceStats* together = race->GetStats();
+    TRaceStats alone(race);
+    for (TRaceStats* stats : {together, &alone}) {
+        stats->SetStartTime(UnixTimeToDateTime(T0 + 17));  // not the first record
+        stats->SetStopTime(UnixTimeToDateTime(T0 + 140));
+    }
+    for (int k = 0; k < kKnownParamCount; ++k) together->AddCounter(race->Parser().Params(k).VarName);
+    for (int k = 0; k < kKnownParamCount; ++k) {
+        TStatCounter* a = alone.AddCounter(race->Parser().Params(k).VarName);
+        TStatCounter* t = together->GetCounter(k);
+        SCOPED_TRACE(t->ParamName());
+        EXPECT_EQ(a->Count(), t->Count());
+        EXPECT_EQ(a->Sum(), t->Sum());
+        EXPECT_EQ(a->Min(), t->Min());
+        EXPECT_EQ(a->Max(), t->Max());
+    }
+    // Thresholds at work: pressure counts from 3.25, the d-exponent everything.
+    EXPECT_LT(together->CounterByName("давление_на_входе")->Count(), 124);
+    EXPECT_EQ(together->CounterByName("d_экспонента")->Count(), 124);
+}
+
 TEST(PoreInfo, Load) {
     TTestDir dir;
     auto hole = MakeHole(dir,
