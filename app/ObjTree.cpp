@@ -115,7 +115,8 @@ const TRaceSpan* TObjTreeModel::Span(TRace* race) const {
 }
 
 void TObjTreeModel::TakeSpan(TRace* race, const TRaceSpan& span) {
-    if (!race->TreeNode()) return;
+    // Only runs of the tree shown (an old tree may be gone already).
+    if (!NodeOfObject(race)) return;
     FSpanOf[race] = span;
     emit dataChanged(IndexOf(race, colTime), IndexOf(race, colDepth));
 }
