@@ -289,7 +289,7 @@ void TMainForm::CreateViews() {
     FSearchPanel = new QLabel;
     FSearchPanel->setObjectName("SearchPanel");
     FSearchPanel->hide();
-    statusBar()->addWidget(FSearchPanel);
+    statusBar()->addWidget(FSearchPanel, 1);
     FSkippedButton = new QToolButton;
     FSkippedButton->setObjectName("SkippedButton");
     FSkippedButton->setAutoRaise(true);

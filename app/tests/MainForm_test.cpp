@@ -528,6 +528,8 @@ private slots:
             },
             10000));
         QVERIFY(FForm->TreeNote() && FForm->TreeNote()->text().contains("Esc"));
+        // The count shows whole.
+        QVERIFY(QTest::qWaitFor([&] { return count->width() >= count->sizeHint().width(); }, 1000));
         QTest::keyClick(FForm->Tree(), Qt::Key_Escape);
         QVERIFY(WaitForTree(*FForm));
         QVERIFY2(count->isVisible() && count->text().startsWith("Поиск прерван: "),
