@@ -148,11 +148,13 @@ void TPlotData::AddColumnInfo(TRace* race, std::vector<TPlotCurveInfo>& columns)
     TColumnDescriptor d;
     std::vector<TPlotCurveInfo> described;
     while (ReadColumnDescriptor(r, oldFormat, d))
-        described.push_back({AnsiToUtf8(d.VarName), AnsiToUtf8(d.Name), AnsiToUtf8(d.Units), d.Min, d.Max});
+        described.push_back({AnsiToUtf8(d.VarName), AnsiToUtf8(d.Name), AnsiToUtf8(d.Units),
+                             AnsiToUtf8(d.ShortName), d.Min, d.Max});
     for (auto& column : columns)
         for (const auto& desc : described)
             if (SameText(desc.VarName, column.VarName)) {
                 column.Units = desc.Units;
+                column.ShortName = desc.ShortName;
                 if (desc.Max > desc.Min) {
                     column.Min = desc.Min;
                     column.Max = desc.Max;
@@ -169,11 +171,11 @@ void TPlotData::AddRun(TRace* race) {
 
     // The curves this run has: the records' depth and every column of its file.
     const TRaceParser& parser = race->Parser();
-    std::vector<TPlotCurveInfo> columns{{kDepthCurve, "Глубина", "м", 0, 0}};
+    std::vector<TPlotCurveInfo> columns{{kDepthCurve, "Глубина", "м", "", 0, 0}};
     std::vector<int> slots{-1};
     for (int i = 0; i < parser.Count(); ++i)
         if (parser.Params(i).pos >= 0) {
-            columns.push_back({parser.Params(i).VarName, parser.Params(i).Name, "", 0, 100});
+            columns.push_back({parser.Params(i).VarName, parser.Params(i).Name, "", "", 0, 100});
             slots.push_back(i);
         }
     AddColumnInfo(race, columns);

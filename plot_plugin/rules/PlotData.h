@@ -26,7 +26,7 @@ enum class TPlotIndex : uint8_t { Time, Depth };
 
 // A column the data has, as its column list describes it.
 struct TPlotCurveInfo {
-    std::string VarName, Name, Units;
+    std::string VarName, Name, Units, ShortName;
     float Min = 0, Max = 100;  // the station's display range
 };
 
@@ -118,7 +118,8 @@ public:
     const std::vector<TPlotNote>& Notes() const { return FNotes; }
     const std::vector<TPlotOperation>& Operations() const { return FOperations; }
 
-    // What the chart is of, for headers: captions of the area, hole and run(s).
+    // What the chart is of, for headers: captions of the area (as the tree
+    // shows it), hole and run(s).
     std::string Area, Hole, Run;
     // Span of the data: first and last time, least and greatest depth.
     double StartTime() const;

@@ -13,7 +13,7 @@ namespace plotfx {
 
 using namespace fixtures;
 
-inline constexpr uint32_t kT0 = 1614556800;  // 2021-03-01 00:00:00 UTC in station seconds
+inline constexpr uint32_t kT0 = 1614643200;  // 2021-03-01 00:00:00 in station seconds
 
 // The columns of the chart tests: hook load, weight on bit, total gas, and a
 // column a station filled with "no value" only.

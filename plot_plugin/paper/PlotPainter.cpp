@@ -1,0 +1,373 @@
+#include "PlotPainter.h"
+
+#include "CategoryPalette.h"
+#include "DateForms.h"
+#include "Translate.h"
+#include "misc.h"
+
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+QString QtText(const std::string& s) { return QString::fromStdString(s); }
+QColor RgbColor(uint32_t rgb) { return QColor(int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)); }
+
+QString NumberText(double v) {
+    QString s = QString::number(v, 'f', std::fabs(v) >= 100 ? 1 : 3);
+    if (s.contains('.')) {
+        while (s.endsWith('0')) s.chop(1);
+        if (s.endsWith('.')) s.chop(1);
+    }
+    return s;
+}
+
+namespace {
+
+// Sizes in points.
+constexpr double kIndexWidthPt = 44, kOpsWidthPt = 10, kNotesWidthPt = 10, kCurveLinePt = 17, kLegendPt = 14;
+constexpr double kFontPt = 6.5;
+
+QFont Font(double pt, double sizePt = kFontPt, bool bold = false) {
+    QFont f("DejaVu Sans");
+    f.setPixelSize(std::max(1, int(std::lround(sizePt * pt))));
+    f.setBold(bold);
+    return f;
+}
+
+Qt::PenStyle PenStyle(TLineStyle s) {
+    switch (s) {
+    case TLineStyle::Dash: return Qt::DashLine;
+    case TLineStyle::Dot: return Qt::DotLine;
+    default: return Qt::SolidLine;
+    }
+}
+
+bool HasGas(const TPlotLayout& l) {
+    for (const auto& name : l.CurveNames())
+        if (name.find("газ") != std::string::npos || name.find("_абс") != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+double TPlotPainter::HeaderHeightPt() const {
+    size_t most = 1;
+    for (const auto& t : FLayout.Tracks) most = std::max(most, t.Curves.size());
+    return double(most) * kCurveLinePt + kLegendPt + 4;
+}
+
+TPlotGeometry TPlotPainter::Geometry(QRectF area, double dpi) const {
+    TPlotGeometry g;
+    g.Pt = dpi / 72.0;
+    double header = HeaderHeightPt() * g.Pt;
+    g.Header = QRectF(area.left(), area.top(), area.width(), header);
+    g.Body = QRectF(area.left(), area.top() + header, area.width(), std::max(1.0, area.height() - header));
+    double x = area.left();
+    auto column = [&](double widthPt) {
+        QRectF r(x, g.Body.top(), widthPt * g.Pt, g.Body.height());
+        x += r.width();
+        return r;
+    };
+    g.IndexColumn = column(kIndexWidthPt);
+    g.OpsColumn = column(kOpsWidthPt);
+    g.NotesColumn = column(kNotesWidthPt);
+    double total = 0;
+    for (const auto& t : FLayout.Tracks) total += t.Width;
+    double left = area.right() - x;
+    for (const auto& t : FLayout.Tracks) {
+        double w = total > 0 ? left * t.Width / total : 0;
+        g.Tracks.emplace_back(x, g.Body.top(), w, g.Body.height());
+        g.TrackHeaders.emplace_back(x, g.Header.top(), w, HeaderHeightPt() * g.Pt - kLegendPt * g.Pt);
+        x += w;
+    }
+    return g;
+}
+
+double TPlotPainter::KeyAt(const TPlotGeometry& g, const TPlotView& v, double y) const {
+    return v.From + (y - g.Body.top()) / g.Body.height() * v.Span();
+}
+
+double TPlotPainter::YOf(const TPlotGeometry& g, const TPlotView& v, double key) const {
+    return g.Body.top() + (key - v.From) / v.Span() * g.Body.height();
+}
+
+int TPlotPainter::TrackAt(const TPlotGeometry& g, QPointF at) const {
+    for (size_t i = 0; i < g.Tracks.size(); ++i)
+        if (at.x() >= g.Tracks[i].left() && at.x() < g.Tracks[i].right()) return int(i);
+    return -1;
+}
+
+// ---------------------------------------------------------------- headers
+
+void TPlotPainter::DrawHeaders(QPainter& p, const TPlotGeometry& g, const TPlotView& view) const {
+    p.save();
+    p.fillRect(g.Header, Qt::white);
+    p.setPen(QPen(Qt::black, 0.5 * g.Pt));
+    p.setFont(Font(g.Pt, kFontPt, true));
+    QRectF indexHead(g.IndexColumn.left(), g.Header.top(), g.IndexColumn.width(),
+                     g.TrackHeaders.empty() ? g.Header.height() : g.TrackHeaders[0].height());
+    p.drawRect(indexHead);
+    p.drawText(indexHead, Qt::AlignCenter | Qt::TextWordWrap,
+               QtText(view.Index == TPlotIndex::Time ? _("Время") : _("Глубина, м")));
+    for (size_t i = 0; i < g.TrackHeaders.size(); ++i)
+        DrawTrackHeader(p, g, g.TrackHeaders[i], FLayout.Tracks[i]);
+    QRectF legend(g.Header.left(), g.Header.bottom() - kLegendPt * g.Pt, g.Header.width(), kLegendPt * g.Pt);
+    DrawLegend(p, g, legend, view);
+    p.restore();
+}
+
+void TPlotPainter::DrawTrackHeader(QPainter& p, const TPlotGeometry& g, const QRectF& r,
+                                   const TTrackSpec& t) const {
+    p.setPen(QPen(Qt::black, 0.5 * g.Pt));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r);
+    double line = kCurveLinePt * g.Pt, pad = 2 * g.Pt;
+    for (size_t k = 0; k < t.Curves.size(); ++k) {
+        const TCurveSpec& c = t.Curves[k];
+        int idx = FData.CurveIndex(c.VarName);
+        const TPlotCurveInfo* info = idx >= 0 ? &FData.Curves()[size_t(idx)] : nullptr;
+        QRectF row(r.left() + pad, r.top() + double(k) * line, r.width() - 2 * pad, line);
+        p.setPen(RgbColor(c.Color));
+        p.setFont(Font(g.Pt, kFontPt, true));
+        QRectF top(row.left(), row.top(), row.width(), line * 0.55);
+        // The column's short name when its name does not fit.
+        auto label = [&](const std::string& n) {
+            QString text = QtText(n);
+            if (info && !info->Units.empty()) text += ", " + QtText(info->Units);
+            if (c.Log) text += " (log)";
+            return text;
+        };
+        QString name = label(info ? _(info->Name) : c.VarName);
+        if (info && !info->ShortName.empty() && p.fontMetrics().horizontalAdvance(name) > top.width())
+            name = label(info->ShortName);
+        p.drawText(top, Qt::AlignHCenter | Qt::AlignVCenter,
+                   p.fontMetrics().elidedText(name, Qt::ElideRight, int(top.width())));
+        p.setFont(Font(g.Pt));
+        QRectF ends(row.left(), row.top() + line * 0.45, row.width(), line * 0.55);
+        p.drawText(ends, Qt::AlignLeft | Qt::AlignVCenter, NumberText(c.Min));
+        p.drawText(ends, Qt::AlignRight | Qt::AlignVCenter, NumberText(c.Max));
+        QPen pen(RgbColor(c.Color), std::max(0.5, double(c.Width)) * g.Pt, PenStyle(c.Style));
+        p.setPen(pen);
+        double y = ends.center().y(), w = ends.width() * 0.5;
+        p.drawLine(QPointF(ends.center().x() - w / 2, y), QPointF(ends.center().x() + w / 2, y));
+    }
+}
+
+void TPlotPainter::DrawLegend(QPainter& p, const TPlotGeometry& g, const QRectF& r,
+                              const TPlotView& v) const {
+    p.setFont(Font(g.Pt));
+    double x = r.left() + 2 * g.Pt, box = 6 * g.Pt;
+    for (int c = 0; c < kCategoryCount; ++c) {
+        p.fillRect(QRectF(x, r.center().y() - box / 2, box, box), RgbColor(kCategoryColors[size_t(c)]));
+        x += box + 2 * g.Pt;
+        QString name = QtText(CategoryName(c));
+        p.setPen(Qt::black);
+        double w = p.fontMetrics().horizontalAdvance(name);
+        p.drawText(QRectF(x, r.top(), w + 1, r.height()), Qt::AlignVCenter | Qt::AlignLeft, name);
+        x += w + 6 * g.Pt;
+    }
+    // Gas is drawn where the records were taken, not where it came from.
+    if (v.Index == TPlotIndex::Depth && HasGas(FLayout)) {
+        p.setPen(QColor(0x80, 0, 0));
+        p.drawText(QRectF(x, r.top(), r.right() - x, r.height()), Qt::AlignVCenter | Qt::AlignRight,
+                   QtText(_("Газ без поправки на отставание")));
+    }
+}
+
+// ---------------------------------------------------------------- body
+
+double TPlotPainter::TickStep(const TPlotGeometry& g, const TPlotView& v, double minPt) const {
+    static const double timeSteps[] = {1.0 / 1440, 5.0 / 1440, 10.0 / 1440, 15.0 / 1440, 30.0 / 1440,
+                                       1.0 / 24,   2.0 / 24,   3.0 / 24,    6.0 / 24,    12.0 / 24,
+                                       1,          2,          7,           14,          30};
+    static const double depthSteps[] = {0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, 100, 200, 500, 1000};
+    double perPt = v.Span() / (g.Body.height() / g.Pt);
+    const double* steps = v.Index == TPlotIndex::Time ? timeSteps : depthSteps;
+    size_t n = v.Index == TPlotIndex::Time ? std::size(timeSteps) : std::size(depthSteps);
+    for (size_t i = 0; i < n; ++i)
+        if (steps[i] / perPt >= minPt) return steps[i];
+    return steps[n - 1];
+}
+
+void TPlotPainter::DrawBody(QPainter& p, const TPlotGeometry& g, const TPlotView& v) const {
+    p.save();
+    p.fillRect(g.Body, Qt::white);
+    p.setClipRect(g.Body);
+    // Grid and index labels.
+    double step = TickStep(g, v, 36);
+    QPen grid(QColor(0xD8, 0xD8, 0xD8), 0.4 * g.Pt);
+    p.setFont(Font(g.Pt));
+    double first = std::ceil(v.From / step - 1e-9) * step;
+    for (double k = first; k <= v.To; k += step) {
+        double y = YOf(g, v, k);
+        p.setPen(grid);
+        p.drawLine(QPointF(g.OpsColumn.left(), y), QPointF(g.Body.right(), y));
+        p.setPen(Qt::black);
+        QString label = v.Index == TPlotIndex::Time
+                            ? QtText(FormatDateTime(step >= 1 ? "dd.mm" : "hh:nn", k + 1e-7))
+                            : NumberText(k);
+        if (v.Index == TPlotIndex::Time && step < 1 && std::fabs(k - std::floor(k + 1e-7)) < 1e-6)
+            label = QtText(FormatDateTime("dd.mm", k + 1e-7));  // midnight shows the day
+        QRectF lr(g.IndexColumn.left(), y - 5 * g.Pt, g.IndexColumn.width() - 2 * g.Pt, 10 * g.Pt);
+        p.drawText(lr, Qt::AlignRight | Qt::AlignVCenter, label);
+    }
+    if (FData.Empty()) {
+        p.setPen(Qt::black);
+        p.setFont(Font(g.Pt, 12, true));
+        p.drawText(g.Body, Qt::AlignCenter, QtText(_("нет записей")));
+    } else {
+        DrawOperations(p, g, v);
+        DrawNotes(p, g, v);
+        for (size_t t = 0; t < FLayout.Tracks.size(); ++t)
+            for (const auto& c : FLayout.Tracks[t].Curves) {
+                p.save();
+                p.setClipRect(g.Tracks[t]);
+                DrawCurve(p, g, v, g.Tracks[t], c);
+                p.restore();
+            }
+    }
+    p.setClipping(false);
+    p.setPen(QPen(Qt::black, 0.5 * g.Pt));
+    p.setBrush(Qt::NoBrush);
+    for (const QRectF& r : {g.IndexColumn, g.OpsColumn, g.NotesColumn}) p.drawRect(r);
+    for (const QRectF& r : g.Tracks) p.drawRect(r);
+    p.restore();
+}
+
+void TPlotPainter::DrawOperations(QPainter& p, const TPlotGeometry& g, const TPlotView& v) const {
+    const auto& ops = FData.Operations();
+    if (v.Index == TPlotIndex::Time) {
+        for (const auto& op : ops) {
+            if (op.Stop < v.From || op.Start > v.To) continue;
+            double y0 = std::max(g.Body.top(), YOf(g, v, op.Start)),
+                   y1 = std::min(g.Body.bottom(), YOf(g, v, op.Stop));
+            p.fillRect(QRectF(g.OpsColumn.left(), y0, g.OpsColumn.width(), std::max(y1 - y0, 0.5)),
+                       RgbColor(CategoryColorOfKind(op.Kind)));
+        }
+        return;
+    }
+    // Against depth: each row takes the operation at the time its first record was taken.
+    const TPlotSeries& s = FData.Series(v.Index);
+    int rows = int(std::ceil(g.Body.height()));
+    for (int r = 0; r < rows; ++r) {
+        size_t i0 = s.LowerBound(v.Index, KeyAt(g, v, g.Body.top() + r));
+        size_t i1 = s.LowerBound(v.Index, KeyAt(g, v, g.Body.top() + r + 1));
+        if (i0 >= i1) continue;
+        double t = s.Time(i0);
+        auto it = std::upper_bound(ops.begin(), ops.end(), t,
+                                   [](double x, const auto& op) { return x < op.Start; });
+        if (it == ops.begin() || (it - 1)->Stop < t) continue;
+        p.fillRect(QRectF(g.OpsColumn.left(), g.Body.top() + r, g.OpsColumn.width(), 1),
+                   RgbColor(CategoryColorOfKind((it - 1)->Kind)));
+    }
+}
+
+void TPlotPainter::DrawNotes(QPainter& p, const TPlotGeometry& g, const TPlotView& v) const {
+    double size = 4 * g.Pt;
+    for (size_t i = 0; i < FData.Notes().size(); ++i) {
+        const TPlotNote& n = FData.Notes()[i];
+        double y = YOf(g, v, v.Index == TPlotIndex::Time ? n.Time : n.Depth);
+        if (y < g.Body.top() - size || y > g.Body.bottom() + size) continue;
+        QPainterPath tri;
+        double x = g.NotesColumn.left() + 1.5 * g.Pt;
+        tri.moveTo(x, y - size);
+        tri.lineTo(x + 2 * size, y);
+        tri.lineTo(x, y + size);
+        tri.closeSubpath();
+        p.fillPath(tri, RgbColor(n.Color ? n.Color : 0x0000FF));
+    }
+}
+
+int TPlotPainter::NoteAt(const TPlotGeometry& g, const TPlotView& v, QPointF at) const {
+    if (at.x() < g.NotesColumn.left() || at.x() > g.NotesColumn.right()) return -1;
+    int best = -1;
+    double bestDist = 5 * g.Pt;
+    for (size_t i = 0; i < FData.Notes().size(); ++i) {
+        const TPlotNote& n = FData.Notes()[i];
+        double d = std::fabs(YOf(g, v, v.Index == TPlotIndex::Time ? n.Time : n.Depth) - at.y());
+        if (d <= bestDist) {
+            bestDist = d;
+            best = int(i);
+        }
+    }
+    return best;
+}
+
+void TPlotPainter::DrawCurve(QPainter& p, const TPlotGeometry& g, const TPlotView& v, const QRectF& track,
+                             const TCurveSpec& c) const {
+    int curve = FData.CurveIndex(c.VarName);
+    if (curve < 0) return;
+    const TPlotSeries& s = FData.Series(v.Index);
+    const std::vector<float>& values = s.Values(size_t(curve));
+    if (s.Size() == 0) return;
+    auto x = [&](double value) {
+        return track.left() + std::clamp(c.Position(value), 0.0, 1.0) * track.width();
+    };
+    QPainterPath path;
+    bool open = false;  // the path has a point the next one may join
+    size_t last = 0;  // the sample the path ends at
+    auto reach = [&](double px, double py, size_t first) {
+        if (open && !s.BreakBetween(last, first))
+            path.lineTo(px, py);
+        else
+            path.moveTo(px, py);
+        open = true;
+    };
+    // The sample above the body joins the first one inside it.
+    size_t begin = s.LowerBound(v.Index, v.From);
+    if (begin > 0 && !std::isnan(values[begin - 1])) {
+        path.moveTo(x(values[begin - 1]), YOf(g, v, s.Key(v.Index, begin - 1)));
+        open = true;
+        last = begin - 1;
+    }
+    int rows = int(std::ceil(g.Body.height()));
+    size_t i0 = begin;
+    for (int r = 0; r < rows; ++r) {
+        size_t i1 = s.LowerBound(v.Index, KeyAt(g, v, g.Body.top() + r + 1));
+        if (i0 < i1) {
+            TMinMax m = s.Extremes(size_t(curve), i0, i1);
+            if (m.Empty()) {
+                open = false;
+            } else {
+                double y = g.Body.top() + r + 0.5;
+                if (i1 - i0 == 1) y = YOf(g, v, s.Key(v.Index, i0));
+                float a = std::isnan(values[i0]) ? m.Min : values[i0];
+                float b = std::isnan(values[i1 - 1]) ? m.Max : values[i1 - 1];
+                reach(x(a), y, i0);
+                if (m.Min != m.Max) {
+                    path.lineTo(x(m.Min), y);
+                    path.lineTo(x(m.Max), y);
+                }
+                path.lineTo(x(b), y);
+                last = i1 - 1;
+            }
+        }
+        i0 = i1;
+    }
+    // And the sample below it.
+    if (i0 < s.Size() && !std::isnan(values[i0])) reach(x(values[i0]), YOf(g, v, s.Key(v.Index, i0)), i0);
+    QPen pen(RgbColor(c.Color), std::max(0.5, double(c.Width)) * g.Pt, PenStyle(c.Style));
+    pen.setJoinStyle(Qt::BevelJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+}
+
+TReadOut TPlotPainter::ReadOut(const TPlotView& v, double key) const {
+    TReadOut out;
+    const TPlotSeries& s = FData.Series(v.Index);
+    size_t i = s.Nearest(v.Index, key);
+    if (i >= s.Size()) return out;
+    out.Valid = true;
+    out.Time = s.Time(i);
+    out.Depth = s.Depth(i);
+    for (const auto& t : FLayout.Tracks)
+        for (const auto& c : t.Curves) {
+            int idx = FData.CurveIndex(c.VarName);
+            if (idx < 0) continue;
+            const TPlotCurveInfo& info = FData.Curves()[size_t(idx)];
+            out.Values.push_back({_(info.Name), info.Units, s.Value(size_t(idx), i), c.Color});
+        }
+    return out;
+}

@@ -1,0 +1,144 @@
+#include "PlotPaper.h"
+
+#include "DateForms.h"
+#include "FileIO.h"
+#include "Translate.h"
+#include "misc.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+
+namespace {
+
+constexpr double kMarginMm = 10, kPageHeadMm = 16, kMmPerInch = 25.4;
+
+QPageSize A4() { return QPageSize(QPageSize::A4); }
+
+}  // namespace
+
+TPlotPaper::TPlotPaper(const TPlotData& data, const TPlotLayout& layout, TPaperOptions options)
+    : FData(data), FLayout(layout), FOptions(options), FPainter(data, layout) {
+    double perPage = UnitsPerPage(FOptions.Scale, BodyHeightMm(), FOptions.Range.From, FOptions.Range.To);
+    FPages = PageRanges(FOptions.Range.From, FOptions.Range.To, perPage);
+}
+
+QPageLayout TPlotPaper::PageLayout() const {
+    return QPageLayout(A4(), FOptions.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
+}
+
+double TPlotPaper::BodyHeightMm() const {
+    double page = PageLayout().paintRect(QPageLayout::Millimeter).height();
+    return page - kPageHeadMm - FPainter.HeaderHeightPt() * kMmPerInch / 72;
+}
+
+std::string TPlotPaper::HeaderText(size_t page) const {
+    auto [from, to] = FPages[page];
+    bool time = FOptions.Range.Index == TPlotIndex::Time;
+    std::string what;
+    if (!FData.Area.empty()) what += FData.Area + "   ";
+    what += FData.Hole;
+    if (!FData.Run.empty()) what += "   " + FData.Run;
+    std::string range =
+        time ? ShownDateTime(from) + " - " + ShownDateTime(to)
+             : FormatText(_("%s - %s м"), NumberText(from).toStdString(), NumberText(to).toStdString());
+    std::string span = FormatText(_("Записи: %s - %s, глубина %s - %s м"), ShownDateTime(FData.StartTime()),
+                                  ShownDateTime(FData.StopTime()), NumberText(FData.MinDepth()).toStdString(),
+                                  NumberText(FData.MaxDepth()).toStdString());
+    std::string scale =
+        FOptions.Scale.Kind == TPageScale::Fit ? _("весь интервал на странице")
+        : FOptions.Scale.Kind == TPageScale::HoursPerPage
+            ? FormatText(_("%s ч на страницу"), NumberText(FOptions.Scale.Value).toStdString())
+            : FOptions.Scale.Text();
+    std::string templ = FLayout.Name.empty() ? _("по умолчанию") : FLayout.Name;
+    return what + "\n" + range + "   " + span + "\n" +
+           FormatText(_("Шаблон: %s   Масштаб: %s   Страница %s из %s"), templ, scale,
+                      std::to_string(page + 1), std::to_string(FPages.size()));
+}
+
+void TPlotPaper::DrawPage(QPainter& p, QRectF pageRect, double dpi, size_t page) const {
+    double mm = dpi / kMmPerInch;
+    QRectF head(pageRect.left(), pageRect.top(), pageRect.width(), kPageHeadMm * mm);
+    p.fillRect(pageRect, Qt::white);
+    QFont f("DejaVu Sans");
+    f.setPixelSize(std::max(1, int(7.5 * dpi / 72)));
+    p.setFont(f);
+    p.setPen(Qt::black);
+    p.drawText(head, Qt::AlignLeft | Qt::AlignTop, QtText(HeaderText(page)));
+    QRectF chart(pageRect.left(), head.bottom(), pageRect.width(), pageRect.height() - head.height());
+    TPlotGeometry g = FPainter.Geometry(chart, dpi);
+    TPlotView view = FOptions.Range;
+    view.From = FPages[page].first;
+    view.To = FPages[page].second;
+    FPainter.Draw(p, g, view);
+}
+
+void TPlotPaper::Paint(QPagedPaintDevice& device) const {
+    device.setPageLayout(PageLayout());
+    QPainter p(&device);
+    double dpi = device.logicalDpiY();
+    QRectF rect(QPointF(0, 0), QSizeF(device.width(), device.height()));
+    for (size_t i = 0; i < FPages.size(); ++i) {
+        if (i > 0) device.newPage();
+        DrawPage(p, rect, dpi, i);
+    }
+}
+
+std::string PageFileName(const std::string& file, size_t page) {
+    if (page == 0) return file;
+    std::string ext = ExtractFileExt(file);
+    return ChangeFileExt(file, "") + "-" + std::to_string(page + 1) + ext;
+}
+
+std::vector<std::string> TPlotPaper::Write(const std::string& file) const {
+    std::string ext = LowerCase(ExtractFileExt(file));
+    std::vector<std::string> files;
+    auto cannot = [&](const std::string& name) {
+        return Exception(FormatText(_("Файл \"%s\" не записан."), name));
+    };
+    if (ext == ".pdf") {
+        {
+            QPdfWriter pdf(QtText(file));
+            pdf.setResolution(FOptions.Dpi);
+            pdf.setCreator("Quendel");
+            pdf.setTitle(QtText(FData.Hole + " " + FData.Run));
+            Paint(pdf);
+        }
+        if (!QFile::exists(QtText(file)) || QFile(QtText(file)).size() == 0) throw cannot(file);
+        return {file};
+    }
+    for (size_t i = 0; i < FPages.size(); ++i) {
+        std::string name = PageFileName(file, i);
+        if (ext == ".svg") {
+            int dpi = 96;
+            QRect full = PageLayout().fullRectPixels(dpi);
+            QSvgGenerator svg;
+            svg.setFileName(QtText(name));
+            svg.setResolution(dpi);
+            svg.setSize(full.size());
+            svg.setViewBox(full);
+            svg.setTitle(QtText(FData.Hole + " " + FData.Run));
+            QPainter p;
+            if (!p.begin(&svg)) throw cannot(name);
+            DrawPage(p, PageLayout().paintRectPixels(dpi), dpi, i);
+            p.end();
+        } else {
+            int dpi = FOptions.ImageDpi;
+            QRect full = PageLayout().fullRectPixels(dpi);
+            QImage image(full.size(), QImage::Format_RGB32);
+            image.setDotsPerMeterX(int(dpi / 0.0254));
+            image.setDotsPerMeterY(int(dpi / 0.0254));
+            image.fill(Qt::white);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            DrawPage(p, PageLayout().paintRectPixels(dpi), dpi, i);
+            p.end();
+            if (!image.save(QtText(name), "PNG")) throw cannot(name);
+        }
+        if (!QFile::exists(QtText(name))) throw cannot(name);
+        files.push_back(name);
+    }
+    return files;
+}

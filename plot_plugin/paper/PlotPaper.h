@@ -1,0 +1,54 @@
+// A chart on paper: pages of a chosen scale (or the whole range on one page),
+// each with a header of what it shows and the track headers, written as PDF
+// (every page in one file), SVG or PNG (a file per page), or printed.
+#pragma once
+
+#include "PlotPages.h"
+#include "PlotPainter.h"
+
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+
+#include <string>
+#include <vector>
+
+struct TPaperOptions {
+    TPlotView Range;  // the index and the stretch of it to print
+    TPageScale Scale;
+    bool Landscape = false;
+    int Dpi = 300;  // PDF and printers; an image page is drawn at ImageDpi
+    int ImageDpi = 150;
+};
+
+class TPlotPaper {
+public:
+    TPlotPaper(const TPlotData& data, const TPlotLayout& layout, TPaperOptions options);
+
+    // The index stretch of every page.
+    const std::vector<std::pair<double, double>>& Pages() const { return FPages; }
+    // Writes the chart; the format by the file's extension (.pdf, .svg, .png).
+    // A PDF holds every page; SVG and PNG pages go to FILE, FILE-2, ... Returns
+    // the files written. Throws Exception when a file cannot be written.
+    std::vector<std::string> Write(const std::string& file) const;
+    // Draws every page on a paged device already set up (a printer, a PDF writer).
+    void Paint(QPagedPaintDevice& device) const;
+    // Draws page `page` (0-based) into a painter whose device has `dpi` and
+    // whose page is `pageRect` (device units).
+    void DrawPage(QPainter& p, QRectF pageRect, double dpi, size_t page) const;
+
+    QPageLayout PageLayout() const;
+
+private:
+    // Height in millimetres that the chart's body has on a page.
+    double BodyHeightMm() const;
+    std::string HeaderText(size_t page) const;
+
+    const TPlotData& FData;
+    const TPlotLayout& FLayout;
+    TPaperOptions FOptions;
+    TPlotPainter FPainter;
+    std::vector<std::pair<double, double>> FPages;
+};
+
+// The file name of page `page` (0-based) of an SVG or PNG export: FILE, FILE-2, ...
+std::string PageFileName(const std::string& file, size_t page);
