@@ -1,18 +1,21 @@
-// Memory for big record stores: blocks of 32 MB and more are mapped directly and
+// Memory for big record stores: blocks of 1 MB and more are mapped directly and
 // asked to be backed by transparent huge pages, so that filling a store of
 // hundreds of megabytes takes a page fault per 2 MB instead of one per 4 KB.
 // Where the system gives no huge pages (mode "never", or a sanitizer build,
 // which keeps plain heap blocks so that it can check them) the blocks are
 // ordinary ones and only the faster faults are lost.
 //
-// The last mapped block given back is kept for the next big allocation (one
-// block at most): runs are dropped and loaded again, and a fresh mapping must be
+// Mapped blocks given back are kept for the next big allocations: runs and
+// measurements files are dropped and loaded again, and a fresh mapping must be
 // cleared by the system page by page before it can be written, which costs
-// several times the reading of the file. The kept block is handed to the
-// system as free to take whenever it needs memory (its pages are then cleared
-// afresh on reuse), and it is unmapped once it has waited kSpareKeepSeconds
-// unused (checked at the next big allocation or release) or on
-// ReleaseSpareBigBlock().
+// several times the reading of the file. A measurements file's store gives
+// back several arrays at once, so up to kSpareBlocks blocks are kept, the
+// oldest given up first while they hold more than kSpareBytes together (the
+// one given back last is always kept). An allocation takes the smallest kept
+// block that is big enough. Kept blocks are handed to the system as free to
+// take whenever it needs memory (their pages are then cleared afresh on
+// reuse), and each is unmapped once it has waited kSpareKeepSeconds unused
+// (checked at the next big allocation or release) or on ReleaseSpareBigBlock().
 #pragma once
 
 #include "qdexport.h"
@@ -32,9 +35,11 @@ QD_API void FreeBig(void* p, size_t bytes) noexcept;
 QD_API bool BigBlocksUseHugePages();
 // Seconds a given-back block is kept for reuse.
 inline constexpr int kSpareKeepSeconds = 30;
-// Unmaps the kept block now, if there is one.
+inline constexpr size_t kSpareBlocks = 8;
+inline constexpr size_t kSpareBytes = size_t(512) << 20;
+// Unmaps the kept blocks now.
 QD_API void ReleaseSpareBigBlock() noexcept;
-// Bytes of the kept block (0 when none).
+// Bytes of the kept blocks together (0 when none).
 QD_API size_t SpareBigBlockSize() noexcept;
 
 // A standard allocator over AllocateBig, for the vectors that hold records.

@@ -57,8 +57,11 @@ void TMeasureStore::Append(const TMeasureRec& Rec) {
     FOps.push_back(Rec.Operation);
     FRaces.push_back(Rec.RaceNumber);
     FCounts.push_back(uint32_t(n));
-    FValues.insert(FValues.end(), Rec.Measures.begin(), Rec.Measures.end());
-    FValues.insert(FValues.end(), FStride - n, 0.0f);
+    // Room of the whole slot, then the values copied at once: an insert from
+    // the record's vector would copy them one by one through the allocator.
+    size_t at = FValues.size();
+    FValues.resize(at + FStride);
+    if (n) std::memcpy(FValues.data() + at, Rec.Measures.data(), n * sizeof(float));
 }
 
 void TMeasureStore::Insert(size_t i, const TMeasureRec& Rec) {
