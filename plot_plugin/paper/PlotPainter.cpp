@@ -11,6 +11,7 @@
 #include <cmath>
 
 QString QtText(const std::string& s) { return QString::fromStdString(s); }
+QString Tr(const char* source) { return QtText(_(source)); }
 QColor RgbColor(uint32_t rgb) { return QColor(int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)); }
 
 QString NumberText(double v) {
@@ -109,7 +110,7 @@ void TPlotPainter::DrawHeaders(QPainter& p, const TPlotGeometry& g, const TPlotV
                      g.TrackHeaders.empty() ? g.Header.height() : g.TrackHeaders[0].height());
     p.drawRect(indexHead);
     p.drawText(indexHead, Qt::AlignCenter | Qt::TextWordWrap,
-               QtText(view.Index == TPlotIndex::Time ? _("Время") : _("Глубина, м")));
+               view.Index == TPlotIndex::Time ? Tr("Время") : Tr("Глубина, м"));
     for (size_t i = 0; i < g.TrackHeaders.size(); ++i)
         DrawTrackHeader(p, g, g.TrackHeaders[i], FLayout.Tracks[i]);
     QRectF legend(g.Header.left(), g.Header.bottom() - kLegendPt * g.Pt, g.Header.width(), kLegendPt * g.Pt);

@@ -87,6 +87,8 @@ private:
 };
 
 QString QtText(const std::string& s);
+// The translation of a Russian source text, for a window or a page.
+QString Tr(const char* source);
 // The colour of 0xRRGGBB.
 QColor RgbColor(uint32_t rgb);
 // A value as the read-out and the headers show it: up to three decimals.

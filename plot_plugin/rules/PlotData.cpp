@@ -6,6 +6,7 @@
 #include "MFiles.h"
 #include "Ops.h"
 #include "RunFile.h"
+#include "Translate.h"
 #include "misc.h"
 
 #include <algorithm>
@@ -171,7 +172,7 @@ void TPlotData::AddRun(TRace* race) {
 
     // The curves this run has: the records' depth and every column of its file.
     const TRaceParser& parser = race->Parser();
-    std::vector<TPlotCurveInfo> columns{{kDepthCurve, "Глубина", "м", "", 0, 0}};
+    std::vector<TPlotCurveInfo> columns{{kDepthCurve, N_("Глубина"), N_("м"), "", 0, 0}};
     std::vector<int> slots{-1};
     for (int i = 0; i < parser.Count(); ++i)
         if (parser.Params(i).pos >= 0) {
@@ -262,4 +263,31 @@ void TPlotData::FullRange(TPlotIndex index, double& from, double& to) const {
     to = index == TPlotIndex::Time ? StopTime() : MaxDepth();
     // A single sample still gets a range to be drawn in.
     if (to <= from) to = from + (index == TPlotIndex::Time ? 1.0 / 24 : 10);
+}
+
+namespace {
+
+void FindRuns(TGeoObject* node, const std::vector<std::string>& paths, std::vector<TRace*>& runs,
+              THole*& hole) {
+    if (auto* race = dynamic_cast<TRace*>(node))
+        if (std::find(paths.begin(), paths.end(), race->Path()) != paths.end()) {
+            runs.push_back(race);
+            hole = race->Hole();
+        }
+    for (int i = 0; i < node->ItemCount(); ++i) FindRuns(node->Items(i), paths, runs, hole);
+}
+
+}  // namespace
+
+TPlotData ReloadPlotData(const std::string& holeDir, const std::vector<std::string>& runPaths, bool wholeHole,
+                         std::vector<std::string> wanted) {
+    TRoot root(holeDir);
+    std::vector<TRace*> runs;
+    THole* hole = nullptr;
+    FindRuns(&root, runPaths, runs, hole);
+    if (wholeHole && hole) return TPlotData::FromHole(hole, std::move(wanted));
+    TPlotData data(std::move(wanted));
+    for (TRace* race : runs) data.AddRun(race);
+    data.Finish();
+    return data;
 }

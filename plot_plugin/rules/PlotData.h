@@ -148,3 +148,10 @@ private:
     double FLastTime = -std::numeric_limits<double>::infinity();
     double FMaxDepth = -std::numeric_limits<double>::infinity();
 };
+
+// The chart of the same runs read again from their files through a tree of
+// the hole's directory of its own (the program's tree may have been rebuilt
+// since): a run, or the hole's runs when `wholeHole`. Empty data when the
+// files are gone.
+TPlotData ReloadPlotData(const std::string& holeDir, const std::vector<std::string>& runPaths, bool wholeHole,
+                         std::vector<std::string> wanted);

@@ -1,0 +1,331 @@
+#include "PlotWindow.h"
+
+#include "DateForms.h"
+#include "GeoObj.h"
+#include "PlotPaper.h"
+#include "TrackDialog.h"
+#include "Translate.h"
+#include "misc.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <charconv>
+
+namespace {
+
+std::string HoleDirOf(THole* hole) { return hole ? hole->Path() : std::string(); }
+
+}  // namespace
+
+TPlotWindow* TPlotWindow::ForRace(TRace* race, QWidget* mainWindow) {
+    TPlotData data = TPlotData::FromRace(race, FullDefaultLayout().CurveNames());
+    return new TPlotWindow(std::move(data), HoleDirOf(race->Hole()), false, mainWindow);
+}
+
+TPlotWindow* TPlotWindow::ForHole(THole* hole, QWidget* mainWindow) {
+    TPlotData data = TPlotData::FromHole(hole, FullDefaultLayout().CurveNames());
+    return new TPlotWindow(std::move(data), HoleDirOf(hole), true, mainWindow);
+}
+
+TPlotWindow::TPlotWindow(TPlotData data, std::string holeDir, bool wholeHole, QWidget* mainWindow)
+    : QMainWindow(mainWindow, Qt::Window),
+      FData(std::move(data)),
+      FHoleDir(std::move(holeDir)),
+      FWholeHole(wholeHole) {
+    setObjectName("PlotWindow");
+    setAttribute(Qt::WA_DeleteOnClose);
+    FLayout = DefaultLayout(FData);
+    BuildUi();
+    FCanvas->SetChart(&FData, &FLayout);
+    FCanvas->SetIndex(TPlotIndex::Time);
+    // It closes when the main window closes.
+    if (mainWindow) mainWindow->installEventFilter(this);
+    Retranslate();
+    resize(1100, 800);
+}
+
+bool TPlotWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == parent() && e->type() == QEvent::Close) close();
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void TPlotWindow::BuildUi() {
+    FCanvas = new TPlotCanvas(this);
+    setCentralWidget(FCanvas);
+    auto* bar = addToolBar(QString());
+    bar->setObjectName("ToolBar");
+    bar->setMovable(false);
+    FIndexLabel = new QLabel;
+    bar->addWidget(FIndexLabel);
+    FIndex = new QComboBox;
+    FIndex->setObjectName("cbIndex");
+    FIndex->addItems({QString(), QString()});
+    bar->addWidget(FIndex);
+    FTemplateLabel = new QLabel;
+    bar->addWidget(FTemplateLabel);
+    FTemplate = new QComboBox;
+    FTemplate->setObjectName("cbTemplate");
+    FTemplate->setMinimumContentsLength(14);
+    bar->addWidget(FTemplate);
+    FActionSave = bar->addAction(QString(), this, &TPlotWindow::SaveTemplateAsked);
+    FActionSave->setObjectName("ActionSaveTemplate");
+    FActionAddTrack = bar->addAction(QString(), this, [this] { EditTrack(int(FLayout.Tracks.size())); });
+    FActionAddTrack->setObjectName("ActionAddTrack");
+    bar->addSeparator();
+    FGoTo = new QLineEdit;
+    FGoTo->setObjectName("edGoTo");
+    FGoTo->setMaximumWidth(170);
+    bar->addWidget(FGoTo);
+    FActionGoTo = bar->addAction(QString(), this, [this] { GoTo(FGoTo->text()); });
+    FActionGoTo->setObjectName("ActionGoTo");
+    connect(FGoTo, &QLineEdit::returnPressed, FActionGoTo, &QAction::trigger);
+    FActionHome = bar->addAction(QString(), FCanvas, &TPlotCanvas::ShowAll);
+    FActionHome->setObjectName("ActionHome");
+    FActionHome->setShortcut(Qt::Key_Home);
+    bar->addSeparator();
+    FScaleLabel = new QLabel;
+    bar->addWidget(FScaleLabel);
+    FScale = new QComboBox;
+    FScale->setObjectName("cbScale");
+    bar->addWidget(FScale);
+    FLandscape = new QCheckBox;
+    FLandscape->setObjectName("chLandscape");
+    bar->addWidget(FLandscape);
+    FActionExport = bar->addAction(QString(), this, &TPlotWindow::ExportAsked);
+    FActionExport->setObjectName("ActionExport");
+    FActionPrint = bar->addAction(QString(), this, &TPlotWindow::PrintAsked);
+    FActionPrint->setObjectName("ActionPrint");
+    FActionPrint->setShortcut(QKeySequence::Print);
+
+    FReadOut = new QLabel;
+    FReadOut->setObjectName("ReadOut");
+    FReadOut->setTextFormat(Qt::RichText);
+    statusBar()->addWidget(FReadOut, 1);
+
+    connect(FIndex, &QComboBox::currentIndexChanged, this, [this](int i) {
+        FCanvas->SetIndex(i == 1 ? TPlotIndex::Depth : TPlotIndex::Time);
+        FillScales();
+        UpdateReadOut();
+    });
+    connect(FTemplate, &QComboBox::activated, this,
+            [this](int i) { ApplyTemplate(FTemplate->itemData(i).toString()); });
+    connect(FCanvas, &TPlotCanvas::ReadOutChanged, this, &TPlotWindow::UpdateReadOut);
+    connect(FCanvas, &TPlotCanvas::HeaderClicked, this, &TPlotWindow::EditTrack);
+}
+
+void TPlotWindow::Retranslate() {
+    QString what = QtText(FData.Hole + (FData.Run.empty() || FWholeHole ? "" : " - " + FData.Run));
+    setWindowTitle(Tr("Диаграмма параметров") + " - " + what);
+    FIndexLabel->setText(Tr("Индекс: "));
+    FIndex->setItemText(0, Tr("Время"));
+    FIndex->setItemText(1, Tr("Глубина"));
+    FTemplateLabel->setText(" " + Tr("Шаблон: "));
+    FActionSave->setText(Tr("Сохранить шаблон..."));
+    FActionAddTrack->setText(Tr("Добавить дорожку..."));
+    FGoTo->setPlaceholderText(Tr("Время или глубина"));
+    FActionGoTo->setText(Tr("Перейти"));
+    FActionHome->setText(Tr("Всё"));
+    FActionHome->setToolTip(Tr("Показать всё (Home)"));
+    FScaleLabel->setText(" " + Tr("Масштаб: "));
+    FLandscape->setText(Tr("Альбомная"));
+    FActionExport->setText(Tr("Экспорт..."));
+    FActionPrint->setText(Tr("Печать..."));
+    FillTemplates();
+    FillScales();
+    UpdateReadOut();
+    FCanvas->update();
+}
+
+void TPlotWindow::FillTemplates() {
+    QString current = QtText(FLayout.Name);
+    FTemplate->clear();
+    FTemplate->addItem(Tr("(по умолчанию)"), QString());
+    for (const auto& name : TemplateNames()) FTemplate->addItem(QtText(name), QtText(name));
+    int at = FTemplate->findData(current);
+    FTemplate->setCurrentIndex(at < 0 ? 0 : at);
+}
+
+void TPlotWindow::FillScales() {
+    int keep = FScale->currentIndex();
+    FScale->clear();
+    FScale->addItem(Tr("одна страница"), QString());
+    if (FCanvas->Index() == TPlotIndex::Time)
+        for (const char* h : {"1h", "6h", "12h", "24h"})
+            FScale->addItem(QtText(FormatText(_("%s ч на страницу"), std::string(h, std::strlen(h) - 1))), h);
+    else
+        for (const char* r : {"1:200", "1:500", "1:1000"}) FScale->addItem(r, r);
+    FScale->setCurrentIndex(keep >= 0 && keep < FScale->count() ? keep : 0);
+}
+
+void TPlotWindow::SetLayout(TPlotLayout layout) {
+    FLayout = std::move(layout);
+    FCanvas->SetChart(&FData, &FLayout);
+    UpdateReadOut();
+}
+
+void TPlotWindow::ApplyTemplate(const QString& name) {
+    if (name.isEmpty()) {
+        SetLayout(DefaultLayout(FData));
+    } else {
+        TPlotLayout l;
+        try {
+            l = LoadTemplate(name.toStdString());
+        } catch (const std::exception& e) {
+            SetLayout(DefaultLayout(FData));
+            FillTemplates();
+            QMessageBox::warning(this, Tr("Шаблон"), QtText(e.what()));
+            return;
+        }
+        // Curves the copy lacks are read from the runs again.
+        bool lacking = false;
+        for (const auto& n : l.CurveNames())
+            if (FData.CurveIndex(n) < 0 && std::any_of(FData.Available().begin(), FData.Available().end(),
+                                                       [&](const auto& a) { return SameText(a.VarName, n); }))
+                lacking = true;
+        if (lacking && !FHoleDir.empty()) {
+            std::vector<std::string> wanted = l.CurveNames();
+            for (const auto& c : FData.Curves()) wanted.push_back(c.VarName);
+            TPlotData again = ReloadPlotData(FHoleDir, FData.Sources(), FWholeHole, wanted);
+            if (!again.Empty()) {
+                FData = std::move(again);
+                FCanvas->SetChart(&FData, &FLayout);
+            }
+        }
+        SetLayout(ApplyLayout(l, FData));
+    }
+    FillTemplates();
+}
+
+void TPlotWindow::SetTrack(int track, const TTrackSpec& spec) {
+    TPlotLayout l = FLayout;
+    if (track >= 0 && size_t(track) < l.Tracks.size()) {
+        if (spec.Curves.empty())
+            l.Tracks.erase(l.Tracks.begin() + track);
+        else
+            l.Tracks[size_t(track)] = spec;
+    } else if (!spec.Curves.empty()) {
+        l.Tracks.push_back(spec);
+    }
+    bool lacking = false;
+    for (const auto& c : spec.Curves) lacking |= FData.CurveIndex(c.VarName) < 0;
+    if (lacking && !FHoleDir.empty()) {
+        std::vector<std::string> wanted = l.CurveNames();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        TPlotData again = ReloadPlotData(FHoleDir, FData.Sources(), FWholeHole, wanted);
+        QApplication::restoreOverrideCursor();
+        if (!again.Empty()) {
+            FData = std::move(again);
+            FCanvas->SetChart(&FData, &FLayout);
+        }
+    }
+    SetLayout(ApplyLayout(l, FData));
+}
+
+void TPlotWindow::EditTrack(int track) {
+    TTrackSpec spec;
+    if (track >= 0 && size_t(track) < FLayout.Tracks.size()) spec = FLayout.Tracks[size_t(track)];
+    TTrackDialog dialog(spec, FData.Available(), this);
+    if (dialog.exec() == QDialog::Accepted) SetTrack(track, dialog.Track());
+}
+
+bool TPlotWindow::GoTo(const QString& text) {
+    std::string s = text.trimmed().toStdString();
+    if (FCanvas->Index() == TPlotIndex::Time) {
+        TDateTime t;
+        std::optional<double> iso = ParseIsoDateTime(s);
+        if (iso)
+            t = *iso;
+        else if (!TryShownStrToDateTime(s, t))
+            return false;
+        FCanvas->CenterOn(t);
+        return true;
+    }
+    std::replace(s.begin(), s.end(), ',', '.');
+    double depth = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), depth);
+    if (s.empty() || ec != std::errc() || p != s.data() + s.size()) return false;
+    FCanvas->CenterOn(depth);
+    return true;
+}
+
+bool TPlotWindow::SaveTemplateAs(const QString& name) {
+    TPlotLayout l = FLayout;
+    l.Name = name.trimmed().toStdString();
+    try {
+        SaveTemplate(l);
+    } catch (const std::exception& e) {
+        QMessageBox::warning(this, Tr("Шаблон"), QtText(e.what()));
+        return false;
+    }
+    FLayout.Name = l.Name;
+    FillTemplates();
+    return true;
+}
+
+void TPlotWindow::SaveTemplateAsked() {
+    bool ok = false;
+    QString name = QInputDialog::getText(this, Tr("Сохранить шаблон"), Tr("Имя шаблона:"), QLineEdit::Normal,
+                                         QtText(FLayout.Name), &ok);
+    if (ok && !name.trimmed().isEmpty()) SaveTemplateAs(name);
+}
+
+TPaperOptions TPlotWindow::PaperOptions() const {
+    TPaperOptions o;
+    o.Range = FCanvas->View();
+    o.Scale = TPageScale::Parse(FScale->currentData().toString().toStdString()).value_or(TPageScale{});
+    o.Landscape = FLandscape->isChecked();
+    return o;
+}
+
+std::vector<std::string> TPlotWindow::Export(const std::string& file) {
+    return TPlotPaper(FData, FLayout, PaperOptions()).Write(file);
+}
+
+void TPlotWindow::Print(QPrinter& printer) { TPlotPaper(FData, FLayout, PaperOptions()).Paint(printer); }
+
+void TPlotWindow::ExportAsked() {
+    QString file = QFileDialog::getSaveFileName(this, Tr("Экспорт диаграммы"), QString(),
+                                                "PDF (*.pdf);;SVG (*.svg);;PNG (*.png)");
+    if (file.isEmpty()) return;
+    if (QFileInfo(file).suffix().isEmpty()) file += ".pdf";
+    try {
+        Export(file.toStdString());
+    } catch (const std::exception& e) {
+        QMessageBox::warning(this, Tr("Экспорт диаграммы"), QtText(e.what()));
+    }
+}
+
+void TPlotWindow::PrintAsked() {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    dialog.setObjectName("PrintDialog");
+    if (dialog.exec() == QDialog::Accepted) Print(printer);
+}
+
+QString TPlotWindow::ReadOutText() const {
+    TReadOut r = FCanvas->CurrentReadOut();
+    if (!r.Valid) return FData.Empty() ? Tr("нет записей") : QString();
+    QStringList parts{QtText(ShownDateTime(r.Time)), NumberText(r.Depth) + " " + Tr("м")};
+    for (const auto& v : r.Values) {
+        QString value = std::isnan(v.Value) ? "-" : NumberText(v.Value);
+        parts << QString("<span style=\"color:%1\">%2: %3 %4</span>")
+                     .arg(QtText(ColorText(v.Color)), QtText(v.Name).toHtmlEscaped(), value,
+                          QtText(v.Units).toHtmlEscaped());
+    }
+    return parts.join("&nbsp;&nbsp; ");
+}
+
+void TPlotWindow::UpdateReadOut() { FReadOut->setText(ReadOutText()); }

@@ -1,0 +1,80 @@
+// The chart window of a run or of a hole's runs. It works on a private copy of
+// what it shows (TPlotData), so that the program's tree may be rebuilt while it
+// is open; it stays open beside the main window and closes with it.
+#pragma once
+
+#include "PlotCanvas.h"
+#include "PlotData.h"
+#include "PlotLayout.h"
+#include "PlotPages.h"
+#include "PlotPaper.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class TRace;
+class THole;
+
+class TPlotWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // A window on the run's (or the hole's) records with the default layout;
+    // `mainWindow` (may be null) is the window it closes with.
+    static TPlotWindow* ForRace(TRace* race, QWidget* mainWindow);
+    static TPlotWindow* ForHole(THole* hole, QWidget* mainWindow);
+    TPlotWindow(TPlotData data, std::string holeDir, bool wholeHole, QWidget* mainWindow);
+
+    void Retranslate();
+    // Applies a template by name ("" for the default layout). A template that
+    // does not read shows a message naming its file and leaves the default.
+    void ApplyTemplate(const QString& name);
+    // Replaces a track (or appends one past the last), reading the runs again
+    // when it needs curves the copy lacks.
+    void SetTrack(int track, const TTrackSpec& spec);
+    // Moves to a time (as dates are shown, or "YYYY-MM-DD hh:mm[:ss]") or a
+    // depth in metres; false when the text is neither.
+    bool GoTo(const QString& text);
+    // Saves the layout as the user's template `name`; false with a message on failure.
+    bool SaveTemplateAs(const QString& name);
+    // Writes the chart's view to a PDF, SVG or PNG at the scale chosen.
+    std::vector<std::string> Export(const std::string& file);
+    void Print(QPrinter& printer);
+
+    TPlotCanvas* Canvas() const { return FCanvas; }
+    const TPlotData& Data() const { return FData; }
+    const TPlotLayout& Layout() const { return FLayout; }
+    QString ReadOutText() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void BuildUi();
+    void FillTemplates();
+    void FillScales();
+    void UpdateReadOut();
+    void EditTrack(int track);
+    void SaveTemplateAsked();
+    void ExportAsked();
+    void PrintAsked();
+    TPaperOptions PaperOptions() const;
+    void SetLayout(TPlotLayout layout);
+
+    TPlotData FData;
+    TPlotLayout FLayout;
+    std::string FHoleDir;
+    bool FWholeHole = false;
+    TPlotCanvas* FCanvas = nullptr;
+    QComboBox *FIndex = nullptr, *FTemplate = nullptr, *FScale = nullptr;
+    QCheckBox* FLandscape = nullptr;
+    QLineEdit* FGoTo = nullptr;
+    QLabel* FReadOut = nullptr;
+    QLabel *FIndexLabel = nullptr, *FTemplateLabel = nullptr, *FScaleLabel = nullptr;
+    QAction *FActionHome = nullptr, *FActionSave = nullptr, *FActionExport = nullptr, *FActionPrint = nullptr,
+            *FActionGoTo = nullptr, *FActionAddTrack = nullptr;
+};

@@ -1,0 +1,240 @@
+// The chart window as the program opens it: the plug-in loaded from the
+// plug-ins directory, its verb run on a real run offscreen; the read-out of a
+// known record; zoom, pan and Home; a tree reload, a language switch and the
+// main window's closing with a chart open; the plug-in destroyed with windows
+// open.
+#include "PlotWindow.h"
+#include "ConsoleHost.h"
+#include "PlotFixtures.h"
+#include "QtTestApp.h"
+#include "TrackDialog.h"
+#include "Translate.h"
+#include "plugins.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace plotfx;
+
+namespace {
+
+class PlotWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { qtest::EnsureApp(); }
+
+    void SetUp() override {
+        setenv("XDG_CONFIG_HOME", fx.dir.Path("config").c_str(), 1);
+        // Two hours of records a minute apart; hook load is the record's number.
+        std::vector<Record> r;
+        for (uint32_t i = 0; i <= 120; ++i)
+            r.push_back({kT0 + i * 60, 1000 + float(i) / 10, 2, {float(i), 12, 0.25f, 40}});
+        fx.Write({r});
+        fx.dir.WriteText("d/h/Примечания.rem",
+                         "1003 1003 " + std::to_string(kT0 + 1800) + " 255 \"Газопроявление\" 0 0 9\r\n");
+        fx.Build();
+        plugins = LoadProgramPlugins(&host, std::string(QD_PROGRAM_DIR) + "plugins/", QD_PROGRAM_DIR);
+        for (int i = 0; i < plugins->Count(); ++i)
+            if (ExtractFileName(plugins->FileName(i)) == "qd_Plot.so") plot = plugins->GetPlugin(i);
+        ASSERT_NE(plot, nullptr);
+        UseLanguage("ru");
+    }
+    void TearDown() override {
+        plugins.reset();
+        UseLanguage("ru");
+    }
+
+    // The chart windows open now.
+    static std::vector<TPlotWindow*> Charts() {
+        std::vector<TPlotWindow*> found;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            // The plug-in library has its own copy of the class: found by its name.
+            if (w->inherits("TPlotWindow") && w->isVisible()) found.push_back(static_cast<TPlotWindow*>(w));
+        return found;
+    }
+    // Moves the pointer over the body at an index value.
+    static void PointAt(TPlotWindow* w, double key) {
+        TPlotCanvas* c = w->Canvas();
+        TPlotGeometry g = c->Geometry();
+        TPlotPainter painter(w->Data(), w->Layout());
+        QPoint at(int(g.Tracks[0].center().x()), int(std::lround(painter.YOf(g, c->View(), key))));
+        QTest::mouseMove(c, at);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), c->mapToGlobal(QPointF(at)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(c, &move);
+    }
+    static QString ReadOut(TPlotWindow* w) { return w->findChild<QLabel*>("ReadOut")->text(); }
+
+    THoleFixture fx;
+    std::ostringstream hostOut;
+    TConsoleHost host{{}, hostOut};
+    std::unique_ptr<TPlugins> plugins;
+    TBasePlugin* plot = nullptr;
+};
+
+TEST_F(PlotWindowTest, VerbOpensANonModalChartWithTheReadOutOfAKnownRecord) {
+    EXPECT_EQ(plot->VerbName(0), "Диаграмма параметров");
+    EXPECT_TRUE(plot->CanHandle(0, fx.hole));
+    EXPECT_TRUE(plot->CanHandle(0, fx.hole->Race(0)));
+    EXPECT_FALSE(plot->CanHandle(0, fx.root->Items(0)));
+    plot->Execute(0, fx.hole->Race(0));  // returns with the window open
+    ASSERT_EQ(Charts().size(), 1u);
+    TPlotWindow* w = Charts()[0];
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(w->windowTitle().toStdString(), "Диаграмма параметров - Скважина 7 - Рейс 1");
+    EXPECT_EQ(fx.hole->Race(0)->MeasuresList(), nullptr);  // records given back
+
+    // Record 30: 00:30, 1003 m, hook load 30 t.
+    PointAt(w, UnixTimeToDateTime(kT0 + 1800));
+    QString text = ReadOut(w);
+    EXPECT_TRUE(text.contains("01.03.2021 00:30")) << text.toStdString();
+    EXPECT_TRUE(text.contains("1003 м")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Вес на крюке: 30 т")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Суммарный газ: 0.25 %")) << text.toStdString();
+
+    // Depth index: the same record.
+    w->findChild<QComboBox*>("cbIndex")->setCurrentIndex(1);
+    PointAt(w, 1003);
+    EXPECT_TRUE(ReadOut(w).contains("Вес на крюке: 30 т")) << ReadOut(w).toStdString();
+
+    // A second window beside the first.
+    plot->Execute(0, fx.hole);
+    EXPECT_EQ(Charts().size(), 2u);
+}
+
+TEST_F(PlotWindowTest, WheelZoomsAroundThePointerDragPansHomeShowsAll) {
+    plot->Execute(0, fx.hole->Race(0));
+    TPlotWindow* w = Charts().at(0);
+    TPlotCanvas* c = w->Canvas();
+    TPlotView all = c->View();
+    TPlotGeometry g = c->Geometry();
+    QPointF at(g.Tracks[0].center().x(), g.Body.top() + g.Body.height() / 4);
+    double key = TPlotPainter(w->Data(), w->Layout()).KeyAt(g, all, at.y());
+    QWheelEvent wheel(at, c->mapToGlobal(at), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(c, &wheel);
+    EXPECT_NEAR(c->View().Span(), all.Span() * 0.64, 1e-9);
+    EXPECT_NEAR(TPlotPainter(w->Data(), w->Layout()).KeyAt(g, c->View(), at.y()), key,
+                1e-9);  // stays under the pointer
+
+    TPlotView zoomed = c->View();
+    QPoint from(int(at.x()), int(g.Body.center().y())), to = from + QPoint(0, 100);
+    QTest::mousePress(c, Qt::LeftButton, {}, from);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(to), c->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(c, &drag);
+    QTest::mouseRelease(c, Qt::LeftButton, {}, to);
+    EXPECT_NEAR(c->View().From, zoomed.From - 100 / g.Body.height() * zoomed.Span(), 1e-9);
+
+    QTest::keyClick(c, Qt::Key_Home);
+    EXPECT_EQ(c->View().From, all.From);
+    EXPECT_EQ(c->View().To, all.To);
+
+    EXPECT_TRUE(w->GoTo("2021-03-01 01:00"));
+    EXPECT_NEAR(c->CursorKey(), UnixTimeToDateTime(kT0 + 3600), 1e-9);
+    EXPECT_TRUE(w->GoTo("01.03.2021 01:10"));
+    EXPECT_FALSE(w->GoTo("вчера"));
+    w->findChild<QComboBox*>("cbIndex")->setCurrentIndex(1);
+    EXPECT_TRUE(w->GoTo("1005,5"));
+    EXPECT_NEAR(c->CursorKey(), 1005.5, 1e-9);
+}
+
+TEST_F(PlotWindowTest, ChartKeepsWorkingAfterTheTreeIsRebuiltAndTheLanguageChanges) {
+    plot->Execute(0, fx.hole->Race(0));
+    TPlotWindow* w = Charts().at(0);
+    fx.root.reset();  // the program's reload frees the runs
+    fx.Build();
+    plot->SetLang("en");
+    EXPECT_EQ(w->windowTitle().toStdString(), "Parameter chart - Скважина 7 - Рейс 1");
+    EXPECT_EQ(w->findChild<QComboBox*>("cbIndex")->itemText(1).toStdString(), "Depth");
+    PointAt(w, UnixTimeToDateTime(kT0 + 600));
+    EXPECT_TRUE(ReadOut(w).contains(": 10 т")) << ReadOut(w).toStdString();
+    QImage shot = w->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+
+    // A track edited to a curve the copy lacks reads the runs again from their files.
+    TTrackSpec spec;
+    spec.Curves.push_back({"объем_емкости", 0x0000FF, 1, TLineStyle::Solid, 0, 100, false});
+    w->SetTrack(99, spec);
+    ASSERT_GE(w->Data().CurveIndex("объем_емкости"), 0);
+    EXPECT_EQ(w->Layout().Tracks.back().Curves[0].VarName, "объем_емкости");
+    PointAt(w, UnixTimeToDateTime(kT0 + 600));
+    EXPECT_TRUE(ReadOut(w).contains(": 40 м3")) << ReadOut(w).toStdString();
+}
+
+TEST_F(PlotWindowTest, TemplatesAndTheTrackDialog) {
+    plot->Execute(0, fx.hole->Race(0));
+    TPlotWindow* w = Charts().at(0);
+    // The header of the second track opens its dialog; pick weight on bit alone.
+    qtest::OnNextModal([](QWidget* modal) {
+        auto* d = modal->inherits("TTrackDialog") ? static_cast<TTrackDialog*>(modal) : nullptr;
+        ASSERT_NE(d, nullptr);
+        auto* curve = d->findChild<QComboBox*>("cbCurve0");
+        curve->setCurrentIndex(curve->findData(QString("нагрузка")));
+        d->findChild<QComboBox*>("cbCurve1")->setCurrentIndex(0);
+        d->accept();
+    });
+    TPlotGeometry g = w->Canvas()->Geometry();
+    QTest::mouseClick(w->Canvas(), Qt::LeftButton, {}, g.TrackHeaders[1].center().toPoint());
+    ASSERT_EQ(w->Layout().Tracks[1].Curves.size(), 1u);
+    EXPECT_EQ(w->Layout().Tracks[1].Curves[0].VarName, "нагрузка");
+    EXPECT_EQ(w->Layout().Tracks[1].Curves[0].Max, 30);  // the station's range
+
+    ASSERT_TRUE(w->SaveTemplateAs("Мой"));
+    auto* templates = w->findChild<QComboBox*>("cbTemplate");
+    EXPECT_EQ(templates->currentText().toStdString(), "Мой");
+    w->ApplyTemplate("");
+    EXPECT_EQ(w->Layout().Tracks[1].Curves.size(), 2u);
+    w->ApplyTemplate("Мой");
+    EXPECT_EQ(w->Layout().Tracks[1].Curves.size(), 1u);
+
+    // A broken template: a message naming its file, and the default layout.
+    fx.dir.WriteBytes("config/quendel/plots/Битый.json", "{");
+    QString said;
+    qtest::OnNextModal([&said](QWidget* modal) {
+        said = modal->findChild<QLabel*>("qt_msgbox_label")->text();
+        modal->close();
+    });
+    w->ApplyTemplate("Битый");
+    EXPECT_TRUE(said.contains("Битый.json")) << said.toStdString();
+    EXPECT_EQ(w->Layout(), DefaultLayout(w->Data()));
+}
+
+TEST_F(PlotWindowTest, ChartsCloseWithTheMainWindowAndGoWithThePlugin) {
+    auto* main = new QMainWindow;
+    main->setObjectName("MainForm");
+    main->show();
+    plot->Execute(0, fx.hole->Race(0));
+    QPointer<TPlotWindow> first = Charts().at(0);
+    EXPECT_EQ(first->parentWidget(), main);
+    main->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(first.isNull() || !first->isVisible());
+    delete main;
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+
+    plot->Execute(0, fx.hole);
+    QPointer<TPlotWindow> second = Charts().at(0);
+    plugins.reset();  // the plug-in object goes before its library
+    EXPECT_TRUE(second.isNull());
+}
+
+TEST_F(PlotWindowTest, RunWithoutRecordsSaysSo) {
+    fx.Write({{}});
+    fx.Build();
+    plot->Execute(0, fx.hole->Race(0));
+    TPlotWindow* w = Charts().at(0);
+    EXPECT_EQ(ReadOut(w).toStdString(), "нет записей");
+    w->grab();
+}
+
+}  // namespace
