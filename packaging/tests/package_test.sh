@@ -35,7 +35,8 @@ dpkg-deb --contents "$deb" >"$scratch/contents.txt"
 root=$scratch/root
 dpkg -x "$deb" "$root"
 for f in usr/bin/Quendel usr/bin/qdtool \
-  usr/lib/quendel/libqdcore.so usr/lib/quendel/libqduno.so usr/lib/quendel/plugins/qd_Ops.so \
+  usr/lib/quendel/libqdcore.so usr/lib/quendel/libqduno.so usr/lib/quendel/plugins/qd_Ops.so usr/lib/quendel/plugins/qd_Plot.so \
+  usr/share/quendel/plots/Бурение.json \
   usr/share/quendel/racep.cfg usr/share/quendel/holep.cfg \
   usr/share/quendel/templates/ru/opers.xls usr/share/quendel/templates/en/opers.xls \
   usr/share/quendel/locale/en/LC_MESSAGES/default.mo usr/share/quendel/help/index.html \
