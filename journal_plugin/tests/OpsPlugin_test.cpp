@@ -131,18 +131,25 @@ TEST_F(PluginTest, QdtoolListsTheVerbs) {
         return out;
     };
     int status = -1;
+    // Other plug-ins beside the journal may offer verbs too: the journal's is found by its module.
+    auto journalVerb = [](const nlohmann::json& j) {
+        for (const auto& verb : j["verbs"])
+            if (verb["plugin"] == "qd_Ops.so") return verb;
+        return nlohmann::json();
+    };
     auto j = nlohmann::json::parse(run("verbs --json '" + dir.Path("d/h") + "'", status));
     EXPECT_EQ(status, 0);
-    ASSERT_EQ(j["verbs"].size(), 1u);
-    EXPECT_EQ(j["verbs"][0]["plugin"], "qd_Ops.so");
-    EXPECT_EQ(j["verbs"][0]["verbIndex"], 0);
-    EXPECT_EQ(j["verbs"][0]["pluginIndex"], 0);
-    EXPECT_EQ(j["verbs"][0]["name"], "Журнал операций");
+    nlohmann::json verb = journalVerb(j);
+    ASSERT_FALSE(verb.is_null()) << j.dump();
+    EXPECT_EQ(verb["verbIndex"], 0);
+    EXPECT_EQ(verb["pluginIndex"], 0);
+    EXPECT_EQ(verb["name"], "Журнал операций");
 
     j = nlohmann::json::parse(run("--lang en verbs --json '" + dir.Path("d/h/2.realtim") + "'", status));
     EXPECT_EQ(status, 0);
-    ASSERT_EQ(j["verbs"].size(), 1u);
-    EXPECT_EQ(j["verbs"][0]["name"], "Operations journal");
+    verb = journalVerb(j);
+    ASSERT_FALSE(verb.is_null()) << j.dump();
+    EXPECT_EQ(verb["name"], "Operations journal");
 
     std::string text = run("verbs '" + dir.Path("d/h") + "'", status);
     EXPECT_NE(text.find("Журнал операций  [qd_Ops.so, plug-in 0, verb 0]"), std::string::npos) << text;
