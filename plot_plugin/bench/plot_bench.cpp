@@ -1,6 +1,7 @@
 // The chart on the 1,000,000-record benchmark run (57 columns; the default
 // layout takes 18 curves), every figure against the run's load in the same
-// run: building the private copy with its envelopes, the first complete
+// run: building the private copy with its envelopes (against time, as a chart
+// opens, and against depth at the first switch to it), the first complete
 // picture, one frame of zooming or panning (and the longest stall of a 10 ms
 // heartbeat while frames are drawn in the event loop), the envelopes' memory
 // against the resident record store, and `qdtool plot` to one and to ten PDF
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -44,6 +46,9 @@ struct TData {
         size_t before = Resident();
         race->MeasuresNeeded();
         residentStore = Resident() - before;
+        // The hole's journal (rebuilt from the records' operation codes, as
+        // this hole has none) is the tree's, read once and not the chart's work.
+        race->GetOperations();
     }
 };
 
@@ -83,15 +88,37 @@ void BM_PlotEnvelopes(benchmark::State& state) {
     std::vector<std::string> wanted = FullDefaultLayout().CurveNames();
     size_t envelopes = 0, copy = 0, curves = 0;
     for (auto _ : state) {
-        TPlotData data = TPlotData::FromRace(race, wanted);
-        envelopes = data.EnvelopeMemory();
-        copy = data.MemoryUsed();
-        curves = data.Curves().size();
+        auto data = std::make_unique<TPlotData>(TPlotData::FromRace(race, wanted));
+        curves = data->Curves().size();
+        state.PauseTiming();
+        // Memory with both indices' series built, as after a switch to depth.
+        data->Series(TPlotIndex::Depth);
+        envelopes = data->EnvelopeMemory();
+        copy = data->MemoryUsed();
+        data.reset();
+        state.ResumeTiming();
     }
     state.counters["curves"] = double(curves);
     state.counters["envelope_share"] = double(envelopes) / double(Data().residentStore);
     state.counters["copy_share"] = double(copy) / double(Data().residentStore);
     state.counters["store_MB"] = double(Data().residentStore) / 1e6;
+}
+
+// The series against depth, built from the one against time at the first
+// switch to depth.
+void BM_PlotDepthSeries(benchmark::State& state) {
+    TRace* race = Data().race;
+    race->MeasuresNeeded();
+    TPlotData data = TPlotData::FromRace(race, FullDefaultLayout().CurveNames());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto copy = std::make_unique<TPlotData>(data);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(copy->Series(TPlotIndex::Depth).Size());
+        state.PauseTiming();
+        copy.reset();
+        state.ResumeTiming();
+    }
 }
 
 void BM_PlotFirstPicture(benchmark::State& state) {
@@ -188,6 +215,7 @@ void BM_QdtoolPlotTenPages(benchmark::State& state) {
 
 BENCHMARK(BM_PlotRunLoad)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_PlotEnvelopes)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_PlotDepthSeries)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_PlotFirstPicture)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_PlotFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
 BENCHMARK(BM_PlotFramesHeartbeat)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();

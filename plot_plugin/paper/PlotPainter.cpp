@@ -146,12 +146,15 @@ void TPlotPainter::DrawTrackHeader(QPainter& p, const TPlotGeometry& g, const QR
                    p.fontMetrics().elidedText(name, Qt::ElideRight, int(top.width())));
         p.setFont(Font(g.Pt));
         QRectF ends(row.left(), row.top() + line * 0.45, row.width(), line * 0.55);
-        p.drawText(ends, Qt::AlignLeft | Qt::AlignVCenter, NumberText(c.Min));
-        p.drawText(ends, Qt::AlignRight | Qt::AlignVCenter, NumberText(c.Max));
-        QPen pen(RgbColor(c.Color), std::max(0.5, double(c.Width)) * g.Pt, PenStyle(c.Style));
-        p.setPen(pen);
-        double y = ends.center().y(), w = ends.width() * 0.5;
-        p.drawLine(QPointF(ends.center().x() - w / 2, y), QPointF(ends.center().x() + w / 2, y));
+        QString lo = NumberText(c.Min), hi = NumberText(c.Max);
+        p.drawText(ends, Qt::AlignLeft | Qt::AlignVCenter, lo);
+        p.drawText(ends, Qt::AlignRight | Qt::AlignVCenter, hi);
+        // The line's sample runs between the scale ends, where there is room.
+        double x0 = ends.left() + p.fontMetrics().horizontalAdvance(lo) + pad,
+               x1 = ends.right() - p.fontMetrics().horizontalAdvance(hi) - pad;
+        if (x1 - x0 < 4 * g.Pt) continue;
+        p.setPen(CurvePen(g, c));
+        p.drawLine(QPointF(x0, ends.center().y()), QPointF(x1, ends.center().y()));
     }
 }
 
@@ -218,13 +221,14 @@ void TPlotPainter::DrawBody(QPainter& p, const TPlotGeometry& g, const TPlotView
         p.setFont(Font(g.Pt, 12, true));
         p.drawText(g.Body, Qt::AlignCenter, QtText(_("нет записей")));
     } else {
-        DrawOperations(p, g, v);
+        std::vector<size_t> rows = RowBounds(g, v);
+        DrawOperations(p, g, v, rows);
         DrawNotes(p, g, v);
         for (size_t t = 0; t < FLayout.Tracks.size(); ++t)
             for (const auto& c : FLayout.Tracks[t].Curves) {
                 p.save();
                 p.setClipRect(g.Tracks[t]);
-                DrawCurve(p, g, v, g.Tracks[t], c);
+                DrawCurve(p, g, v, g.Tracks[t], c, rows);
                 p.restore();
             }
     }
@@ -236,31 +240,38 @@ void TPlotPainter::DrawBody(QPainter& p, const TPlotGeometry& g, const TPlotView
     p.restore();
 }
 
-void TPlotPainter::DrawOperations(QPainter& p, const TPlotGeometry& g, const TPlotView& v) const {
+void TPlotPainter::DrawOperations(QPainter& p, const TPlotGeometry& g, const TPlotView& v,
+                                  const std::vector<size_t>& rows) const {
     const auto& ops = FData.Operations();
-    if (v.Index == TPlotIndex::Time) {
-        for (const auto& op : ops) {
-            if (op.Stop < v.From || op.Start > v.To) continue;
-            double y0 = std::max(g.Body.top(), YOf(g, v, op.Start)),
-                   y1 = std::min(g.Body.bottom(), YOf(g, v, op.Stop));
-            p.fillRect(QRectF(g.OpsColumn.left(), y0, g.OpsColumn.width(), std::max(y1 - y0, 0.5)),
-                       RgbColor(CategoryColorOfKind(op.Kind)));
-        }
-        return;
-    }
-    // Against depth: each row takes the operation at the time its first record was taken.
     const TPlotSeries& s = FData.Series(v.Index);
-    int rows = int(std::ceil(g.Body.height()));
-    for (int r = 0; r < rows; ++r) {
-        size_t i0 = s.LowerBound(v.Index, KeyAt(g, v, g.Body.top() + r));
-        size_t i1 = s.LowerBound(v.Index, KeyAt(g, v, g.Body.top() + r + 1));
-        if (i0 >= i1) continue;
-        double t = s.Time(i0);
+    // Each device row takes the operation going on at its middle (against
+    // depth: when its first record was taken); rows of one colour are filled
+    // at once, so that a journal of many short operations costs no more than
+    // the rows it covers.
+    auto colorOfRow = [&](size_t r) -> int64_t {
+        double t = 0;
+        if (v.Index == TPlotIndex::Time) {
+            t = KeyAt(g, v, g.Body.top() + double(r) + 0.5);
+        } else {
+            if (rows[r] >= rows[r + 1]) return -1;
+            t = s.Time(rows[r]);
+        }
         auto it = std::upper_bound(ops.begin(), ops.end(), t,
                                    [](double x, const auto& op) { return x < op.Start; });
-        if (it == ops.begin() || (it - 1)->Stop < t) continue;
-        p.fillRect(QRectF(g.OpsColumn.left(), g.Body.top() + r, g.OpsColumn.width(), 1),
-                   RgbColor(CategoryColorOfKind((it - 1)->Kind)));
+        if (it == ops.begin() || (it - 1)->Stop < t) return -1;
+        return CategoryColorOfKind((it - 1)->Kind);
+    };
+    size_t count = rows.size() - 1, from = 0;
+    int64_t color = count ? colorOfRow(0) : -1;
+    for (size_t r = 1; r <= count; ++r) {
+        int64_t next = r < count ? colorOfRow(r) : -2;
+        if (next == color) continue;
+        if (color >= 0)
+            p.fillRect(QRectF(g.OpsColumn.left(), g.Body.top() + double(from), g.OpsColumn.width(),
+                              double(r - from)),
+                       RgbColor(uint32_t(color)));
+        color = next;
+        from = r;
     }
 }
 
@@ -295,8 +306,26 @@ int TPlotPainter::NoteAt(const TPlotGeometry& g, const TPlotView& v, QPointF at)
     return best;
 }
 
+std::vector<size_t> TPlotPainter::RowBounds(const TPlotGeometry& g, const TPlotView& v) const {
+    const TPlotSeries& s = FData.Series(v.Index);
+    size_t count = size_t(std::ceil(g.Body.height()));
+    std::vector<size_t> rows(count + 1);
+    for (size_t r = 0; r <= count; ++r)
+        rows[r] = s.LowerBound(v.Index, KeyAt(g, v, g.Body.top() + double(r)));
+    return rows;
+}
+
+QPen TPlotPainter::CurvePen(const TPlotGeometry& g, const TCurveSpec& c) {
+    double width = std::max(0.5, double(c.Width)) * g.Pt;
+    // A line of about one device pixel is drawn as a cosmetic one, which the
+    // raster engine draws many times faster than a stroked outline.
+    QPen pen(RgbColor(c.Color), width < 1.5 ? 0 : width, PenStyle(c.Style));
+    pen.setJoinStyle(Qt::BevelJoin);
+    return pen;
+}
+
 void TPlotPainter::DrawCurve(QPainter& p, const TPlotGeometry& g, const TPlotView& v, const QRectF& track,
-                             const TCurveSpec& c) const {
+                             const TCurveSpec& c, const std::vector<size_t>& rows) const {
     int curve = FData.CurveIndex(c.VarName);
     if (curve < 0) return;
     const TPlotSeries& s = FData.Series(v.Index);
@@ -316,22 +345,21 @@ void TPlotPainter::DrawCurve(QPainter& p, const TPlotGeometry& g, const TPlotVie
         open = true;
     };
     // The sample above the body joins the first one inside it.
-    size_t begin = s.LowerBound(v.Index, v.From);
+    size_t begin = rows.front();
     if (begin > 0 && !std::isnan(values[begin - 1])) {
         path.moveTo(x(values[begin - 1]), YOf(g, v, s.Key(v.Index, begin - 1)));
         open = true;
         last = begin - 1;
     }
-    int rows = int(std::ceil(g.Body.height()));
     size_t i0 = begin;
-    for (int r = 0; r < rows; ++r) {
-        size_t i1 = s.LowerBound(v.Index, KeyAt(g, v, g.Body.top() + r + 1));
+    for (size_t r = 0; r + 1 < rows.size(); ++r) {
+        size_t i1 = rows[r + 1];
         if (i0 < i1) {
             TMinMax m = s.Extremes(size_t(curve), i0, i1);
             if (m.Empty()) {
                 open = false;
             } else {
-                double y = g.Body.top() + r + 0.5;
+                double y = g.Body.top() + double(r) + 0.5;
                 if (i1 - i0 == 1) y = YOf(g, v, s.Key(v.Index, i0));
                 float a = std::isnan(values[i0]) ? m.Min : values[i0];
                 float b = std::isnan(values[i1 - 1]) ? m.Max : values[i1 - 1];
@@ -348,9 +376,7 @@ void TPlotPainter::DrawCurve(QPainter& p, const TPlotGeometry& g, const TPlotVie
     }
     // And the sample below it.
     if (i0 < s.Size() && !std::isnan(values[i0])) reach(x(values[i0]), YOf(g, v, s.Key(v.Index, i0)), i0);
-    QPen pen(RgbColor(c.Color), std::max(0.5, double(c.Width)) * g.Pt, PenStyle(c.Style));
-    pen.setJoinStyle(Qt::BevelJoin);
-    p.setPen(pen);
+    p.setPen(CurvePen(g, c));
     p.setBrush(Qt::NoBrush);
     p.drawPath(path);
 }

@@ -73,10 +73,14 @@ public:
 
 private:
     void DrawIndexColumn(QPainter& p, const TPlotGeometry& g, const TPlotView& v) const;
-    void DrawOperations(QPainter& p, const TPlotGeometry& g, const TPlotView& v) const;
+    // The first sample of every device row of the body, and the end of the last row.
+    std::vector<size_t> RowBounds(const TPlotGeometry& g, const TPlotView& v) const;
+    static QPen CurvePen(const TPlotGeometry& g, const TCurveSpec& c);
+    void DrawOperations(QPainter& p, const TPlotGeometry& g, const TPlotView& v,
+                        const std::vector<size_t>& rows) const;
     void DrawNotes(QPainter& p, const TPlotGeometry& g, const TPlotView& v) const;
     void DrawCurve(QPainter& p, const TPlotGeometry& g, const TPlotView& v, const QRectF& track,
-                   const TCurveSpec& c) const;
+                   const TCurveSpec& c, const std::vector<size_t>& rows) const;
     void DrawTrackHeader(QPainter& p, const TPlotGeometry& g, const QRectF& r, const TTrackSpec& t) const;
     void DrawLegend(QPainter& p, const TPlotGeometry& g, const QRectF& r, const TPlotView& v) const;
     // Grid steps of the index fitting the body: a tick at least every `minPt` points.

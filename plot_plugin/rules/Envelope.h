@@ -11,7 +11,8 @@
 #include <limits>
 #include <vector>
 
-inline constexpr size_t kEnvelopeBlock = 8;
+// 16 samples a block keep the pyramid at a quarter of the bytes of its samples.
+inline constexpr size_t kEnvelopeBlock = 16;
 
 struct TMinMax {
     float Min = std::numeric_limits<float>::infinity();

@@ -39,9 +39,11 @@ bool TPlotSeries::BreakBetween(size_t a, size_t b) const {
 void TPlotSeries::FindGaps(TPlotIndex index) {
     FBreaks.clear();
     if (Size() < 3) return;
+    // The sampling interval is the median step, taken of at most 64K steps
+    // spread over the data.
     std::vector<double> steps;
-    steps.reserve(Size() - 1);
-    for (size_t i = 1; i < Size(); ++i) steps.push_back(Key(index, i) - Key(index, i - 1));
+    size_t stride = std::max<size_t>(1, (Size() - 1) / 65536);
+    for (size_t i = 1; i < Size(); i += stride) steps.push_back(Key(index, i) - Key(index, i - 1));
     auto mid = steps.begin() + ptrdiff_t(steps.size() / 2);
     std::nth_element(steps.begin(), mid, steps.end());
     double limit = kGapIntervals * *mid;
@@ -137,7 +139,6 @@ int TPlotData::AddCurve(const TPlotCurveInfo& info) {
     FCurves.push_back(info);
     // Samples of the runs added before lack it.
     FTimeSeries.FValues.emplace_back(FTimeSeries.Size(), NAN);
-    FDepthSeries.FValues.emplace_back(FDepthSeries.Size(), NAN);
     return int(FCurves.size() - 1);
 }
 
@@ -190,35 +191,39 @@ void TPlotData::AddRun(TRace* race) {
         if (Wanted(columns[c].VarName)) copied.emplace_back(slots[c], size_t(AddCurve(columns[c])));
     }
 
-    auto put = [&copied](TPlotSeries& s, const TMeasureRecord& rec) {
-        s.Append(rec.Time, rec.Height);
-        for (auto [slot, curve] : copied) {
-            float v = slot < 0 ? rec.Height : rec.measures[size_t(slot)];
-            s.FValues[curve].push_back(v == kNoValue ? NAN : v);
+    // The records drawn against time: each not earlier than the one before.
+    // They are counted first so that every array is sized once.
+    const TMeasureList& records = *race->MeasuresList();
+    std::vector<uint8_t> takes(static_cast<size_t>(n));
+    size_t count = 0;
+    for (size_t k = 0; k < takes.size(); ++k)
+        if (records[k].Time >= FLastTime) {
+            takes[k] = 1;
+            FLastTime = records[k].Time;
+            ++count;
         }
-    };
     size_t base = FTimeSeries.Size();
-    for (auto& v : FTimeSeries.FValues) v.reserve(base + size_t(n));
-    for (int k = 0; k < n; ++k) {
-        const TMeasureRecord& rec = race->GetMeasure(k);
-        if (rec.Time >= FLastTime) {
-            put(FTimeSeries, rec);
-            FLastTime = rec.Time;
-        }
-        if (rec.Height > FMaxDepth) {
-            put(FDepthSeries, rec);
-            FMaxDepth = rec.Height;
+    FTimeSeries.Grow(count);
+    // One pass over the records, writing straight into the arrays.
+    std::vector<std::pair<int, float*>> targets;
+    for (auto [slot, curve] : copied) targets.emplace_back(slot, FTimeSeries.FValues[curve].data() + base);
+    for (size_t k = 0, i = base; k < takes.size(); ++k) {
+        if (!takes[k]) continue;
+        const TMeasureRecord& rec = records[k];
+        FTimeSeries.Put(i++, rec.Time, rec.Height);
+        for (auto& [slot, to] : targets) {
+            float v = slot < 0 ? rec.Height : rec.measures[size_t(slot)];
+            *to++ = v == kNoValue ? NAN : v;
         }
     }
-    // Curves this run lacks have no value over its records.
-    for (auto* s : {&FTimeSeries, &FDepthSeries})
-        for (auto& v : s->FValues) v.resize(s->Size(), NAN);
     if (FTimeSeries.Size() > base) {
         double from = FTimeSeries.Time(base), to = FTimeSeries.Time(FTimeSeries.Size() - 1);
         AddNotes(race, from, to);
-        if (TOperations* ops = race->GetOperations())
+        if (TOperations* ops = race->GetOperations()) {
+            FOperations.reserve(FOperations.size() + ops->Items().size());
             for (const TOperation& op : ops->Items())
                 FOperations.push_back({op.Start(), op.Stop(), op.Kind()});
+        }
     }
     if (!wasLoaded) race->DropMeasures();
 }
@@ -244,18 +249,52 @@ void TPlotData::Finish() {
         std::erase_if(FAvailable, [&](const auto& a) { return SameText(a.VarName, FCurves[c].VarName); });
         FCurves.erase(FCurves.begin() + ptrdiff_t(c));
         FTimeSeries.FValues.erase(FTimeSeries.FValues.begin() + ptrdiff_t(c));
-        FDepthSeries.FValues.erase(FDepthSeries.FValues.begin() + ptrdiff_t(c));
     }
     FTimeSeries.Finish(TPlotIndex::Time, FCurves.size());
-    FDepthSeries.Finish(TPlotIndex::Depth, FCurves.size());
+    FDeepest = FTimeSeries.MaxDepth();
+    FDepthSeries = {};
+    FDepthBuilt = false;
     std::sort(FNotes.begin(), FNotes.end(), [](const auto& a, const auto& b) { return a.Time < b.Time; });
+    // The band looks an operation up by its start.
+    auto byStart = [](const auto& a, const auto& b) { return a.Start < b.Start; };
+    if (!std::is_sorted(FOperations.begin(), FOperations.end(), byStart))
+        std::stable_sort(FOperations.begin(), FOperations.end(), byStart);
 }
 
 double TPlotData::StartTime() const { return Empty() ? 0 : FTimeSeries.Time(0); }
 double TPlotData::StopTime() const { return Empty() ? 0 : FTimeSeries.Time(FTimeSeries.Size() - 1); }
-double TPlotData::MinDepth() const { return FDepthSeries.Size() ? FDepthSeries.Depth(0) : 0; }
-double TPlotData::MaxDepth() const {
-    return FDepthSeries.Size() ? FDepthSeries.Depth(FDepthSeries.Size() - 1) : 0;
+// The first record drawn against time is the first that made new hole, and
+// the deepest the last.
+double TPlotData::MinDepth() const { return Empty() ? 0 : FTimeSeries.Depth(0); }
+double TPlotData::MaxDepth() const { return FDeepest; }
+
+const TPlotSeries& TPlotData::Series(TPlotIndex index) const {
+    if (index == TPlotIndex::Time) return FTimeSeries;
+    if (!FDepthBuilt) BuildDepthSeries();
+    return FDepthSeries;
+}
+
+void TPlotData::BuildDepthSeries() const {
+    const TPlotSeries& t = FTimeSeries;
+    std::vector<uint32_t> rows;
+    float deepest = -std::numeric_limits<float>::infinity();
+    for (size_t i = 0; i < t.Size(); ++i)
+        if (t.Depth(i) > deepest) {
+            deepest = t.Depth(i);
+            rows.push_back(uint32_t(i));
+        }
+    TPlotSeries& d = FDepthSeries;
+    d = {};
+    d.FValues.resize(FCurves.size());
+    d.Grow(rows.size());
+    for (size_t j = 0; j < rows.size(); ++j) d.Put(j, t.Time(rows[j]), t.Depth(rows[j]));
+    for (size_t c = 0; c < FCurves.size(); ++c) {
+        const float* from = t.FValues[c].data();
+        float* to = d.FValues[c].data();
+        for (size_t j = 0; j < rows.size(); ++j) to[j] = from[rows[j]];
+    }
+    d.Finish(TPlotIndex::Depth, FCurves.size());
+    FDepthBuilt = true;
 }
 
 void TPlotData::FullRange(TPlotIndex index, double& from, double& to) const {

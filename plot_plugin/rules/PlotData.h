@@ -6,6 +6,7 @@
 
 #include "Envelope.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -44,8 +45,8 @@ struct TPlotOperation {
 
 // The records drawn against one index, in index order: for time, every record
 // in time order (a record earlier than one before it is left out, so that no
-// line runs backwards); for depth, the records that made new hole. Each curve
-// has its samples (NaN where missing) and their envelopes.
+// line runs backwards); for depth, of those the records that made new hole.
+// Each curve has its samples (NaN where missing) and their envelopes.
 class TPlotSeries {
 public:
     size_t Size() const { return FTime.size(); }
@@ -68,14 +69,23 @@ public:
     // Whether any gap lies between samples a and b (a < b): the line joining them breaks.
     bool BreakBetween(size_t a, size_t b) const;
     const std::vector<uint32_t>& Breaks() const { return FBreaks; }
+    // The greatest depth of the samples.
+    float MaxDepth() const { return FDepth.empty() ? 0 : *std::max_element(FDepth.begin(), FDepth.end()); }
     size_t MemoryUsed() const;
     size_t EnvelopeMemory() const;
 
 private:
     friend class TPlotData;
-    void Append(double time, float depth) {
-        FTime.push_back(time);
-        FDepth.push_back(depth);
+    // Makes room for `count` more samples (missing until put) of every curve.
+    void Grow(size_t count) {
+        size_t size = Size() + count;
+        FTime.resize(size);
+        FDepth.resize(size);
+        for (auto& v : FValues) v.resize(size, NAN);
+    }
+    void Put(size_t i, double time, float depth) {
+        FTime[i] = time;
+        FDepth[i] = depth;
     }
     // Marks gaps: neighbours further apart in `index` than kGapIntervals
     // times the median step.
@@ -112,9 +122,9 @@ public:
     const std::vector<std::string>& Sources() const { return FSources; }
     // Index of a curve by identifier (letter case ignored); -1 when the data lacks it.
     int CurveIndex(const std::string& varName) const;
-    const TPlotSeries& Series(TPlotIndex index) const {
-        return index == TPlotIndex::Time ? FTimeSeries : FDepthSeries;
-    }
+    // The series of an index. The one against depth is taken from the one
+    // against time when it is first asked for: a chart opens against time.
+    const TPlotSeries& Series(TPlotIndex index) const;
     const std::vector<TPlotNote>& Notes() const { return FNotes; }
     const std::vector<TPlotOperation>& Operations() const { return FOperations; }
 
@@ -142,11 +152,15 @@ private:
     std::vector<std::string> FWanted;
     std::vector<TPlotCurveInfo> FCurves, FAvailable;
     std::vector<std::string> FSources;
-    TPlotSeries FTimeSeries, FDepthSeries;
+    void BuildDepthSeries() const;
+
+    TPlotSeries FTimeSeries;
+    mutable TPlotSeries FDepthSeries;
+    mutable bool FDepthBuilt = false;
     std::vector<TPlotNote> FNotes;
     std::vector<TPlotOperation> FOperations;
     double FLastTime = -std::numeric_limits<double>::infinity();
-    double FMaxDepth = -std::numeric_limits<double>::infinity();
+    double FDeepest = 0;
 };
 
 // The chart of the same runs read again from their files through a tree of
