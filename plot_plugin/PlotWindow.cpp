@@ -19,8 +19,8 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QStatusBar>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include <charconv>
 
@@ -63,8 +63,21 @@ bool TPlotWindow::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TPlotWindow::BuildUi() {
-    FCanvas = new TPlotCanvas(this);
-    setCentralWidget(FCanvas);
+    // The canvas, and below it the read-out, wrapped over as many lines as
+    // the curves need.
+    auto* centre = new QWidget;
+    auto* column = new QVBoxLayout(centre);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    FCanvas = new TPlotCanvas;
+    column->addWidget(FCanvas, 1);
+    FReadOut = new QLabel;
+    FReadOut->setObjectName("ReadOut");
+    FReadOut->setTextFormat(Qt::RichText);
+    FReadOut->setWordWrap(true);
+    FReadOut->setContentsMargins(4, 0, 4, 2);
+    column->addWidget(FReadOut);
+    setCentralWidget(centre);
     auto* bar = addToolBar(QString());
     bar->setObjectName("ToolBar");
     bar->setMovable(false);
@@ -95,7 +108,12 @@ void TPlotWindow::BuildUi() {
     FActionHome = bar->addAction(QString(), FCanvas, &TPlotCanvas::ShowAll);
     FActionHome->setObjectName("ActionHome");
     FActionHome->setShortcut(Qt::Key_Home);
-    bar->addSeparator();
+    // Paper on a second row: one row holds the view's controls on a window
+    // of common width.
+    addToolBarBreak();
+    bar = addToolBar(QString());
+    bar->setObjectName("PaperBar");
+    bar->setMovable(false);
     FScaleLabel = new QLabel;
     bar->addWidget(FScaleLabel);
     FScale = new QComboBox;
@@ -109,11 +127,6 @@ void TPlotWindow::BuildUi() {
     FActionPrint = bar->addAction(QString(), this, &TPlotWindow::PrintAsked);
     FActionPrint->setObjectName("ActionPrint");
     FActionPrint->setShortcut(QKeySequence::Print);
-
-    FReadOut = new QLabel;
-    FReadOut->setObjectName("ReadOut");
-    FReadOut->setTextFormat(Qt::RichText);
-    statusBar()->addWidget(FReadOut, 1);
 
     connect(FIndex, &QComboBox::currentIndexChanged, this, [this](int i) {
         FCanvas->SetIndex(i == 1 ? TPlotIndex::Depth : TPlotIndex::Time);
@@ -321,7 +334,8 @@ QString TPlotWindow::ReadOutText() const {
     QStringList parts{QtText(ShownDateTime(r.Time)), NumberText(r.Depth) + " " + Tr("м")};
     for (const auto& v : r.Values) {
         QString value = std::isnan(v.Value) ? "-" : NumberText(v.Value);
-        parts << QString("<span style=\"color:%1\">%2: %3 %4</span>")
+        // A value stays on one line with its name when the read-out wraps.
+        parts << QString("<span style=\"color:%1; white-space:nowrap\">%2: %3 %4</span>")
                      .arg(QtText(ColorText(v.Color)), QtText(v.Name).toHtmlEscaped(), value,
                           QtText(v.Units).toHtmlEscaped());
     }

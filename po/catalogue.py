@@ -24,9 +24,9 @@ import sys
 import tempfile
 
 # Code whose literals pass through the translation lookup.
-CODE_DIRS = ["core", "app", "journal_plugin", "tools/qdtool"]
+CODE_DIRS = ["core", "app", "journal_plugin", "plot_plugin", "tools/qdtool"]
 # Code of the windows, where a Russian literal is a text the user sees.
-WINDOW_DIRS = ["app", "journal_plugin"]
+WINDOW_DIRS = ["app", "journal_plugin", "plot_plugin"]
 # Tests, fuzzers, benchmarks and helper programs show nothing to the user.
 SKIP_DIRS = {"tests", "fuzz", "bench", "tools", "sample"}
 KEYWORDS = ["_", "Tr", "N_"]

@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh release >/dev/null
-ninja -C build/release quendel_screenshots opswindow_shot >/dev/null
+ninja -C build/release quendel_screenshots opswindow_shot plotwindow_shot qdtool >/dev/null
 place=/tmp/quendel-screenshots
 shots() {
   rm -rf "$place"
@@ -27,6 +27,11 @@ shots help/en/img en
 # (docs/tree-filter-<lang>.png, shown in the help too).
 shots docs ru --tree-filter "рейс 3"
 shots docs en --tree-filter "run 3"
+# The main window at its default size and maximised, and the settings dialog,
+# in each language (docs/main-<lang>.png, main-max-<lang>.png,
+# settings-<lang>.png, shown in the help too).
+shots docs ru --windows
+shots docs en --windows
 rm -rf "$place"
 # The journal window in each language (docs/journal-<lang>.png, shown in the
 # help too), and after a delete.
@@ -35,3 +40,15 @@ for lang in ru en; do
     --lang "$lang"
 done
 QT_QPA_PLATFORM=offscreen build/release/journal_plugin/opswindow_shot sample/data/kedrovoe/well2901 docs --delete 10
+# The chart window of a sample run against time (in each language) and depth
+# (docs/plot-<index>-<lang>.png), and the first page of its PDF at 2 hours a
+# page (docs/plot-paper.png); the help shows them too.
+scratch=$(mktemp -d)
+for shot in "ru time" "ru depth" "en time"; do
+  set -- $shot
+  XDG_CONFIG_HOME="$scratch" QT_QPA_PLATFORM=offscreen build/release/plot_plugin/plotwindow_shot sample/data \
+    kedrovoe/well1368/3.realtim docs --lang "$1" --index "$2"
+done
+build/release/bin/qdtool plot sample/data/kedrovoe/well1368/3.realtim --scale 2h --out "$scratch/plot.pdf" >/dev/null
+pdftoppm -png -r 110 -f 1 -l 1 -singlefile "$scratch/plot.pdf" docs/plot-paper
+rm -rf "$scratch"

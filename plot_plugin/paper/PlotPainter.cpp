@@ -26,7 +26,7 @@ QString NumberText(double v) {
 namespace {
 
 // Sizes in points.
-constexpr double kIndexWidthPt = 44, kOpsWidthPt = 10, kNotesWidthPt = 10, kCurveLinePt = 17, kLegendPt = 14;
+constexpr double kIndexWidthPt = 50, kOpsWidthPt = 10, kNotesWidthPt = 10, kCurveLinePt = 17, kLegendPt = 14;
 constexpr double kFontPt = 6.5;
 
 QFont Font(double pt, double sizePt = kFontPt, bool bold = false) {
@@ -45,8 +45,12 @@ Qt::PenStyle PenStyle(TLineStyle s) {
 }
 
 bool HasGas(const TPlotLayout& l) {
-    for (const auto& name : l.CurveNames())
-        if (name.find("газ") != std::string::npos || name.find("_абс") != std::string::npos) return true;
+    // Gas columns: total gas and the components ("сумм_газ", "метан_абс", ...).
+    for (const auto& name : l.CurveNames()) {
+        bool total = name.find("газ") != std::string::npos;  // untranslated
+        bool component = name.find("_абс") != std::string::npos;  // untranslated
+        if (total || component) return true;
+    }
     return false;
 }
 
@@ -135,7 +139,7 @@ void TPlotPainter::DrawTrackHeader(QPainter& p, const TPlotGeometry& g, const QR
         // The column's short name when its name does not fit.
         auto label = [&](const std::string& n) {
             QString text = QtText(n);
-            if (info && !info->Units.empty()) text += ", " + QtText(info->Units);
+            if (info && !info->Units.empty()) text += ", " + QtText(_(info->Units));
             if (c.Log) text += " (log)";
             return text;
         };
@@ -174,8 +178,8 @@ void TPlotPainter::DrawLegend(QPainter& p, const TPlotGeometry& g, const QRectF&
     // Gas is drawn where the records were taken, not where it came from.
     if (v.Index == TPlotIndex::Depth && HasGas(FLayout)) {
         p.setPen(QColor(0x80, 0, 0));
-        p.drawText(QRectF(x, r.top(), r.right() - x, r.height()), Qt::AlignVCenter | Qt::AlignRight,
-                   QtText(_("Газ без поправки на отставание")));
+        p.drawText(QRectF(x, r.top(), r.right() - x - 2 * g.Pt, r.height()),
+                   Qt::AlignVCenter | Qt::AlignRight, QtText(_("Газ без поправки на отставание")));
     }
 }
 
@@ -245,7 +249,7 @@ void TPlotPainter::DrawOperations(QPainter& p, const TPlotGeometry& g, const TPl
     const auto& ops = FData.Operations();
     const TPlotSeries& s = FData.Series(v.Index);
     // Each device row takes the operation going on at its middle (against
-    // depth: when its first record was taken); rows of one colour are filled
+    // depth: when its first record, or the next one below it, was taken); rows of one colour are filled
     // at once, so that a journal of many short operations costs no more than
     // the rows it covers.
     auto colorOfRow = [&](size_t r) -> int64_t {
@@ -253,7 +257,8 @@ void TPlotPainter::DrawOperations(QPainter& p, const TPlotGeometry& g, const TPl
         if (v.Index == TPlotIndex::Time) {
             t = KeyAt(g, v, g.Body.top() + double(r) + 0.5);
         } else {
-            if (rows[r] >= rows[r + 1]) return -1;
+            // A row between records takes the next record's.
+            if (rows[r + 1] == 0 || rows[r] >= s.Size()) return -1;
             t = s.Time(rows[r]);
         }
         auto it = std::upper_bound(ops.begin(), ops.end(), t,
@@ -394,7 +399,8 @@ TReadOut TPlotPainter::ReadOut(const TPlotView& v, double key) const {
             int idx = FData.CurveIndex(c.VarName);
             if (idx < 0) continue;
             const TPlotCurveInfo& info = FData.Curves()[size_t(idx)];
-            out.Values.push_back({_(info.Name), info.Units, s.Value(size_t(idx), i), c.Color});
+            std::string units = info.Units.empty() ? std::string() : _(info.Units);
+            out.Values.push_back({_(info.Name), units, s.Value(size_t(idx), i), c.Color});
         }
     return out;
 }

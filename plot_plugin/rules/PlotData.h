@@ -19,7 +19,7 @@ class THole;
 // The value a station writes for "no value"; read as a missing sample.
 inline constexpr float kNoValue = -32768.0f;
 // The identifier of the records' own depth, offered as a curve.
-inline constexpr const char* kDepthCurve = "глубина";
+inline constexpr const char* kDepthCurve = "глубина";  // untranslated: an identifier
 // Records further apart than this many sampling intervals break a curve.
 inline constexpr double kGapIntervals = 10;
 

@@ -48,24 +48,31 @@ TCurveSpec Curve(const char* varName, uint32_t color, double min, double max, bo
 }  // namespace
 
 TPlotLayout FullDefaultLayout() {
+    using enum TLineStyle;
     TPlotLayout l;
+    // The strings are the parser table's column identifiers, not texts.
+    // clang-format off
     l.Tracks = {
         {{Curve(kDepthCurve, 0x000000, 0, 5000)}, 0.7},
-        {{Curve("вес_на_крюке", 0x1F4E9B, 0, 200), Curve("нагрузка", 0x2CA02C, 0, 30)}, 1},
-        {{Curve("обороты_ротора", 0x9467BD, 0, 200), Curve("момент_ротора", 0xD62728, 0, 40)}, 1},
-        {{Curve("давление_на_входе", 0xD62728, 0, 250), Curve("расход_на_входе", 0x1F77B4, 0, 60),
-          Curve("расход_на_выходе", 0x17BECF, 0, 100, false, TLineStyle::Dash),
-          Curve("ходы_насоса", 0x7F7F7F, 0, 150, false, TLineStyle::Dot)},
-         1.2},
-        {{Curve("скорость_механическая", 0x2CA02C, 0, 60),
-          Curve("дмк", 0x8C564B, 0, 60, false, TLineStyle::Dash)},
-         1},
-        {{Curve("сумм_газ", 0xD62728, 0.01, 100, true), Curve("метан_абс", 0xFF7F0E, 0.001, 100, true)}, 1},
-        {{Curve("этан_абс", 0x2CA02C, 0.001, 10, true), Curve("пропан_абс", 0x1F77B4, 0.001, 10, true),
-          Curve("бутан_абс", 0x9467BD, 0.001, 10, true), Curve("пентан_абс", 0x8C564B, 0.001, 10, true)},
-         1},
-        {{Curve("объем_емкости", 0x1F4E9B, 0, 150)}, 0.8},
+        {{Curve("вес_на_крюке", 0x1F4E9B, 0, 200),                    // untranslated
+          Curve("нагрузка", 0x2CA02C, 0, 30)}, 1},                    // untranslated
+        {{Curve("обороты_ротора", 0x9467BD, 0, 200),                  // untranslated
+          Curve("момент_ротора", 0xD62728, 0, 40)}, 1},               // untranslated
+        {{Curve("давление_на_входе", 0xD62728, 0, 250),               // untranslated
+          Curve("расход_на_входе", 0x1F77B4, 0, 60),                  // untranslated
+          Curve("расход_на_выходе", 0x17BECF, 0, 100, false, Dash),   // untranslated
+          Curve("ходы_насоса", 0x7F7F7F, 0, 150, false, Dot)}, 1.2},  // untranslated
+        {{Curve("скорость_механическая", 0x2CA02C, 0, 60),            // untranslated
+          Curve("дмк", 0x8C564B, 0, 60, false, Dash)}, 1},            // untranslated
+        {{Curve("сумм_газ", 0xD62728, 0.01, 100, true),               // untranslated
+          Curve("метан_абс", 0xFF7F0E, 0.001, 100, true)}, 1},        // untranslated
+        {{Curve("этан_абс", 0x2CA02C, 0.001, 10, true),               // untranslated
+          Curve("пропан_абс", 0x1F77B4, 0.001, 10, true),             // untranslated
+          Curve("бутан_абс", 0x9467BD, 0.001, 10, true),              // untranslated
+          Curve("пентан_абс", 0x8C564B, 0.001, 10, true)}, 1},        // untranslated
+        {{Curve("объем_емкости", 0x1F4E9B, 0, 150)}, 0.8},            // untranslated
     };
+    // clang-format on
     return l;
 }
 

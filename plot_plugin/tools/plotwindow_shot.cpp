@@ -1,0 +1,80 @@
+// Pictures of the chart window: opens it on a run of a data directory with the
+// default layout, puts the cursor line at 40 % of the run and renders the
+// window to "plot-<index>-<lang>.png" in OUT_DIR, in the interface language
+// LANG (Russian by default) against time or depth.
+//   plotwindow_shot DATA_DIR RUN OUT_DIR [--lang LANG] [--index time|depth]
+// RUN is the run file's path below DATA_DIR ("area/hole/3.realtim").
+#include "FormatSettings.h"
+#include "GeoObj.h"
+#include "PlotWindow.h"
+#include "Translate.h"
+#include "misc.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPixmap>
+#include <QTest>
+
+#include <filesystem>
+#include <iostream>
+#include <map>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TRace* FindRun(TGeoObject* node, const fs::path& file) {
+    if (auto* race = dynamic_cast<TRace*>(node))
+        if (fs::equivalent(race->Path(), file)) return race;
+    for (int i = 0; i < node->ItemCount(); ++i)
+        if (TRace* race = FindRun(node->Items(i), file)) return race;
+    return nullptr;
+}
+
+bool ReadOptions(int argc, char** argv, std::map<std::string, std::string>& options) {
+    for (int i = 4; i + 1 < argc; i += 2) {
+        std::string name = argv[i];
+        if (name != "--lang" && name != "--index") return false;
+        options[name] = argv[i + 1];
+    }
+    return argc >= 4 && argc % 2 == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::map<std::string, std::string> options{{"--lang", "ru"}, {"--index", "time"}};
+    if (!ReadOptions(argc, argv, options)) {
+        std::cerr << "usage: plotwindow_shot DATA_DIR RUN OUT_DIR [--lang LANG] [--index time|depth]\n";
+        return 2;
+    }
+    const std::string lang = options["--lang"], index = options["--index"];
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    LoadLocaleFormatSettings(lang == "en" ? "en_US" : "ru_RU");
+    SetLocaleDir(QD_CATALOGUE_DIR);
+    UseLanguage(lang);
+    try {
+        TRoot root(IncludeTrailingSlash(argv[1]));
+        TRace* race = FindRun(&root, fs::path(argv[1]) / argv[2]);
+        if (!race) throw Exception("no run \"" + std::string(argv[2]) + "\" in \"" + argv[1] + "\"");
+        fs::create_directories(argv[3]);
+        std::string file = IncludeTrailingSlash(argv[3]) + "plot-" + index + "-" + lang + ".png";
+
+        TPlotWindow* w = TPlotWindow::ForRace(race, nullptr);
+        w->resize(1200, 860);
+        w->findChild<QComboBox*>("cbIndex")->setCurrentIndex(index == "depth" ? 1 : 0);
+        w->show();
+        double from = 0, to = 0;
+        w->Data().FullRange(w->Canvas()->Index(), from, to);
+        w->Canvas()->SetCursorKey(from + 0.4 * (to - from));
+        QTest::qWait(50);
+        if (!w->grab().save(QString::fromStdString(file))) throw Exception("cannot write \"" + file + "\"");
+        std::cout << file << "\n";
+        delete w;
+    } catch (const std::exception& e) {
+        std::cerr << "plotwindow_shot: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
