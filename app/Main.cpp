@@ -12,6 +12,7 @@
 #include "QdPluginHost.h"
 #include "QtText.h"
 #include "RaceSpans.h"
+#include "ScreenFit.h"
 #include "TreeFind.h"
 #include "TreeLoader.h"
 #include "hhelp.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
@@ -47,7 +49,13 @@ namespace {
 
 constexpr int kSelectionDelayMs = 300;
 constexpr int kSplitterWidth = 6;
-constexpr int kSplitterMinimum = 50;
+// Each side of the window keeps this much width at the window's minimum size;
+// the panes one above the other keep this much height.
+constexpr int kPaneMinimumWidth = 150;
+constexpr int kPaneMinimumHeight = 50;
+// The reports list shows this many rows of this height at least.
+constexpr int kReportRowHeight = 32;
+constexpr int kReportRowsShown = 2;
 // How long loading the tree waits for the search before the window goes on:
 // a small data directory shows at once, a big one is searched meanwhile.
 constexpr int kQuickLoadMs = 20;
@@ -59,16 +67,21 @@ QString LongHint(const QString& hint) {
     return bar < 0 ? hint : hint.mid(bar + 1);
 }
 
-// Entries of the reports list: the hot entry under the pointer is underlined.
+// Entries of the reports list: rows of one height, the hot entry under the
+// pointer underlined, the keyboard focus framed.
 class TReportsDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), kReportRowHeight};
+    }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         QStyleOptionViewItem opt(option);
         opt.state &= ~QStyle::State_HasFocus;
         if (option.state & QStyle::State_MouseOver) opt.font.setUnderline(true);
         QStyledItemDelegate::paint(painter, opt, index);
+        if (option.state & QStyle::State_HasFocus) colors::DrawFocusFrame(painter, option);
     }
 };
 
@@ -81,21 +94,6 @@ QWidget* Stacked(QWidget* top, QWidget* body) {
     layout->addWidget(top);
     layout->addWidget(body, 1);
     return w;
-}
-
-// Keeps a window inside the screen it would show on.
-QRect OnScreen(QRect r) {
-    QScreen* screen = QGuiApplication::screenAt(r.center());
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen) return r;
-    QRect area = screen->availableGeometry();
-    r.setWidth(std::min(r.width(), area.width()));
-    r.setHeight(std::min(r.height(), area.height()));
-    if (r.right() > area.right()) r.moveRight(area.right());
-    if (r.bottom() > area.bottom()) r.moveBottom(area.bottom());
-    if (r.left() < area.left()) r.moveLeft(area.left());
-    if (r.top() < area.top()) r.moveTop(area.top());
-    return r;
 }
 
 }  // namespace
@@ -126,8 +124,28 @@ void ShowErrorBox(QWidget* parent, const QString& message) {
 // ---------------------------------------------------------------- creation
 
 TMainForm::TOptions TMainForm::TOptions::Program() {
-    return {SettingsFileName(),        ::PluginsDir(), ::PluginsFallbackDir(), DefaultProgramSettings(),
-            TRaceSpanLoader::smWorker, ::HelpDir()};
+    TOptions o;
+    o.SettingsFile = SettingsFileName();
+    o.PluginsDir = ::PluginsDir();
+    o.PluginsFallbackDir = ::PluginsFallbackDir();
+    o.Defaults = DefaultProgramSettings();
+    o.SpanMode = TRaceSpanLoader::smWorker;
+    o.HelpDir = ::HelpDir();
+    // The language of messages: LANGUAGE, LC_ALL, LC_MESSAGES or LANG.
+    o.DesktopLocale = FromQ(QLocale::system().uiLanguages().value(0));
+    return o;
+}
+
+TProgramSettings TMainForm::StartSettings() const {
+    if (FileExists(FOptions.SettingsFile))
+        return ReadProgramSettings(FOptions.SettingsFile, FOptions.Defaults);
+    // A first start speaks the desktop's language when there is a catalogue
+    // for it, and makes reports with LibreOffice, which this platform has.
+    TProgramSettings s = FOptions.Defaults;
+    if (!FOptions.DesktopLocale.empty())
+        s.Language = TLocalizeManager::Instance().DesktopLanguage(FOptions.DesktopLocale);
+    s.Excel = 1;
+    return s;
 }
 
 TMainForm::TMainForm(const TOptions& options) : FOptions(options) {
@@ -139,8 +157,10 @@ TMainForm::TMainForm(const TOptions& options) : FOptions(options) {
     CreateViews();
     CreateMenu();
 
-    TProgramSettings settings = ReadProgramSettings(FOptions.SettingsFile, FOptions.Defaults);
-    ApplySettings(settings);
+    // OK in the settings dialog saves the shown object first; when that fails
+    // the dialog stays open and nothing is taken over.
+    FPropForm->SetAcceptCheck([this] { return CommitAndSave(); });
+    ApplySettings(StartSettings());
     UseLanguage(FLang);
     Retranslate();
     FillLanguageMenu(FLanguageMenu, TLocalizeManager::Instance(), FLang, [this](const std::string& code) {
@@ -266,12 +286,19 @@ void TMainForm::CreateViews() {
     for (QSplitter* s : {FHSplit, FVSplit}) {
         s->setHandleWidth(kSplitterWidth);
         s->setChildrenCollapsible(false);
-        s->setStretchFactor(0, 0);
-        s->setStretchFactor(1, 1);
-        for (int i = 0; i < 2; ++i) s->widget(i)->setMinimumSize(kSplitterMinimum, kSplitterMinimum);
+        for (int i = 0; i < 2; ++i) s->widget(i)->setMinimumSize(kPaneMinimumWidth, kPaneMinimumHeight);
     }
+    // The tree keeps its width and the reports their height as the window
+    // changes; the inspector takes what is left.
+    FHSplit->setStretchFactor(0, 0);
+    FHSplit->setStretchFactor(1, 1);
+    FVSplit->setStretchFactor(0, 1);
+    FVSplit->setStretchFactor(1, 0);
     FHSplit->widget(0)->setMinimumHeight(100);
     FVSplit->widget(0)->setMinimumHeight(100);
+    // Until the user moves it, the reports pane is as high as its entries.
+    connect(FVSplit, &QSplitter::splitterMoved, this, [this] { FReportsPaneMoved = true; });
+    FVSplit->installEventFilter(this);
     setCentralWidget(FHSplit);
 
     FHintPanel = new QLabel;
@@ -341,7 +368,8 @@ void TMainForm::CreateMenu() {
     FFileMenu->addSeparator();
     FFileExit = FFileMenu->addAction(QIcon(":/artwork/exit.svg"), QString());
     FFileExit->setObjectName("FileExit");
-    FFileExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+    // The program's own exit key and the desktop's.
+    FFileExit->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::Key_Q)});
     connect(FFileExit, &QAction::triggered, this, &QWidget::close);
 
     FReportMenu = menuBar()->addMenu(QString());
@@ -364,6 +392,14 @@ void TMainForm::CreateMenu() {
     FActionAbout = FHelpMenu->addAction(QString());
     FActionAbout->setObjectName("ActionAbout");
     connect(FActionAbout, &QAction::triggered, this, &TMainForm::ShowAbout);
+    // F10 opens the first menu, from which the arrow keys reach every other.
+    auto* menuKey = new QAction(this);
+    menuKey->setObjectName("ActionMenuBar");
+    menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    menuKey->setShortcutContext(Qt::WindowShortcut);
+    connect(menuKey, &QAction::triggered, this,
+            [this] { menuBar()->setActiveAction(FFileMenu->menuAction()); });
+    addAction(menuKey);
     UpdateActions();
 }
 
@@ -373,11 +409,28 @@ void TMainForm::ApplySettings(const TProgramSettings& s) {
     FSavePath = s.ReportsPath;
     FPropForm->SetDirs(DisplayName(FPath), DisplayName(FSavePath));
     FPropForm->SetExcelApp(s.Excel != 0 ? 1 : 0);
-    QRect r = OnScreen(QRect(s.Left, s.Top, std::max(s.Width, 400), std::max(s.Height, 400)));
-    resize(r.size());
-    move(r.topLeft());
-    FHSplit->setSizes({s.TreeWidth, std::max(r.width() - s.TreeWidth - kSplitterWidth, kSplitterMinimum)});
-    FVSplit->setSizes({s.ParamsHeight, std::max(r.height() - s.ParamsHeight, kSplitterMinimum)});
+    // A size the screen cannot hold is shrunk to it, and written back as it
+    // was stored unless the user changes it: a start at a large scale factor
+    // does not shrink the next one.
+    FStoredSize = QSize(std::max(s.Width, 400), std::max(s.Height, 400));
+    const QRect asked(s.Left, s.Top, FStoredSize.width(), FStoredSize.height());
+    setGeometry(asked);
+    FitToScreen(this);
+    FFittedSize = size();
+    FHSplit->setSizes(
+        {s.TreeWidth, std::max(width() - s.TreeWidth - kSplitterWidth, int(kPaneMinimumWidth))});
+    FVSplit->setSizes({s.ParamsHeight, std::max(height() - s.ParamsHeight, int(kPaneMinimumHeight))});
+    FitReportsPane();
+}
+
+void TMainForm::FitReportsPane() {
+    if (FReportsPaneMoved) return;
+    const int rows = std::max(FReports->count(), kReportRowsShown);
+    const int reports = FReportsTitle->height() + 2 * FReports->frameWidth() + rows * kReportRowHeight;
+    const int total = FVSplit->sizes().value(0) + FVSplit->sizes().value(1);
+    // At most half the right side: the inspector keeps the other half.
+    const int shown = std::min(reports, total / 2);
+    FVSplit->setSizes({total - shown, shown});
 }
 
 TProgramSettings TMainForm::CurrentSettings() const {
@@ -388,8 +441,9 @@ TProgramSettings TMainForm::CurrentSettings() const {
     QRect frame = isMaximized() || isFullScreen() ? normalGeometry() : QRect(pos(), size());
     s.Left = frame.left();
     s.Top = frame.top();
-    s.Width = frame.width();
-    s.Height = frame.height();
+    const QSize kept = frame.size() == FFittedSize ? FStoredSize : frame.size();
+    s.Width = kept.width();
+    s.Height = kept.height();
     s.TreeWidth = FHSplit->sizes().value(0, s.TreeWidth);
     s.ParamsHeight = FVSplit->sizes().value(0, s.ParamsHeight);
     s.Excel = FPropForm->ExcelApp();
@@ -409,6 +463,13 @@ bool TMainForm::WriteSettings() {
 // ---------------------------------------------------------------- language and texts
 
 void TMainForm::ApplyLanguage(const std::string& code) {
+    // Edits that cannot be written keep the language as it is, and the menu
+    // shows it so.
+    if (!CommitAndSave()) {
+        for (QAction* item : FLanguageMenu->actions())
+            if (item->objectName() == ToQ("Language_" + FLang)) item->setChecked(true);
+        return;
+    }
     // The tree is read again for its captions in the new language; the rows
     // open and the focused one stay.
     if (FRoot && !FLoader->Busy()) {
@@ -429,8 +490,8 @@ void TMainForm::ApplyLanguage(const std::string& code) {
 
 void TMainForm::Retranslate() {
     setWindowTitle(Tr("Отчеты"));
-    FFileMenu->setTitle(Tr("Файл"));
-    FReportMenu->setTitle(Tr("Отчет"));
+    FFileMenu->setTitle(Tr("&Файл"));
+    FReportMenu->setTitle(Tr("&Отчет"));
     for (auto [action, text] :
          {std::pair{FActionProperties, Tr("Параметры")}, std::pair{FFileExit, Tr("Выход")},
           std::pair{FActionShowReport, Tr("Создать отчет")}, std::pair{FActionHelp, Tr("Справка")}}) {
@@ -643,7 +704,7 @@ void TMainForm::WidenTreePane(int columns) {
     const int stored = sizes.value(0), total = sizes.value(0) + sizes.value(1);
     const int widened = std::min(need, width() / 2);
     if (widened <= stored) return;
-    FHSplit->setSizes({widened, std::max(total - widened, kSplitterMinimum)});
+    FHSplit->setSizes({widened, std::max(total - widened, kPaneMinimumWidth)});
 }
 
 // ---------------------------------------------------------------- find in the tree
@@ -739,8 +800,10 @@ bool TMainForm::CommitAndSave() {
             FLoadedObj->Save();
         } catch (const std::exception& e) {
             FTellingFailure = true;
-            ShowErrorBox(this, Tr("Параметры не сохранены:") + " " + ToQ(FLoadedObj->Caption()) + "\n" +
-                                   ToQ(e.what()));
+            // Over the settings dialog when its OK is saving.
+            QWidget* modal = QApplication::activeModalWidget();
+            ShowErrorBox(modal ? modal : this, Tr("Параметры не сохранены:") + " " +
+                                                   ToQ(FLoadedObj->Caption()) + "\n" + ToQ(e.what()));
             FTellingFailure = false;
             return false;
         }
@@ -803,6 +866,7 @@ void TMainForm::FillReports(TGeoObject* obj) {
         if (FReports->count() > 0) FReports->setCurrentRow(0);
     }
     FReports->setUpdatesEnabled(true);
+    FitReportsPane();
     UpdateActions();
 }
 
@@ -853,8 +917,6 @@ void TMainForm::EditProperties() {
     // again by those bytes.
     FPath = PathFromDisplay(RemoveTrailingSlash(FromQ(FPropForm->DataDir())));
     FSavePath = PathFromDisplay(RemoveTrailingSlash(FromQ(FPropForm->ReportsDir())));
-    // A failure shows when a report is written there.
-    if (!FSavePath.empty()) ForceDirectories(FSavePath);
     WriteSettings();
     LoadTree();
 }
@@ -911,6 +973,7 @@ bool TMainForm::HandleWheel(QWidget* target, int delta) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FVSplit && event->type() == QEvent::Resize) FitReportsPane();
     if (event->type() == QEvent::Wheel) {
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && w->window() == this)

@@ -62,6 +62,9 @@ public:
         int SpanMode = 1;
         // The HTML help folder; empty for none.
         std::string HelpDir;
+        // The desktop's locale ("en_US"), whose language a first start
+        // takes when it is offered; empty: the default's.
+        std::string DesktopLocale;
         // The running program's places.
         static TOptions Program();
     };
@@ -109,7 +112,8 @@ public:
     void LoadTree();
     // The search of the data directory is going on.
     bool TreeLoading() const;
-    // Applies a language: texts retranslated, every plug-in told, the
+    // Applies a language once the shown object is saved (else nothing
+    // changes): texts retranslated, every plug-in told, the
     // templates directory of the language, the tree reloaded.
     void ApplyLanguage(const std::string& code);
     // Puts every text of the window and its dialogs in the current language.
@@ -130,8 +134,9 @@ public:
     bool CommitAndSave();
     // Runs the selected verb of the reports list on the focused tree object.
     void RunSelectedVerb();
-    // The settings dialog; on OK the directories are taken over, the settings
-    // written and the tree reloaded.
+    // The settings dialog; its OK saves the shown object first (a failure
+    // keeps the dialog open and takes nothing over), then the directories
+    // are taken over, the settings written and the tree reloaded.
     void EditProperties();
     // Writes the settings file; a failure is shown.
     bool WriteSettings();
@@ -154,7 +159,9 @@ private:
     void CreateViews();
     QWidget* CreateTreeBody();
     void CreateMenu();
+    TProgramSettings StartSettings() const;
     void ApplySettings(const TProgramSettings& s);
+    void FitReportsPane();
     void ShowNoObject();
     void LeaveObject();
     void FillReports(TGeoObject* obj);
@@ -194,6 +201,10 @@ private:
     TGeoObject* FFirstFound = nullptr;  // by the find text
     bool FSearchCancelled = false;
     bool FTreePaneSized = false;  // the first tree shown sizes the tree pane
+    bool FReportsPaneMoved = false;  // by the user
+    // The window's size as stored and as fitted to the screen at start.
+    QSize FStoredSize;
+    QSize FFittedSize;
     TGeoObject* FLoadedObj = nullptr;
     TGroupStates FRaceInspectorState;
     bool FRunningVerb = false;

@@ -168,8 +168,9 @@ void TInspectorDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     else if (index.column() == 0)
         painter->fillRect(option.rect, colors::ButtonFace(option.palette));
     else if (item->ReadOnly())
-        opt.palette.setColor(QPalette::Text, option.palette.color(QPalette::Disabled, QPalette::Text));
+        opt.palette.setColor(QPalette::Text, colors::ReadOnlyText(option.palette));
     QStyledItemDelegate::paint(painter, opt, index);
+    if (option.state & QStyle::State_HasFocus) colors::DrawFocusFrame(painter, option);
     if (item) {
         painter->save();
         painter->setPen(colors::ButtonFace(option.palette).darker(115));
@@ -219,6 +220,8 @@ void TObjInspector::Fill(TGeoObject* obj, const TGroupStates& states) {
         setExpanded(FModel->index(g, 0), states.Expanded(groups[size_t(g)].DisplayName));
     }
     scrollToTop();
+    // The header lays out its new sections first, which would undo the divider.
+    executeDelayedItemsLayout();
     PlaceDivider();
     setUpdatesEnabled(true);
 }
@@ -247,7 +250,17 @@ void TObjInspector::resizeEvent(QResizeEvent* event) {
     PlaceDivider();
 }
 
-void TObjInspector::PlaceDivider() { header()->resizeSection(0, viewport()->width() * 2 / 5); }
+void TObjInspector::PlaceDivider() {
+    // The captions' column as wide as the longest caption of the object, up
+    // to half the view; longer captions are elided, their tool tip is whole.
+    const QFontMetrics fm(font());
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
+    int longest = 0;
+    for (const TInspGroup& group : FModel->Groups())
+        for (const auto& item : group.Items)
+            longest = std::max(longest, fm.horizontalAdvance(ToQ(item->DisplayName())));
+    header()->resizeSection(0, std::min(indentation() + longest + margin, viewport()->width() / 2));
+}
 
 void TObjInspector::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTreeView::currentChanged(current, previous);

@@ -1,6 +1,7 @@
 #include "ProgressF.h"
 
 #include "QtText.h"
+#include "ScreenFit.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -160,6 +161,7 @@ void TProgressForm::ShowProgress() {
     QWidget* over = FOwner && FOwner->isVisible() ? FOwner : nullptr;
     QRect area = over ? over->frameGeometry() : QGuiApplication::primaryScreen()->availableGeometry();
     move(area.center() - rect().center());
+    FitToScreen(this);
     if (over) {
         winId();
         if (QWindow* w = windowHandle()) w->setTransientParent(over->windowHandle());

@@ -1,6 +1,7 @@
 #include "PropF.h"
 
 #include "QtText.h"
+#include "ScreenFit.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -72,16 +73,16 @@ TPropForm::TPropForm(QWidget* parent) : QDialog(parent) {
     FAppBox = new QGroupBox(FReportsTab);
     FAppBox->setObjectName("rgExcelApp");
     rgExcelApp = new QButtonGroup(this);
-    auto* excel = new QRadioButton("Microsoft Excel", FAppBox);
-    excel->setObjectName("ExcelRadio");
-    auto* calc = new QRadioButton("Open Office/Libre Office", FAppBox);
-    calc->setObjectName("CalcRadio");
-    rgExcelApp->addButton(excel, 0);
-    rgExcelApp->addButton(calc, 1);
-    excel->setChecked(true);
+    FExcel = new QRadioButton(FAppBox);
+    FExcel->setObjectName("ExcelRadio");
+    FCalc = new QRadioButton(FAppBox);
+    FCalc->setObjectName("CalcRadio");
+    rgExcelApp->addButton(FExcel, 0);
+    rgExcelApp->addButton(FCalc, 1);
+    FExcel->setChecked(true);
     auto* box = new QVBoxLayout(FAppBox);
-    box->addWidget(excel);
-    box->addWidget(calc);
+    box->addWidget(FExcel);
+    box->addWidget(FCalc);
     auto* reports = new QVBoxLayout(FReportsTab);
     reports->addWidget(FAppBox);
     reports->addStretch();
@@ -124,6 +125,16 @@ int TPropForm::ExcelApp() const { return rgExcelApp->checkedId() == 1 ? 1 : 0; }
 
 void TPropForm::SetExcelApp(int index) { rgExcelApp->button(index != 0 ? 1 : 0)->setChecked(true); }
 
+void TPropForm::accept() {
+    if (FAcceptCheck && !FAcceptCheck()) return;
+    QDialog::accept();
+}
+
+void TPropForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FitToScreen(this);
+}
+
 void TPropForm::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) Retranslate();
     QDialog::changeEvent(event);
@@ -138,6 +149,8 @@ void TPropForm::Retranslate() {
     FDataDir->Retranslate();
     FReportsDir->Retranslate();
     FAppBox->setTitle(Tr("Предпочитаемое приложение"));
+    FExcel->setText(Tr("Microsoft Excel (в Linux запускается LibreOffice Calc)"));
+    FCalc->setText(Tr("Open Office/Libre Office"));
     FOk->setText(Tr("Ok"));
     FCancel->setText(Tr("Отмена"));
 }

@@ -4,11 +4,14 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QTabWidget;
 class QToolButton;
 
@@ -46,13 +49,18 @@ public:
     void SetDirs(const QString& dataDir, const QString& reportsDir);
     QString DataDir() const;
     QString ReportsDir() const;
-    // 0 Microsoft Excel, 1 OpenOffice/LibreOffice.
+    // 0 Microsoft Excel (LibreOffice Calc on this platform), 1 OpenOffice/LibreOffice.
     int ExcelApp() const;
     void SetExcelApp(int index);
     void Retranslate();
+    // Asked on OK before the dialog closes: false keeps it open with the
+    // user's entries (the asker has told why).
+    void SetAcceptCheck(std::function<bool()> check) { FAcceptCheck = std::move(check); }
+    void accept() override;
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QTabWidget* FTabs;
@@ -66,4 +74,7 @@ private:
     QButtonGroup* rgExcelApp;
     QPushButton* FOk;
     QPushButton* FCancel;
+    QRadioButton* FExcel;
+    QRadioButton* FCalc;
+    std::function<bool()> FAcceptCheck;
 };

@@ -45,12 +45,7 @@ bool TqdPluginHost::UserAbort() {
 
 void TqdPluginHost::DoneProgress() { FMain->ProgressForm()->close(); }
 
-std::string TqdPluginHost::SavePath() {
-    std::string path = FMain->SavePath();
-    // A report is written there next; a first start has no such directory yet.
-    if (!path.empty()) ForceDirectories(path);
-    return path;
-}
+std::string TqdPluginHost::SavePath() { return FMain->SavePath(); }
 
 std::string TqdPluginHost::TemplatesPath() { return FMain->TemplatesPath(); }
 

@@ -25,3 +25,10 @@ void TLocalizeManager::SetActiveLanguage(const std::string& code) {
     FActiveLang = code;
     UseLanguage(code);
 }
+
+std::string TLocalizeManager::DesktopLanguage(const std::string& localeName) const {
+    const std::string language = localeName.substr(0, localeName.find_first_of("_-.@"));
+    for (const std::string& code : FCodes)
+        if (!language.empty() && code == language) return code;
+    return "ru";
+}

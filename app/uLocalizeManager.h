@@ -21,6 +21,10 @@ public:
     void SetActiveLanguage(const std::string& code);
     const std::vector<std::string>& LangNames() const { return FNames; }
     const std::vector<std::string>& LangCodes() const { return FCodes; }
+    // The language a first start takes from the desktop's locale name
+    // ("en_US", "en-GB", "de"): its language when one is offered, else
+    // Russian.
+    std::string DesktopLanguage(const std::string& localeName) const;
 
 private:
     TLocalizeManager();

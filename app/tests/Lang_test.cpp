@@ -74,9 +74,16 @@ class TLangTest : public QObject {
     std::string Log() const { return FDir->Path("plugins.log"); }
     std::string ReadLog() const { return FileExists(Log()) ? ReadFileBytes(Log()) : std::string(); }
     void Note(const std::string& line) const { std::ofstream(Log(), std::ios::app) << line << "\n"; }
+    // The language the settings file holds; empty without the key.
+    std::string WrittenLanguage() const {
+        TProgramSettings none;
+        none.Language.clear();
+        return ReadProgramSettings(FDir->Path("config/Quendel.ini"), none).Language;
+    }
 
-    void Open() {
+    void Open(const std::string& desktopLocale = "") {
         TMainForm::TOptions o;
+        o.DesktopLocale = desktopLocale;
         o.SettingsFile = FDir->Path("config/Quendel.ini");
         o.PluginsDir = FDir->Dir("program/plugins");
         o.PluginsFallbackDir = FDir->Dir("program");
@@ -266,7 +273,7 @@ private slots:
         QCOMPARE(FForm->findChild<QLabel*>("ReportsTitle")->text(), QString("Reports: Run 1"));
         QStringList menus;
         for (QAction* a : FForm->menuBar()->actions()) menus << a->text();
-        QCOMPARE(menus, (QStringList{"File", "Report", "&Help"}));
+        QCOMPARE(menus, (QStringList{"&File", "&Report", "&Help"}));
         QCOMPARE(FForm->ActionHelp()->text(), QString("Help"));
         QCOMPARE(FForm->ActionAbout()->text(), QString("About..."));
         QCOMPARE(FForm->windowTitle(), QString("Reports"));
@@ -292,7 +299,101 @@ private slots:
 
         // The language chosen is the one the next start applies.
         FForm->close();
-        QCOMPARE(ReadProgramSettings(FDir->Path("config/Quendel.ini"), {}).Language, std::string("ru"));
+        QCOMPARE(WrittenLanguage(), std::string("ru"));
+    }
+
+    // The language at exit is written, Russian too, though a missing key
+    // reads as Russian.
+    void languageWrittenAtExit_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("desktop");  // the desktop's locale
+        QTest::addColumn<QString>("chosen");  // the menu item taken; empty: none
+        QTest::addColumn<QString>("written");
+        QTest::newRow("English switched to Russian") << QByteArray("[lang]\r\nlanguage=en\r\n") << ""
+                                                     << "Русский (default)"
+                                                     << "ru";
+        QTest::newRow("no key, Russian kept") << QByteArray("[форма]\r\nширина=700\r\n") << "en_US"
+                                              << ""
+                                              << "ru";
+        QTest::newRow("Russian switched to English") << QByteArray("[lang]\r\nlanguage=ru\r\n") << ""
+                                                     << "English"
+                                                     << "en";
+    }
+
+    void languageWrittenAtExit() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, desktop);
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        FDir->Write("config/Quendel.ini", file.toStdString());
+        Open(FromQ(desktop));
+        if (!chosen.isEmpty()) {
+            Item(FForm->LanguageMenu(), chosen)->trigger();
+            QVERIFY(WaitForTree(*FForm));
+        }
+        FForm->close();
+        QCOMPARE(WrittenLanguage(), FromQ(written));
+    }
+
+    // A first start (no settings file) speaks the desktop's language when a
+    // catalogue exists for it, else Russian; a settings file's language wins.
+    void firstStartLanguage_data() {
+        QTest::addColumn<QString>("desktop");
+        QTest::addColumn<bool>("settingsFile");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en_US") << "en_US" << false << "en";
+        QTest::newRow("en-GB") << "en-GB" << false << "en";
+        QTest::newRow("ru_RU") << "ru_RU" << false << "ru";
+        QTest::newRow("de_DE, no catalogue") << "de_DE" << false << "ru";
+        QTest::newRow("C") << "C" << false << "ru";
+        QTest::newRow("en_US with a Russian settings file") << "en_US" << true << "ru";
+    }
+
+    void firstStartLanguage() {
+        QFETCH(QString, desktop);
+        QFETCH(bool, settingsFile);
+        QFETCH(QString, language);
+        if (settingsFile) FDir->Write("config/Quendel.ini", "[lang]\r\nlanguage=ru\r\n");
+        Open(FromQ(desktop));
+        QCOMPARE(FForm->Lang(), FromQ(language));
+        QCOMPARE(CheckedItem(FForm->LanguageMenu())->objectName(), "Language_" + language);
+    }
+
+    // A change of language waits for the shown object's save: when that
+    // fails nothing changes, the menu included.
+    void languageChangeWaitsForTheSave() {
+        Open();
+        QVERIFY(Pick("Скважина 1"));
+        TObjInspector* inspector = FForm->Inspector();
+        TInspectorModel* m = inspector->Model();
+        QModelIndex customer;
+        for (int g = 0; g < m->rowCount() && !customer.isValid(); ++g)
+            for (int r = 0; r < m->rowCount(m->index(g, 0)); ++r)
+                if (m->index(r, 0, m->index(g, 0)).data().toString() == "Заказчик")
+                    customer = m->index(r, 1, m->index(g, 0));
+        QVERIFY(customer.isValid());
+        QVERIFY(m->setData(customer, "Новый"));
+        fs::remove(Log());
+        QString error;
+        {
+            TFileSizeLimit full(16);  // the disk is full
+            WhenModal([&error](QWidget* w) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                error = box->text();
+                box->button(QMessageBox::Ok)->click();
+            });
+            Item(FForm->LanguageMenu(), "English")->trigger();
+        }
+        QVERIFY2(error.contains("Скважина 1"), qPrintable(error));
+        QCOMPARE(FForm->Lang(), std::string("ru"));
+        QCOMPARE(CheckedItem(FForm->LanguageMenu())->text(), QString("Русский (default)"));
+        QCOMPARE(ToQ(ReadLog()), QString());
+        QVERIFY(Node("Скважина 1").isValid());
+        QCOMPARE(FForm->windowTitle(), QString("Отчеты"));
+        // Once the save goes through, the language changes.
+        Item(FForm->LanguageMenu(), "English")->trigger();
+        QVERIFY(WaitForTree(*FForm));
+        QCOMPARE(FForm->Lang(), std::string("en"));
     }
 
     // The tree is read again in the new language with the same rows open,

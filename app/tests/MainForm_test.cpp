@@ -11,6 +11,7 @@
 #include "QdPluginHost.h"
 #include "QtText.h"
 #include "RaceSpans.h"
+#include "ScreenFit.h"
 #include "StationFixtures.h"
 #include "WindowTest.h"
 #include "misc.h"
@@ -18,18 +19,22 @@
 
 #include <QAbstractButton>
 #include <QDateTimeEdit>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStatusTipEvent>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -199,7 +204,10 @@ private slots:
         QTest::addColumn<int>("excel");  // the radio group's index
         QTest::addColumn<QString>("written");  // lines the exit writes
 
-        QTest::newRow("missing file") << QByteArray() << "$DATA" << 0 << "путь=$DATA\r\n";
+        // A first start makes reports with LibreOffice.
+        QTest::newRow("missing file") << QByteArray() << "$DATA" << 1 << "[прочее]\r\nexcel=1\r\n";
+        QTest::newRow("file without the key")
+            << QByteArray("[расположение]\r\nпуть=$DATA\r\n") << "$DATA" << 0 << "[прочее]\r\nexcel=0\r\n";
         QTest::newRow("trailing separator")
             << QByteArray("[расположение]\r\nпуть=$DATA/\r\n") << "$DATA" << 0 << "путь=$DATA\r\n";
         QTest::newRow("empty value") << QByteArray("[расположение]\r\nпуть=\r\n") << "" << 0 << "путь=\r\n";
@@ -233,6 +241,7 @@ private slots:
             QVERIFY2(saved.find(key) != std::string::npos, key);
     }
 
+    // The parameters pane's height follows the reports list (panesAtTheirSizes).
     void windowAndPanesKeepTheirSizes() {
         Open("[форма]\r\nширина=700\r\nвысота=500\r\nширина_дерева=380\r\nвысота_параметров=150\r\n");
         QCOMPARE(FForm->size(), QSize(700, 500));
@@ -241,7 +250,7 @@ private slots:
         QCOMPARE(s.Width, 700);
         QCOMPARE(s.Height, 500);
         QCOMPARE(s.TreeWidth, 380);
-        QCOMPARE(s.ParamsHeight, 150);
+        QCOMPARE(s.ParamsHeight, FForm->findChild<QSplitter*>("ParamsSplitter")->sizes().value(0));
     }
 
     // A stored tree pane narrower than its columns need is widened to what
@@ -292,6 +301,269 @@ private slots:
         QVERIFY(header->sectionPosition(2) + fm.horizontalAdvance(row.siblingAtColumn(2).data().toString()) <
                 tree->viewport()->width());
         QCOMPARE(tree->horizontalScrollBar()->maximum(), 0);
+    }
+
+    // ---------------------------------------------------------------- layout
+
+    // The captions' column is as wide as the longest caption of the object,
+    // up to half the view; a longer caption is elided, whole in its tool tip.
+    void inspectorCaptionsFitTheirColumn_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("half");
+        QTest::newRow("short") << "Площадь" << false;
+        QTest::newRow("longer than half the view")
+            << "Площадь (месторождение), на которой пробурена скважина, по проекту разработки" << true;
+    }
+
+    void inspectorCaptionsFitTheirColumn() {
+        QFETCH(QString, caption);
+        QFETCH(bool, half);
+        Open("[форма]\r\nширина=792\r\nвысота=585\r\n");
+        TDefinedObject obj(FromQ("[Группа]\nа=\"" + caption + "\",раздел,0,Строка\nб=Б,раздел,0,Строка\n"));
+        TObjInspector* inspector = FForm->Inspector();
+        inspector->Fill(&obj, {});
+        const int column = inspector->header()->sectionSize(0);
+        const int halfView = inspector->viewport()->width() / 2;
+        const int text =
+            inspector->indentation() + QFontMetrics(inspector->font()).horizontalAdvance(caption);
+        if (half) {
+            QCOMPARE(column, halfView);
+        } else {
+            QVERIFY2(column > text && column < halfView, qPrintable(QString("%1 %2").arg(column).arg(text)));
+        }
+        QCOMPARE(InspRow(caption, 0).data(Qt::ToolTipRole).toString(), caption);
+        inspector->Clear();
+    }
+
+    // Computed values read at a contrast of at least 4.5:1 (WCAG 2) against
+    // the inspector's base and still differ from the editable ones.
+    void readOnlyValuesReadable() {
+        Open();
+        TDefinedObject obj("[Группа]\nвремя=Время,раздел,1,ЧасыМинуты\nимя=Имя,раздел,0,Строка\n");
+        obj.SetParam("время", "888");
+        obj.SetParam("имя", "888");
+        TObjInspector* inspector = FForm->Inspector();
+        inspector->Fill(&obj, {});
+        inspector->setCurrentIndex({});
+        QApplication::processEvents();
+        const QImage shot = inspector->viewport()->grab().toImage();
+        // The darkest pixel of a value cell is its text's colour.
+        auto textColour = [&](const QString& caption) {
+            const QRect cell = inspector->visualRect(InspRow(caption));
+            QColor darkest = Qt::white;
+            for (int y = cell.top(); y < cell.bottom(); ++y)
+                for (int x = cell.left(); x < cell.right(); ++x)
+                    if (shot.pixelColor(x, y).lightness() < darkest.lightness())
+                        darkest = shot.pixelColor(x, y);
+            return darkest;
+        };
+        const QColor base = inspector->palette().color(QPalette::Base);
+        const QColor computed = textColour("Время"), editable = textColour("Имя");
+        const double ratio = colors::ContrastRatio(computed, base);
+        QVERIFY2(ratio >= 4.5,
+                 qPrintable(QString("%1 on %2: %3").arg(computed.name(), base.name()).arg(ratio)));
+        QVERIFY2(computed.lightness() > editable.lightness(),
+                 qPrintable(computed.name() + " " + editable.name()));
+        // The same holds for a dark theme's palette.
+        QPalette dark;
+        dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+        dark.setColor(QPalette::Text, QColor(0xf0, 0xf0, 0xf0));
+        QVERIFY(colors::ContrastRatio(colors::ReadOnlyText(dark), dark.color(QPalette::Base)) >= 4.5);
+        QCOMPARE(colors::ContrastRatio(Qt::white, Qt::black), 21.0);
+        inspector->Clear();
+    }
+
+    // The reports pane is as high as its entries, rows of 32 pixels (two at
+    // least), whatever height the settings stored; the inspector takes the
+    // rest, also when the window changes. At the smallest window each side
+    // keeps 150 pixels.
+    void panesAtTheirSizes_data() {
+        QTest::addColumn<QString>("settings");
+        QTest::newRow("none stored") << "";
+        QTest::newRow("old default stored") << "[форма]\r\nвысота_параметров=233\r\n";
+        QTest::newRow("large stored") << "[форма]\r\nвысота_параметров=480\r\n";
+    }
+
+    void panesAtTheirSizes() {
+        QFETCH(QString, settings);
+        Open(FromQ(settings).c_str());
+        auto* vsplit = FForm->findChild<QSplitter*>("ParamsSplitter");
+        QListWidget* reports = FForm->ReportsList();
+        auto reportsPane = [&] { return vsplit->sizes().value(1); };
+        auto expected = [&] {
+            const int rows = std::max(reports->count(), 2);
+            return FForm->findChild<QLabel*>("ReportsTitle")->height() + 2 * reports->frameWidth() +
+                   rows * 32;
+        };
+        QCOMPARE(reportsPane(), expected());
+        QVERIFY(Pick("Скважина 1"));
+        QVERIFY(reports->count() >= 1);
+        QCOMPARE(reports->visualItemRect(reports->item(0)).height(), 32);
+        QCOMPARE(reportsPane(), expected());
+        FForm->resize(FForm->width(), FForm->height() + 100);
+        QApplication::processEvents();
+        QCOMPARE(reportsPane(), expected());
+
+        FForm->resize(400, 400);
+        QApplication::processEvents();
+        QCOMPARE(FForm->size(), QSize(400, 400));
+        const QList<int> sides = FForm->findChild<QSplitter*>("TreeSplitter")->sizes();
+        QVERIFY2(sides.value(0) >= 150 && sides.value(1) >= 150,
+                 qPrintable(QString("%1 %2").arg(sides.value(0)).arg(sides.value(1))));
+    }
+
+    // The focused entry of the reports list and the focused cell of the
+    // inspector are framed.
+    void focusVisible() {
+        Open();
+        FForm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
+        QVERIFY(Pick("Скважина 1"));
+        QListWidget* reports = FForm->ReportsList();
+        TObjInspector* inspector = FForm->Inspector();
+        TDefinedObject obj("[Группа]\nвремя=Время,раздел,1,ЧасыМинуты\n");
+        obj.SetParam("время", "90");
+        inspector->Fill(&obj, {});
+        auto shot = [](QAbstractItemView* view, const QRect& cell) {
+            return view->viewport()->grab(cell).toImage();
+        };
+        const QRect entry = reports->visualItemRect(reports->currentItem());
+        inspector->setCurrentIndex(InspRow("Время"));
+        const QRect cell = inspector->visualRect(InspRow("Время"));
+        FForm->TreeFilter()->setFocus();
+        QApplication::processEvents();
+        const QImage entryAway = shot(reports, entry);
+        const QImage cellAway = shot(inspector, cell);
+        reports->setFocus();
+        QApplication::processEvents();
+        QVERIFY(reports->hasFocus());
+        QVERIFY(shot(reports, entry) != entryAway);
+        // A read-only cell keeps the focus in the inspector itself.
+        inspector->setFocus();
+        QApplication::processEvents();
+        QVERIFY(inspector->hasFocus());
+        QVERIFY(shot(inspector, cell) != cellAway);
+        inspector->Clear();
+    }
+
+    // A stored size larger than the screen opens fitted to it, and is written
+    // back as stored when the user did not change it, so that a start at a
+    // large scale factor does not shrink the next one; a size the user chose is
+    // written as chosen.
+    void windowFitsTheScreenAndKeepsItsStoredSize() {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QSize big = area.size() + QSize(500, 400);
+        Open(FromQ(QString("[форма]\r\nлево=0\r\nверх=0\r\nширина=%1\r\nвысота=%2\r\n")
+                       .arg(big.width())
+                       .arg(big.height()))
+                 .c_str());
+        QVERIFY2(FForm->width() <= area.width() && FForm->height() <= area.height(),
+                 qPrintable(QString("%1x%2 in %3x%4 min %5")
+                                .arg(FForm->width())
+                                .arg(FForm->height())
+                                .arg(area.width())
+                                .arg(area.height())
+                                .arg(FForm->minimumHeight())));
+        FForm->close();
+        TProgramSettings s = ReadProgramSettings(SettingsFile(), {});
+        QCOMPARE(QSize(s.Width, s.Height), big);
+
+        Open(nullptr);
+        FForm->resize(640, 480);
+        FForm->close();
+        s = ReadProgramSettings(SettingsFile(), {});
+        QCOMPARE(QSize(s.Width, s.Height), QSize(640, 480));
+        // The settings dialog and the progress window fit as well.
+        QRect fitted = FitRect(QRect(area.right() - 100, 0, 480, area.height() + 300), area);
+        QVERIFY(area.contains(fitted));
+        QCOMPARE(fitted.height(), area.height());
+    }
+
+    // Ctrl+Q quits like Alt+X; F10 opens the first menu and Alt with a
+    // caption's letter opens its menu.
+    void menusFromTheKeyboard_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("menu");  // the menu open after the keys; empty: the window closed
+        QTest::newRow("F10") << "F10"
+                             << "FileMenu";
+        QTest::newRow("Alt+Ф") << "Alt+Ф"
+                               << "FileMenu";
+        QTest::newRow("Alt+О") << "Alt+О"
+                               << "ReportMenu";
+        QTest::newRow("Alt+С") << "Alt+С"
+                               << "HelpMenu";
+        QTest::newRow("Ctrl+Q") << "Ctrl+Q"
+                                << "";
+        QTest::newRow("Alt+X") << "Alt+X"
+                               << "";
+    }
+
+    void menusFromTheKeyboard() {
+        QFETCH(QString, keys);
+        QFETCH(QString, menu);
+        Open();
+        FForm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
+        const QKeySequence sequence(keys);
+        const QKeyCombination key = sequence[0];
+        // With the text a keyboard gives, Cyrillic letters included.
+        const QString text = QString(QChar(int(key.key()))).toLower();
+        for (auto action : {QTest::Press, QTest::Release})
+            QTest::sendKeyEvent(action, FForm.get(), key.key(), text, key.keyboardModifiers());
+        if (menu.isEmpty()) {
+            QVERIFY(QTest::qWaitFor([&] { return !FForm->isVisible(); }, 3000));
+            return;
+        }
+        QVERIFY(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 3000));
+        QCOMPARE(QApplication::activePopupWidget()->objectName(), menu);
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QVERIFY(FForm->isVisible());
+    }
+
+    // OK in the settings dialog saves the shown object first; when that
+    // fails the error is told, the dialog stays open with what the user typed
+    // and nothing is written or taken over.
+    void settingsDialogWaitsForTheSave() {
+        Open();
+        QVERIFY(Pick("Скважина 1"));
+        QLineEdit* customer = EditValue("Заказчик");
+        QVERIFY(customer);
+        customer->setText("Новый");
+        const std::string other = FDir->Dir("other");
+        QString error;
+        bool stayed = false;
+        TFileSizeLimit full(16);  // the disk is full
+        WhenModal([&](QWidget* dialog) {
+            dialog->findChild<QLineEdit*>("DataDirLine")->setText(ToQ(other));
+            WhenModal([&](QWidget* box) {
+                error = qobject_cast<QMessageBox*>(box)->text();
+                qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+                QTimer::singleShot(50, [&, dialog] {
+                    stayed = dialog->isVisible() &&
+                             dialog->findChild<QLineEdit*>("DataDirLine")->text() == ToQ(other);
+                    dialog->findChild<QAbstractButton*>("PropCancel")->click();
+                });
+            });
+            dialog->findChild<QAbstractButton*>("PropOk")->click();
+        });
+        FForm->findChild<QAction*>("ActionProperties")->trigger();
+        QVERIFY2(error.contains("Скважина 1"), qPrintable(error));
+        QVERIFY(stayed);
+        QCOMPARE(FForm->Path(), Data());
+        QVERIFY(!FileExists(SettingsFile()) ||
+                ReadFileBytes(SettingsFile()).find(other) == std::string::npos);
+        QCOMPARE(FForm->LoadedObj(), Object("Скважина 1"));
+        QVERIFY(Object("Скважина 1")->Modified());
+    }
+
+    // The spreadsheet choices name what runs on this platform.
+    void spreadsheetChoices() {
+        Open();
+        TPropForm* dialog = FForm->PropForm();
+        QCOMPARE(dialog->findChild<QAbstractButton*>("ExcelRadio")->text(),
+                 QString("Microsoft Excel (в Linux запускается LibreOffice Calc)"));
+        QCOMPARE(dialog->findChild<QAbstractButton*>("CalcRadio")->text(),
+                 QString("Open Office/Libre Office"));
     }
 
     // ---------------------------------------------------------------- tree and selection
@@ -718,6 +990,38 @@ private slots:
         QVERIFY(FDir->ReadAnsi("data/south/well1/inpgti.ini").find("заказчик=Новый") != std::string::npos);
     }
 
+    // Closing with edits that cannot be written asks first: No keeps the
+    // window and the edits, Yes closes without them and still writes the
+    // settings.
+    void closeAfterAFailedSaveAsks() {
+        Open();
+        QVERIFY(Pick("Скважина 1"));
+        QLineEdit* customer = EditValue("Заказчик");
+        QVERIFY(customer);
+        customer->setText("Новый");
+        const std::string before = ReadFileBytes(FDir->Path("data/south/well1/inpgti.ini"));
+        TFileSizeLimit full(16);  // the disk is full
+        for (auto [answer, closes] : {std::pair{QMessageBox::No, false}, std::pair{QMessageBox::Yes, true}}) {
+            QString question;
+            WhenModal([&question, answer = answer](QWidget* w) {  // the save's error
+                qobject_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click();
+                WhenModal([&question, answer](QWidget* w) {
+                    auto* box = qobject_cast<QMessageBox*>(w);
+                    question = box->text();
+                    box->button(answer)->click();
+                    // Closing writes the settings, which the full disk refuses.
+                    if (answer == QMessageBox::Yes) AcceptMessage();
+                });
+            });
+            FForm->close();
+            QVERIFY(QTest::qWaitFor([&] { return !question.isEmpty(); }, 3000));
+            QVERIFY2(question.contains("без сохранения"), qPrintable(question));
+            QCOMPARE(FForm->isVisible(), !closes);
+            QCOMPARE(ReadFileBytes(FDir->Path("data/south/well1/inpgti.ini")), before);
+        }
+        QVERIFY(Object("Скважина 1")->Modified());
+    }
+
     void groupCollapseRememberedFromRunsOnly() {
         Open();
         QVERIFY(Pick("Рейс 1"));
@@ -859,8 +1163,9 @@ private slots:
         for (const char* name : {"EXCEL2", "", "XLS"}) QVERIFY(VarIsNull(host->GetParam(name)));
         QCOMPARE(host->GetCurrentLocale(), std::string("ru"));
         QVERIFY(host->TemplatesPath().size() > 0 && host->TemplatesPath().back() == '/');
+        // Asking makes no directory: a report makes it when it is saved there.
         QCOMPARE(host->SavePath(), FDir->Path("reports"));
-        QVERIFY(DirectoryExists(FDir->Path("reports")));
+        QVERIFY(!DirectoryExists(FDir->Path("reports")));
     }
 
     // ---------------------------------------------------------------- settings dialog
@@ -877,7 +1182,7 @@ private slots:
         FForm->findChild<QAction*>("ActionProperties")->trigger();
         QVERIFY(WaitForTree(*FForm));
         QCOMPARE(FForm->Path(), FDir->Path("other"));
-        QVERIFY(DirectoryExists(FDir->Path("new/reports")));
+        QCOMPARE(FForm->SavePath(), FDir->Path("new/reports"));
         QVERIFY(Node("Скважина 9").isValid());
         TProgramSettings s = ReadProgramSettings(SettingsFile(), {});
         QCOMPARE(s.DataPath, FDir->Path("other"));

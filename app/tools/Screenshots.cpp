@@ -2,13 +2,16 @@
 // the help:
 //   quendel_screenshots DATA_DIR OUT_DIR [LANG]
 //   quendel_screenshots DATA_DIR OUT_DIR LANG --tree-filter TEXT
+//   quendel_screenshots DATA_DIR OUT_DIR LANG --windows
 // The window opens on DATA_DIR with settings of its own (nothing of the
 // user's is read or written), shows a hole, then a run of it. With LANG, the
 // pictures of the help in that language: the window in it, and besides the
 // window a plug-in opens for the hole's first verb (the journal window), the
 // about window and the language menu. With --tree-filter, only the window
 // with TEXT typed in the tree's find field and the first object found shown:
-// OUT_DIR/tree-filter-LANG.png.
+// OUT_DIR/tree-filter-LANG.png. With --windows, the window as a first start
+// opens it and maximised on a 1366 x 768 screen, a run shown, and the
+// settings dialog: OUT_DIR/main-LANG.png, main-max-LANG.png, settings-LANG.png.
 #include "AboutF.h"
 #include "FileIO.h"
 #include "FormatSettings.h"
@@ -94,6 +97,31 @@ bool SaveTreeFilter(TMainForm& form, const QString& text, const QString& file) {
     return Save(&form, file);
 }
 
+// Shows the first run of the first hole (the hole 942 when there is one).
+bool ShowRun(TMainForm& form) {
+    form.Tree()->expandAll();
+    const QString holeWord = Tr("Скважина");
+    QModelIndex hole = Find(form.TreeModel(), holeWord + " 942");
+    if (!hole.isValid()) hole = Find(form.TreeModel(), holeWord);
+    const QModelIndex run = form.TreeModel()->index(0, 0, hole);
+    form.Tree()->setCurrentIndex(run);
+    return QTest::qWaitFor(
+        [&] { return form.LoadedObj() == form.TreeModel()->Object(run) && form.Spans()->Idle(); }, 20000);
+}
+
+bool SaveWindows(TMainForm& form, const QString& out, const QString& lang) {
+    if (!ShowRun(form)) return false;
+    bool ok = Save(&form, out + "main-" + lang + ".png");
+    // Maximised: the whole screen but the window manager's title bar.
+    form.resize(1366, 740);
+    QTest::qWait(200);
+    ok = Save(&form, out + "main-max-" + lang + ".png") && ok;
+    form.PropForm()->show();
+    ok = Save(form.PropForm(), out + "settings-" + lang + ".png") && ok;
+    form.PropForm()->hide();
+    return ok;
+}
+
 int Fail(const char* what) {
     std::cerr << "quendel_screenshots: " << what << "\n";
     return 1;
@@ -104,9 +132,11 @@ int Fail(const char* what) {
 int main(int argc, char** argv) {
     TQdApplication app(argc, argv);
     const bool filter = argc == 6 && std::string(argv[4]) == "--tree-filter";
-    if (argc != 3 && argc != 4 && !filter) {
+    const bool windows = argc == 5 && std::string(argv[4]) == "--windows";
+    if (argc != 3 && argc != 4 && !filter && !windows) {
         std::cerr << "usage: quendel_screenshots DATA_DIR OUT_DIR [LANG]\n"
-                     "       quendel_screenshots DATA_DIR OUT_DIR LANG --tree-filter TEXT\n";
+                     "       quendel_screenshots DATA_DIR OUT_DIR LANG --tree-filter TEXT\n"
+                     "       quendel_screenshots DATA_DIR OUT_DIR LANG --windows\n";
         return 2;
     }
     const bool help = argc == 4;
@@ -119,10 +149,18 @@ int main(int argc, char** argv) {
     options.Defaults.DataPath = RemoveTrailingSlash(argv[1]);
     options.Defaults.ReportsPath = DefaultReportsDir();
     options.Defaults.Language = lang;
+    options.DesktopLocale.clear();
     QDir().mkpath(argv[2]);
     const QString out = QString::fromLocal8Bit(argv[2]) + "/";
 
     TMainForm form(options);
+    if (windows) {
+        form.show();
+        if (!QTest::qWaitForWindowExposed(&form) ||
+            !QTest::qWaitFor([&] { return !form.TreeLoading(); }, 20000))
+            return Fail("the window was not shown");
+        return SaveWindows(form, out, QString::fromStdString(lang)) ? 0 : 1;
+    }
     form.resize(1300, 760);
     form.findChild<QSplitter*>("TreeSplitter")->setSizes({566, 728});
     form.findChild<QSplitter*>("ParamsSplitter")->setSizes({460, 250});

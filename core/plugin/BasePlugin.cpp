@@ -1,6 +1,7 @@
 #include "BasePlugin.h"
 
 #include "FileIO.h"
+#include "Places.h"
 #include "Translate.h"
 #include "misc.h"
 
@@ -41,6 +42,9 @@ std::string Utf8Head(const std::string& s, size_t bytes) {
 std::string CreateFilledCopy(const std::string& report) {
     std::string stem = Utf8Head(ChangeFileExt(ExtractFileName(report), ""), 200);
     std::string path = PathJoin(ExtractFileDir(report), "." + stem + ".XXXXXX.xls");
+    // The reports directory is made when the first report goes there; a
+    // failure shows as the copy's own below.
+    ForceDirectories(ExtractFileDir(report));
     int fd = mkostemps(path.data(), 4, O_CLOEXEC);
     if (fd < 0)
         throw Exception(_("Не удалось создать файл отчёта") + ": " + report + " (" + std::strerror(errno) +

@@ -91,6 +91,16 @@ TEST_F(PluginSheetTest, FillsACopyOfTheTemplateAndPublishesItUnderTheCleanedName
     }
 }
 
+TEST_F(PluginSheetTest, TheReportsDirectoryIsMadeWhenTheFirstReportGoesThere) {
+    const std::string dir = Path("reports/new/deeper");
+    host = std::make_unique<TConsoleHost>(TConsoleHostSettings{dir, Path("templates/ru"), "ru", 1}, out);
+    plugin.Init(host.get());
+    EXPECT_FALSE(fs::exists(dir));  // asking the host for it makes nothing
+    ASSERT_TRUE(plugin.LoadSpreadSheet("opers.xls", "Скважина 7"));
+    EXPECT_EQ(plugin.PublishReport(), dir + "/Скважина 7.xls");
+    EXPECT_EQ(Reports(dir), std::vector<std::string>{"Скважина 7.xls"});
+}
+
 TEST_F(PluginSheetTest, AReportNotPublishedLeavesNothingAndTheEarlierReportAlone) {
     std::string stale = Path("reports/Скважина 7.xls");
     std::ofstream(stale) << "report of yesterday";
