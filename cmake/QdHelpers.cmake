@@ -31,7 +31,7 @@ function(qd_add_fuzzers dir)
   endforeach()
 endfunction()
 
-# qd_add_tests(TARGET SOURCES... LIBS ...): a GoogleTest executable whose tests
+# qd_add_gtest(TARGET SOURCES... LIBS ...): a GoogleTest executable whose tests
 # CTest lists when it runs them.
 function(qd_add_gtest target)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
