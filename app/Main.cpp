@@ -299,6 +299,10 @@ void TMainForm::CreateViews() {
     // Until the user moves it, the reports pane is as high as its entries.
     connect(FVSplit, &QSplitter::splitterMoved, this, [this] { FReportsPaneMoved = true; });
     FVSplit->installEventFilter(this);
+    // Until the user moves it, the tree pane widens with the window (a
+    // maximised window) as far as its columns need.
+    connect(FHSplit, &QSplitter::splitterMoved, this, [this] { FTreePaneMoved = true; });
+    FHSplit->installEventFilter(this);
     setCentralWidget(FHSplit);
 
     FHintPanel = new QLabel;
@@ -588,8 +592,8 @@ void TMainForm::TreeReady() {
     FTree->setUpdatesEnabled(false);
     FRoot = std::move(tree->Root);
     FTreeModel->SetRoot(FRoot.get(), std::move(tree->Index));
-    const int need = FitTreeColumns();
-    if (!FTreePaneSized) WidenTreePane(need);
+    FTreeColumns = FitTreeColumns();
+    if (!FTreePaneSized) WidenTreePane();
     FTreeLoaded = true;
     FTree->setCurrentIndex({});
     FTree->selectionModel()->clearSelection();
@@ -694,11 +698,11 @@ int TMainForm::FitTreeColumns() {
     return total;
 }
 
-void TMainForm::WidenTreePane(int columns) {
+void TMainForm::WidenTreePane() {
     FTreePaneSized = true;
     // The pane shows the columns whole, with room for the scroll bar, up to
     // half the window; a pane already wider stays as it is.
-    const int need = columns + 2 * FTree->frameWidth() +
+    const int need = FTreeColumns + 2 * FTree->frameWidth() +
                      FTree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FTree);
     const QList<int> sizes = FHSplit->sizes();
     const int stored = sizes.value(0), total = sizes.value(0) + sizes.value(1);
@@ -974,6 +978,8 @@ bool TMainForm::HandleWheel(QWidget* target, int delta) {
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == FVSplit && event->type() == QEvent::Resize) FitReportsPane();
+    if (watched == FHSplit && event->type() == QEvent::Resize && FTreePaneSized && !FTreePaneMoved)
+        WidenTreePane();
     if (event->type() == QEvent::Wheel) {
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && w->window() == this)

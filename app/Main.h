@@ -169,7 +169,7 @@ private:
     void SelectionTick();
     void TreeReady();
     int FitTreeColumns();
-    void WidenTreePane(int need);
+    void WidenTreePane();
     void ShowSearchCount();
     void UpdateTreeNote();
     void ApplyFind();
@@ -201,6 +201,8 @@ private:
     TGeoObject* FFirstFound = nullptr;  // by the find text
     bool FSearchCancelled = false;
     bool FTreePaneSized = false;  // the first tree shown sizes the tree pane
+    bool FTreePaneMoved = false;  // by the user
+    int FTreeColumns = 0;  // the width the tree's columns need
     bool FReportsPaneMoved = false;  // by the user
     // The window's size as stored and as fitted to the screen at start.
     QSize FStoredSize;

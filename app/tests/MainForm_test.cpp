@@ -566,6 +566,26 @@ private slots:
                  QString("Open Office/Libre Office"));
     }
 
+    // A window made wider (maximised) widens the tree pane as far as its
+    // columns need, up to half the window, until the user moves the splitter.
+    void treePaneWidensWithTheWindow() {
+        Open("[форма]\r\nширина=560\r\nвысота=500\r\nширина_дерева=200\r\n");
+        auto* split = FForm->findChild<QSplitter*>("TreeSplitter");
+        const int narrow = split->sizes().value(0);
+        QCOMPARE(narrow, FForm->width() / 2);
+        FForm->resize(1500, 700);
+        QApplication::processEvents();
+        const int wide = split->sizes().value(0);
+        QVERIFY2(wide > narrow && wide <= 750, qPrintable(QString::number(wide)));
+        // Moved by the user, the pane keeps its width.
+        const int kept = 300;
+        split->setSizes({kept, 1500 - kept});
+        emit split->splitterMoved(kept, 1);
+        FForm->resize(1600, 700);
+        QApplication::processEvents();
+        QCOMPARE(split->sizes().value(0), kept);
+    }
+
     // ---------------------------------------------------------------- tree and selection
 
     void treeShowsAreasHolesAndRuns() {
