@@ -29,7 +29,7 @@ shots docs ru --tree-filter "рейс 3"
 shots docs en --tree-filter "run 3"
 # The main window at its default size and maximised, and the settings dialog,
 # in each language (docs/main-<lang>.png, main-max-<lang>.png,
-# settings-<lang>.png, shown in the help too).
+# settings-<lang>.png and settings-app-<lang>.png, shown in the help too).
 shots docs ru --windows
 shots docs en --windows
 rm -rf "$place"

@@ -11,7 +11,8 @@
 // with TEXT typed in the tree's find field and the first object found shown:
 // OUT_DIR/tree-filter-LANG.png. With --windows, the window as a first start
 // opens it and maximised on a 1366 x 768 screen, a run shown, and the
-// settings dialog: OUT_DIR/main-LANG.png, main-max-LANG.png, settings-LANG.png.
+// settings dialog's two tabs: OUT_DIR/main-LANG.png, main-max-LANG.png,
+// settings-LANG.png, settings-app-LANG.png.
 #include "AboutF.h"
 #include "FileIO.h"
 #include "FormatSettings.h"
@@ -31,6 +32,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -118,6 +120,10 @@ bool SaveWindows(TMainForm& form, const QString& out, const QString& lang) {
     ok = Save(&form, out + "main-max-" + lang + ".png") && ok;
     form.PropForm()->show();
     ok = Save(form.PropForm(), out + "settings-" + lang + ".png") && ok;
+    auto* tabs = form.PropForm()->findChild<QTabWidget*>("PropTabs");
+    tabs->setCurrentIndex(1);
+    ok = Save(form.PropForm(), out + "settings-app-" + lang + ".png") && ok;
+    tabs->setCurrentIndex(0);
     form.PropForm()->hide();
     return ok;
 }
