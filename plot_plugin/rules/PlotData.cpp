@@ -219,13 +219,20 @@ void TPlotData::AddRun(TRace* race) {
     if (FTimeSeries.Size() > base) {
         double from = FTimeSeries.Time(base), to = FTimeSeries.Time(FTimeSeries.Size() - 1);
         AddNotes(race, from, to);
-        if (TOperations* ops = race->GetOperations()) {
-            FOperations.reserve(FOperations.size() + ops->Items().size());
-            for (const TOperation& op : ops->Items())
-                FOperations.push_back({op.Start(), op.Stop(), op.Kind()});
-        }
+        AddOperations(race->Hole(), from, to);
     }
     if (!wasLoaded) race->DropMeasures();
+}
+
+void TPlotData::AddOperations(THole* hole, double from, double to) {
+    // The hole's journal over the records' span, read in place: a run's own
+    // slice of it would be a copy of every operation with its text.
+    TOperations* ops = hole ? hole->GetOperations() : nullptr;
+    if (!ops) return;
+    // Each run takes its part of an operation that spans two.
+    for (const TOperation& op : ops->Items())
+        if (op.Stop() > from && op.Start() < to)
+            FOperations.push_back({std::max(op.Start(), from), std::min(op.Stop(), to), op.Kind()});
 }
 
 void TPlotData::AddNotes(TRace* race, double from, double to) {

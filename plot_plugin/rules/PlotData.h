@@ -146,6 +146,7 @@ private:
     int AddCurve(const TPlotCurveInfo& info);
     void AddColumnInfo(TRace* race, std::vector<TPlotCurveInfo>& columns);
     void AddNotes(TRace* race, double from, double to);
+    void AddOperations(THole* hole, double from, double to);
 
     bool Wanted(const std::string& varName) const;
 
