@@ -19,23 +19,48 @@ struct TTreeOptions {
     bool Json = false;
 };
 
-nlohmann::json RunJson(TRace* race, bool spans) {
-    nlohmann::json j = {{"caption", race->Caption()},
-                        {"number", race->RaceNumber()},
-                        {"path", DisplayPath(race->Path())},
-                        {"format", race->OldFormat() ? "old" : "new"}};
+// A run's fields written one by one in key order, as a JSON object of them
+// prints: no object is built and printed again for each of thousands of runs.
+void PutRun(TJsonStream& out, TRace* race, bool spans) {
+    out.BeginObject();
+    out.Key("caption");
+    out.Value(race->Caption());
+    out.Key("format");
+    out.Value(race->OldFormat() ? "old" : "new");
+    out.Key("number");
+    out.Value(race->RaceNumber());
+    out.Key("path");
+    out.Value(DisplayPath(race->Path()));
     if (spans) {
         TRaceStats* stats = race->GetStats();
-        PutDateTime(j, "start", stats->StartTime());
-        PutDateTime(j, "stop", stats->StopTime());
-        j["startDepth"] = stats->StartHeight();
-        j["stopDepth"] = stats->StopHeight();
+        nlohmann::json span;
+        PutDateTime(span, "start", stats->StartTime());
+        PutDateTime(span, "stop", stats->StopTime());
+        span["startDepth"] = stats->StartHeight();
+        span["stopDepth"] = stats->StopHeight();
         race->DropMeasures();
+        for (const auto& [key, value] : span.items()) {
+            out.Key(key);
+            out.Value(value);
+        }
     }
-    return j;
+    out.EndObject();
 }
 
-// The tree as one JSON document, written hole by hole: a data directory may
+void PutHole(TJsonStream& out, THole* hole, bool spans) {
+    out.BeginObject();
+    out.Key("caption");
+    out.Value(hole->Caption());
+    out.Key("path");
+    out.Value(DisplayPath(hole->Path()));
+    out.Key("runs");
+    out.BeginArray();
+    for (int r = 0; r < hole->ItemCount(); ++r) PutRun(out, hole->Race(r), spans);
+    out.EndArray();
+    out.EndObject();
+}
+
+// The tree as one JSON document, written as it goes: a data directory may
 // hold thousands of holes.
 void PrintTreeJson(TRoot& root, bool spans) {
     TJsonStream out(std::cout);
@@ -49,12 +74,7 @@ void PrintTreeJson(TRoot& root, bool spans) {
         out.Value(area->Caption());
         out.Key("holes");
         out.BeginArray();
-        for (int h = 0; h < area->ItemCount(); ++h) {
-            auto* hole = static_cast<THole*>(area->Items(h));
-            nlohmann::json runs = nlohmann::json::array();
-            for (int r = 0; r < hole->ItemCount(); ++r) runs.push_back(RunJson(hole->Race(r), spans));
-            out.Value({{"caption", hole->Caption()}, {"path", DisplayPath(hole->Path())}, {"runs", runs}});
-        }
+        for (int h = 0; h < area->ItemCount(); ++h) PutHole(out, static_cast<THole*>(area->Items(h)), spans);
         out.EndArray();
         out.Key("path");
         out.Value(DisplayPath(area->Path()));
