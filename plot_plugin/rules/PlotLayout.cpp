@@ -141,25 +141,27 @@ nlohmann::json CurveJson(const TCurveSpec& c) {
 [[noreturn]] void Bad(const std::string& what) { throw Exception(what); }
 
 TCurveSpec CurveFromJson(const nlohmann::json& j) {
-    if (!j.is_object()) Bad("a curve is not an object");
+    if (!j.is_object()) Bad(_("кривая задана не объектом"));
     TCurveSpec c;
-    if (!j.contains("varName") || !j["varName"].is_string()) Bad("a curve has no \"varName\"");
+    if (!j.contains("varName") || !j["varName"].is_string()) Bad(_("у кривой нет \"varName\""));
     c.VarName = j["varName"].get<std::string>();
     if (j.contains("color")) {
         auto rgb = j["color"].is_string() ? ParseColor(j["color"].get<std::string>()) : std::nullopt;
-        if (!rgb) Bad("curve \"" + c.VarName + "\": \"color\" is not #rrggbb");
+        if (!rgb) Bad(FormatText(_("кривая \"%s\": \"color\" не в виде #rrggbb"), c.VarName));
         c.Color = *rgb;
     }
     c.Width = j.value("width", 1.0f);
     std::string style = j.value("style", std::string("solid"));
     auto it = std::find(kStyleNames.begin(), kStyleNames.end(), style);
-    if (it == kStyleNames.end()) Bad("curve \"" + c.VarName + "\": unknown \"style\" \"" + style + "\"");
+    if (it == kStyleNames.end())
+        Bad(FormatText(_("кривая \"%s\": неизвестный \"style\" \"%s\""), c.VarName, style));
     c.Style = TLineStyle(it - kStyleNames.begin());
     c.Min = j.value("min", 0.0);
     c.Max = j.value("max", 100.0);
     c.Log = j.value("log", false);
-    if (!(c.Max > c.Min)) Bad("curve \"" + c.VarName + "\": \"max\" is not above \"min\"");
-    if (c.Log && c.Min <= 0) Bad("curve \"" + c.VarName + "\": a logarithmic scale needs \"min\" above 0");
+    if (!(c.Max > c.Min)) Bad(FormatText(_("кривая \"%s\": \"max\" не больше \"min\""), c.VarName));
+    if (c.Log && c.Min <= 0)
+        Bad(FormatText(_("кривая \"%s\": у логарифмической шкалы \"min\" должен быть больше 0"), c.VarName));
     return c;
 }
 
@@ -180,20 +182,22 @@ TPlotLayout LayoutFromJson(const std::string& text) {
     try {
         j = nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {
-        Bad(std::string("not JSON: ") + e.what());
+        Bad(FormatText(_("не JSON: %s"), e.what()));
     }
     try {
-        if (!j.is_object() || !j.contains("tracks") || !j["tracks"].is_array()) Bad("no \"tracks\" list");
+        if (!j.is_object() || !j.contains("tracks") || !j["tracks"].is_array())
+            Bad(_("нет списка \"tracks\""));
         TPlotLayout l;
         l.Name = j.value("name", std::string());
         for (const auto& jt : j["tracks"]) {
             if (!jt.is_object() || !jt.contains("curves") || !jt["curves"].is_array())
-                Bad("a track has no \"curves\" list");
+                Bad(_("у дорожки нет списка \"curves\""));
             TTrackSpec t;
             t.Width = jt.value("width", 1.0);
-            if (!(t.Width > 0 && t.Width <= 20)) Bad("a track's \"width\" is not between 0 and 20");
+            if (!(t.Width > 0 && t.Width <= 20)) Bad(_("\"width\" дорожки не от 0 до 20"));
             for (const auto& jc : jt["curves"]) t.Curves.push_back(CurveFromJson(jc));
-            if (t.Curves.empty() || t.Curves.size() > kMaxCurvesPerTrack) Bad("a track holds 1 to 4 curves");
+            if (t.Curves.empty() || t.Curves.size() > kMaxCurvesPerTrack)
+                Bad(_("в дорожке должно быть от 1 до 4 кривых"));
             l.Tracks.push_back(std::move(t));
         }
         return l;

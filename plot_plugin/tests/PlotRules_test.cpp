@@ -222,11 +222,12 @@ TEST_F(TemplateTest, ATemplateThatDoesNotParseNamesItsFileAndGivesTheDefault) {
         const char* text;
         const char* says;
     } cases[] = {
-        {"{", "not JSON"},
-        {"{\"tracks\": 3}", "no \"tracks\""},
-        {"{\"tracks\": [{\"curves\": []}]}", "1 to 4 curves"},
+        {"{", "не JSON"},
+        {"{\"tracks\": 3}", "нет списка \"tracks\""},
+        {"{\"tracks\": [{\"curves\": []}]}", "от 1 до 4 кривых"},
         {"{\"tracks\": [{\"curves\": [{\"varName\": \"x\", \"color\": \"red\"}]}]}", "#rrggbb"},
-        {"{\"tracks\": [{\"curves\": [{\"varName\": \"x\", \"min\": 0, \"log\": true}]}]}", "logarithmic"},
+        {"{\"tracks\": [{\"curves\": [{\"varName\": \"x\", \"min\": 0, \"log\": true}]}]}",
+         "логарифмической"},
         {"{\"tracks\": [{\"curves\": [{\"varName\": 5}]}]}", "varName"},
         {"{\"tracks\": [{\"curves\": [{\"varName\": \"x\", \"min\": \"a\"}]}]}", ""},
     };
