@@ -54,17 +54,25 @@ TARGETS = [
 ] + [
     (f"{rule}, 100,000 vs 10,000 operations",
      "ops_bench", "ratio", (f"BM_{rule}/100000", f"BM_{rule}/10000"), 12.0)
-    for rule in ("MakeContinuous", "Pack", "RemoveOp", "Slice")
+    for rule in ("Pack", "Slice")
+] + [
+    # Both stay near a millisecond at 100,000 operations, where the working set
+    # leaves the processor's cache; a quadratic rule would take 100x.
+    (f"{rule}, 100,000 vs 10,000 operations",
+     "ops_bench", "ratio", (f"BM_{rule}/100000", f"BM_{rule}/10000"), 20.0)
+    for rule in ("MakeContinuous", "RemoveOp")
 ] + [
     # Rows per second, code-page conversion included (Google Benchmark's items_per_second).
     ("LAS read, 100,000 rows x 20 curves, rows per second",
      "las_bench", "atleast", ("BM_LasRead", "rows_per_second"), 1.7e6),
     ("LAS write, 100,000 rows x 20 curves, rows per second",
      "las_bench", "atleast", ("BM_LasWriteFile", "rows_per_second"), 1.1e6),
-    ("LAS read, 100,000 rows x 20 curves, vs reading through a reused 4 MB buffer",
-     "las_bench", "ratio", ("BM_LasRead", "BM_LasReadChunks"), 8.0),
-    ("LAS write, 100,000 rows x 20 curves, vs reading through a reused 4 MB buffer",
-     "las_bench", "ratio", ("BM_LasWriteFile", "BM_LasReadChunks"), 10.0),
+    # Text and numbers converted: no reader or writer does that at memory speed,
+    # so the least either must do is converting the same numbers in one buffer.
+    ("LAS read, 100,000 rows x 20 curves, vs the same numbers read by std::from_chars",
+     "las_bench", "ratio", ("BM_LasRead", "BM_LasFromChars"), 1.5),
+    ("LAS write, 100,000 rows x 20 curves, vs the same numbers written by std::to_chars",
+     "las_bench", "ratio", ("BM_LasWriteFile", "BM_LasToChars"), 1.5),
     # qdtool as a process, end to end.
     ("qdtool tree --spans --json, runs of 1,000,000 records (both formats), vs dd bs=4M of both",
      "cli_bench", "ratio", ("BM_CliTreeSpans", "BM_DdBothRuns"), 6.0),
