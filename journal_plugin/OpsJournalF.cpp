@@ -98,16 +98,21 @@ TDateTime Now() {
     return FromQDate(now.date()) + TimeOfDay(now.time());
 }
 
+bool SameClockMinute(QTime time, TDateTime d) {
+    QTime t = ToQTime(d);
+    return time.hour() == t.hour() && time.minute() == t.minute();
+}
+
 // The editor's date-time from its two pickers, which show minutes. A part the
 // user left as shown keeps the exact value it had (its seconds too); a time
-// typed is the time shown, to the minute.
-TDateTime Combine(TDateTime old, QDate date, QTime time) {
+// typed as the other end shows it is that end's exact time, so that seconds
+// nobody sees never put a stop before its start; any other time typed is the
+// time shown, to the minute.
+TDateTime Combine(TDateTime old, TDateTime otherEnd, QDate date, QTime time) {
     TDateTime day = date == ToQDate(old) ? Midnight(old) : FromQDate(date);
-    QTime was = ToQTime(old);
-    TDateTime clock = time.hour() == was.hour() && time.minute() == was.minute()
-                          ? old - Midnight(old)
-                          : TimeOfDay(QTime(time.hour(), time.minute()));
-    return day + clock;
+    if (SameClockMinute(time, old)) return day + (old - Midnight(old));
+    if (date == ToQDate(otherEnd) && SameClockMinute(time, otherEnd)) return otherEnd;
+    return day + TimeOfDay(QTime(time.hour(), time.minute()));
 }
 
 QString ListTime(TDateTime d) { return Q(ShownDateTime(d)); }
@@ -849,13 +854,13 @@ void TOpsJournalForm::SetStopDateTime(TDateTime value) {
 
 void TOpsJournalForm::StartPickersChanged() {
     if (FLoadingEditor) return;
-    FEditStart = Combine(FEditStart, dtpStartDate->date(), dtpStartTime->time());
+    FEditStart = Combine(FEditStart, FEditStop, dtpStartDate->date(), dtpStartTime->time());
     UpdateSaveAction();
 }
 
 void TOpsJournalForm::StopPickersChanged() {
     if (FLoadingEditor) return;
-    FEditStop = Combine(FEditStop, dtpStopDate->date(), dtpStopTime->time());
+    FEditStop = Combine(FEditStop, FEditStart, dtpStopDate->date(), dtpStopTime->time());
     UpdateSaveAction();
 }
 

@@ -991,6 +991,19 @@ TEST_F(JournalFormTest, TimePickersShowMinutesAndTakeDigitsWhereClicked) {
     ClickRow(3);
     EXPECT_EQ(Journal()[2], (Op{journal[2].start, Jan(6, 5), 2, "только примечание"}));
 
+    // A stop typed as the start shows is the start itself, its seconds too:
+    // never a stop before its start by seconds nobody sees.
+    ClickRow(2);
+    clickAt(stop, 1);
+    Type("0400");
+    ClickRow(3);
+    EXPECT_EQ(Journal()[2].stop, journal[2].start);
+    ClickRow(2);
+    clickAt(stop, 1);
+    Type("0500");
+    ClickRow(3);
+    EXPECT_EQ(Journal()[2].stop, Jan(6, 5));
+
     // A start typed is the start shown: its seconds go.
     ClickRow(2);
     clickAt(start, 4);

@@ -18,6 +18,7 @@
 #include "Ops.h"
 #include "Places.h"
 #include "QtText.h"
+#include "Translate.h"
 #include "misc.h"
 
 #include <QAbstractButton>
@@ -162,6 +163,15 @@ QString XlsDates(const std::string& file) {
 
 // Program options of the running build with the work directory's settings,
 // data and reports.
+// Selects the journal's verb among the verbs of every plug-in (the chart
+// window that another verb opens is not modal).
+bool SelectJournalVerb(QListWidget* reports) {
+    const QList<QListWidgetItem*> found = reports->findItems(ToQ(_("Журнал операций")), Qt::MatchExactly);
+    if (found.isEmpty()) return false;
+    reports->setCurrentItem(found.first());
+    return true;
+}
+
 TMainForm::TOptions Options() {
     TMainForm::TOptions o = TMainForm::TOptions::Program();
     o.SettingsFile = Work("Quendel.ini");
@@ -210,8 +220,7 @@ class TFirstHour : public QObject {
     void InJournal(const std::string& holeDir, std::function<void(QWidget*)> inside) {
         QVERIFY(PickDir(holeDir));
         auto* reports = Child<QListWidget>(FForm.get(), "ReportsList");
-        QVERIFY(reports->count() > 0);
-        reports->setCurrentRow(0);
+        QVERIFY(SelectJournalVerb(reports));
         bool ran = false;
         WhenModal([&](QWidget* w) {
             ran = true;
@@ -476,9 +485,7 @@ private slots:
         QVERIFY(i.isValid());
         form.findChild<QTreeView*>("ObjectTree")->setCurrentIndex(i);
         QVERIFY(QTest::qWaitFor([&] { return form.LoadedObj() == form.TreeModel()->Object(i); }, 5000));
-        auto* reports = form.findChild<QListWidget*>("ReportsList");
-        QVERIFY(reports->count() > 0);
-        reports->setCurrentRow(0);
+        QVERIFY(SelectJournalVerb(form.findChild<QListWidget*>("ReportsList")));
         bool ran = false;
         WhenModal([&](QWidget* w) {
             QVERIFY(Child<QTableView>(w, "List")->model()->rowCount() > 3);
