@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <new>
+#include <utility>
 #include <vector>
 
 // Huge page size: mapped blocks start on its boundary and are rounded up to it.
@@ -57,3 +58,16 @@ template <class T> struct TBigAllocator {
 
 // A vector whose big buffers are mapped in huge pages.
 template <class T> using TBigVector = std::vector<T, TBigAllocator<T>>;
+
+// The same for arrays whose writer fills every element it adds: resize(n)
+// leaves the new elements uninitialised instead of clearing them first, so
+// that a store of hundreds of megabytes is not written twice as it loads.
+template <class T> struct TBigRawAllocator : TBigAllocator<T> {
+    TBigRawAllocator() = default;
+    template <class U> TBigRawAllocator(const TBigRawAllocator<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... A> void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+template <class T> using TBigRawVector = std::vector<T, TBigRawAllocator<T>>;

@@ -32,7 +32,7 @@ void TMeasureStore::Widen(size_t stride) {
         FStride = stride;
         return;
     }
-    TBigVector<float> wide(Size() * stride, 0.0f);
+    TBigRawVector<float> wide(Size() * stride, 0.0f);
     for (size_t i = 0; i < Size(); ++i)
         std::memcpy(wide.data() + i * stride, FValues.data() + i * FStride, FStride * sizeof(float));
     FValues = std::move(wide);
@@ -57,11 +57,14 @@ void TMeasureStore::Append(const TMeasureRec& Rec) {
     FOps.push_back(Rec.Operation);
     FRaces.push_back(Rec.RaceNumber);
     FCounts.push_back(uint32_t(n));
-    // Room of the whole slot, then the values copied at once: an insert from
-    // the record's vector would copy them one by one through the allocator.
+    // Room of the whole slot, left uninitialised, then the values copied at
+    // once and the rest of the slot cleared: an insert from the record's vector
+    // would copy them one by one through the allocator.
     size_t at = FValues.size();
     FValues.resize(at + FStride);
-    if (n) std::memcpy(FValues.data() + at, Rec.Measures.data(), n * sizeof(float));
+    float* slot = FValues.data() + at;
+    if (n) std::memcpy(slot, Rec.Measures.data(), n * sizeof(float));
+    std::fill(slot + n, slot + FStride, 0.0f);
 }
 
 void TMeasureStore::Insert(size_t i, const TMeasureRec& Rec) {

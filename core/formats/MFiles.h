@@ -159,7 +159,7 @@ private:
     TBigVector<uint8_t> FOps;
     TBigVector<int32_t> FRaces;
     TBigVector<uint32_t> FCounts;
-    TBigVector<float> FValues;
+    TBigRawVector<float> FValues;  // every slot written whole by whoever adds it
     size_t FStride = 0;
 };
 
