@@ -51,14 +51,22 @@ TPlotWindow::TPlotWindow(TPlotData data, std::string holeDir, bool wholeHole, QW
     BuildUi();
     FCanvas->SetChart(&FData, &FLayout);
     FCanvas->SetIndex(TPlotIndex::Time);
-    // It closes when the main window closes.
+    // It closes when the main window closes (see eventFilter).
     if (mainWindow) mainWindow->installEventFilter(this);
     Retranslate();
     resize(1100, 800);
 }
 
 bool TPlotWindow::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == parent() && e->type() == QEvent::Close) close();
+    // A filter sees the main window's Close before the window decides, and it
+    // may refuse (changes not saved). A close that goes through hides the
+    // window right after, inside the same close: that hide closes the chart.
+    // A minimised window's hide comes from the window system and is left alone.
+    if (watched == parent()) {
+        if (e->type() == QEvent::Close) FMainClosing = true;
+        if (e->type() == QEvent::Show) FMainClosing = false;
+        if (e->type() == QEvent::Hide && !e->spontaneous() && FMainClosing) close();
+    }
     return QMainWindow::eventFilter(watched, e);
 }
 

@@ -69,6 +69,8 @@ private:
     TPlotLayout FLayout;
     std::string FHoleDir;
     bool FWholeHole = false;
+    // The main window was asked to close and has not been shown since.
+    bool FMainClosing = false;
     TPlotCanvas* FCanvas = nullptr;
     QComboBox *FIndex = nullptr, *FTemplate = nullptr, *FScale = nullptr;
     QCheckBox* FLandscape = nullptr;

@@ -150,7 +150,11 @@ TCurveSpec CurveFromJson(const nlohmann::json& j) {
         if (!rgb) Bad(FormatText(_("кривая \"%s\": \"color\" не в виде #rrggbb"), c.VarName));
         c.Color = *rgb;
     }
-    c.Width = j.value("width", 1.0f);
+    // Read wide and checked before narrowing: a double far beyond a float's
+    // range does not convert.
+    double width = j.value("width", 1.0);
+    if (!(width > 0 && width <= 20)) Bad(FormatText(_("кривая \"%s\": \"width\" не от 0 до 20"), c.VarName));
+    c.Width = float(width);
     std::string style = j.value("style", std::string("solid"));
     auto it = std::find(kStyleNames.begin(), kStyleNames.end(), style);
     if (it == kStyleNames.end())
@@ -160,6 +164,9 @@ TCurveSpec CurveFromJson(const nlohmann::json& j) {
     c.Max = j.value("max", 100.0);
     c.Log = j.value("log", false);
     if (!(c.Max > c.Min)) Bad(FormatText(_("кривая \"%s\": \"max\" не больше \"min\""), c.VarName));
+    // Ends a double holds whose span it does not: no value could be placed.
+    if (!std::isfinite(c.Max - c.Min))
+        Bad(FormatText(_("кривая \"%s\": шкала от \"min\" до \"max\" не конечна"), c.VarName));
     if (c.Log && c.Min <= 0)
         Bad(FormatText(_("кривая \"%s\": у логарифмической шкалы \"min\" должен быть больше 0"), c.VarName));
     return c;

@@ -230,6 +230,11 @@ TEST_F(TemplateTest, ATemplateThatDoesNotParseNamesItsFileAndGivesTheDefault) {
          "логарифмической"},
         {"{\"tracks\": [{\"curves\": [{\"varName\": 5}]}]}", "varName"},
         {"{\"tracks\": [{\"curves\": [{\"varName\": \"x\", \"min\": \"a\"}]}]}", ""},
+        // A span a double cannot hold.
+        {"{\"tracks\": [{\"curves\": [{\"varName\": \"x\", \"min\": -1e308, \"max\": 1e308}]}]}",
+         "не конечна"},
+        {"{\"tracks\": [{\"curves\": [{\"varName\": \"x\", \"width\": 1e39}]}]}", "\"width\" не от 0 до 20"},
+        {"{\"tracks\": [{\"curves\": [{\"varName\": \"x\", \"width\": 0}]}]}", "\"width\" не от 0 до 20"},
     };
     plotfx::THoleFixture fx;
     fx.Write({RecordsAt({1, 2, 3})});

@@ -11,10 +11,12 @@
 #include "Translate.h"
 #include "plugins.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -208,16 +210,48 @@ TEST_F(PlotWindowTest, TemplatesAndTheTrackDialog) {
     EXPECT_EQ(w->Layout(), DefaultLayout(w->Data()));
 }
 
-TEST_F(PlotWindowTest, ChartsCloseWithTheMainWindowAndGoWithThePlugin) {
-    auto* main = new QMainWindow;
+// A main window with a change not saved: its close asks whether to close
+// without saving, as the program's does, and stays open on "No".
+class TUnsavedMainWindow : public QMainWindow {
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        QMessageBox box(QMessageBox::Question, "Quendel",
+                        "Изменённые параметры не сохранены. Закрыть программу без сохранения?",
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setObjectName("UnsavedBox");
+        e->setAccepted(box.exec() == QMessageBox::Yes);
+    }
+};
+
+TEST_F(PlotWindowTest, ChartsCloseWithTheMainWindowOnlyWhenItClosesAndGoWithThePlugin) {
+    auto* main = new TUnsavedMainWindow;
     main->setObjectName("MainForm");
     main->show();
     plot->Execute(0, fx.hole->Race(0));
     QPointer<TPlotWindow> first = Charts().at(0);
     EXPECT_EQ(first->parentWidget(), main);
-    main->close();
-    QApplication::processEvents();
-    EXPECT_TRUE(first.isNull() || !first->isVisible());
+    // The close refused twice (a chart stays through more than one refusal),
+    // then accepted.
+    for (auto answer : {QMessageBox::No, QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(answer);
+        bool asked = false;
+        qtest::OnNextModal([&asked, answer](QWidget* modal) {
+            asked = modal->objectName() == "UnsavedBox";
+            static_cast<QMessageBox*>(modal)->button(answer)->click();
+        });
+        main->close();
+        QApplication::processEvents();
+        EXPECT_TRUE(asked);
+        bool closed = answer == QMessageBox::Yes;
+        EXPECT_EQ(main->isVisible(), !closed);
+        EXPECT_EQ(!first.isNull() && first->isVisible(), !closed);
+        if (closed) break;
+        // Minimised after the refusal, the main window is still open.
+        main->showMinimized();
+        QApplication::processEvents();
+        EXPECT_TRUE(!first.isNull() && first->isVisible());
+        main->showNormal();
+    }
     delete main;
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
