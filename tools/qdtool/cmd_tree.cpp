@@ -10,6 +10,7 @@
 #include "Translate.h"
 
 #include <iostream>
+#include <sstream>
 
 namespace {
 
@@ -61,9 +62,15 @@ void PutHole(TJsonStream& out, THole* hole, bool spans) {
 }
 
 // The tree as one JSON document, written as it goes: a data directory may
-// hold thousands of holes.
+// hold thousands of holes. The pieces gather in memory and go to the output a
+// hole at a time, not each through the output stream shared with stdio.
 void PrintTreeJson(TRoot& root, bool spans) {
-    TJsonStream out(std::cout);
+    std::ostringstream text;
+    auto flush = [&text] {
+        std::cout << text.view();
+        text.str({});
+    };
+    TJsonStream out(text);
     out.BeginObject();
     out.Key("areas");
     out.BeginArray();
@@ -74,7 +81,10 @@ void PrintTreeJson(TRoot& root, bool spans) {
         out.Value(area->Caption());
         out.Key("holes");
         out.BeginArray();
-        for (int h = 0; h < area->ItemCount(); ++h) PutHole(out, static_cast<THole*>(area->Items(h)), spans);
+        for (int h = 0; h < area->ItemCount(); ++h) {
+            PutHole(out, static_cast<THole*>(area->Items(h)), spans);
+            flush();
+        }
         out.EndArray();
         out.Key("path");
         out.Value(DisplayPath(area->Path()));
@@ -85,6 +95,7 @@ void PrintTreeJson(TRoot& root, bool spans) {
     out.Value(DisplayPath(root.Path()));
     out.EndObject();
     out.End();
+    flush();
 }
 
 // "start - stop, startDepth - stopDepth" of a run, "нет записей" without records.
