@@ -1019,13 +1019,8 @@ bool TOpsJournalForm::ActionSaveExecute() {
 void TOpsJournalForm::ActionReportExecute() {
     // The report of the rows in view, from the journal as it is in memory.
     if (!FPlugin || !FPlugin->Host() || !StoreEditorFirst()) return;
-    TOpsReport report(*FPlugin, FFilter);
-    TOpsReportResult result = report.Execute();
-    FProgress = report.FProgress;
-    FMax = report.FMax;
-    Percents = report.Percents;
-    LastPercents = report.LastPercents;
-    if (result.Saved && !result.FileName.empty()) ShowReportSaved(result.FileName);
+    FLastReport = TOpsReport(*FPlugin, FFilter).Execute();
+    if (FLastReport.Saved && !FLastReport.FileName.empty()) ShowReportSaved(FLastReport.FileName);
 }
 
 void TOpsJournalForm::ActionCloseExecute() { reject(); }

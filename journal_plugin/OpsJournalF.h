@@ -6,6 +6,7 @@
 #include "DateTime.h"
 #include "OpsJournalEdit.h"
 #include "OpsJournalFilter.h"
+#include "OpsReport.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
@@ -135,11 +136,8 @@ public:
     QString StatusMessage() const;
     const std::string& ReportFile() const { return FReportFile; }
 
-    // Progress counting of the report.
-    int FProgress = 0;
-    int FMax = 0;
-    int Percents = 0;
-    int LastPercents = 0;
+    // What the last report of the window produced.
+    const TOpsReportResult& LastReport() const { return FLastReport; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -220,6 +218,7 @@ private:
     int FLoadedIndex = -1;
     bool FModified = false;
     std::string FReportFile;  // the last report saved, named in the status bar
+    TOpsReportResult FLastReport;
     // The editor's values as they will be stored: the loaded operation's own
     // until the user changes a picker or the note, so that selecting a row
     // and leaving it changes nothing.

@@ -133,34 +133,41 @@ TOpsReportResult TOpsReport::Execute(TReportFill Fill, bool Open) {
     const std::string name = FFilter.ReportName();
     FFilter.Hole()->UpdateOperations();
     Host().StartProgress(_("Загрузка приложения электронной таблицы..."));
+    bool filled = false;
     try {
         if (!FPlugin.LoadSpreadSheet(kTemplate, name)) {
             Host().ShowMessage(_("Не найдены Excel или OpenOffice"));
         } else {
             Host().UpdateProgress(0, _("Формирование отчёта..."));
-            result.Saved = FillReport(result, Open);
+            filled = FillReport(result);
         }
+        // The progress goes before the report is published, which may ask.
+        Host().DoneProgress();
+        if (filled) result.FileName = FPlugin.PublishReport();
     } catch (...) {
         FPlugin.KillExcel();
         Host().DoneProgress();
         throw;
     }
+    // Released before the report is opened, which the office would hold; a
+    // cancelled copy is dropped unsaved.
     FPlugin.KillExcel();
-    Host().DoneProgress();
+    result.Saved = filled;
+    if (filled && Open) FPlugin.Launch(result.FileName);
     return result;
 }
 
-bool TOpsReport::FillReport(TOpsReportResult& result, bool Open) {
+bool TOpsReport::FillReport(TOpsReportResult& result) {
     TSpreadSheet& s = Sheet();
     s.FillParams("Hole_Params", FFilter.Hole());
     const TOperations* ops = FFilter.Operations();
     if (ops && ops->Count() > 0) {
         FProgress = 0;
         FMax = FFilter.Count();
+        result.InView = FMax;
         LastPercents = 0;
         if (!WriteDays(result)) return false;
     }
-    // A cancel is released without saving: KillExcel drops the copy.
     if (Host().UserAbort()) return false;
     s.Go("One_Piece");
     const TRangeAddress piece = s.ActiveSheet()->CellRangeByName("One_Piece")->RangeAddress();
@@ -168,10 +175,6 @@ bool TOpsReport::FillReport(TOpsReportResult& result, bool Open) {
     if (!FWritten.empty()) PaginateDays(piece.StartColumn, piece.EndColumn);
     s.GoToCell("a1");
     s.Save();
-    Host().DoneProgress();
-    result.FileName = FPlugin.PublishReport();
-    FPlugin.KillExcel();
-    if (Open) FPlugin.Launch(result.FileName);
     return true;
 }
 

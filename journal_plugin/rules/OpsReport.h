@@ -35,6 +35,7 @@ struct TOpsReportResult {
     std::string FileName;  // the saved report
     int32_t Days = 0;  // day blocks written
     int32_t Rows = 0;  // operation rows written
+    int32_t InView = 0;  // rows in the window's view when the report started
 };
 
 // Where a day block of "opers.xls" takes its texts.
@@ -74,18 +75,11 @@ public:
     // released and the progress closed on every way out, exceptions pass on.
     TOpsReportResult Execute(TReportFill Fill = TReportFill::Fast, bool Open = true);
 
-    // Progress counting: operation rows written so far, rows in view when the
-    // report started, the last percentage computed and the last one sent.
-    int32_t FProgress = 0;
-    int32_t FMax = 0;
-    int32_t Percents = 0;
-    int32_t LastPercents = 0;
-
 private:
     TPluginHost& Host() const;
     TSpreadSheet& Sheet() const;
-    // Fills the open template; false when the user cancelled.
-    bool FillReport(TOpsReportResult& result, bool Open);
+    // Fills and saves the open template; false when the user cancelled.
+    bool FillReport(TOpsReportResult& result);
     // Writes the day blocks of the report's span; false when cancelled.
     bool WriteDays(TOpsReportResult& result);
     // Counts one operation row; false when the user has cancelled.
@@ -97,6 +91,12 @@ private:
     TBasePlugin& FPlugin;
     const TOpsJournalFilter& FFilter;
     TReportFill FFill = TReportFill::Fast;
+    // Progress counting: operation rows written so far, rows in view when the
+    // report started, the last percentage computed and the last one sent.
+    int32_t FProgress = 0;
+    int32_t FMax = 0;
+    int32_t Percents = 0;
+    int32_t LastPercents = 0;
     std::string FLang;  // of the template and the report's texts
     // The written days in order: the date's text and the operation rows.
     std::vector<std::pair<std::string, int32_t>> FWritten;

@@ -458,8 +458,8 @@ TEST_F(OpsReportTest, WindowReportFollowsTheWindowsFilterAndOpensTheReport) {
     report->trigger();
     const std::string file = reports + "/Площадь  Тест  - Скважина 7 - Журнал операций(02-мар-2024).xls";
     EXPECT_EQ(opener.Opened(5000), file + "\n");
-    EXPECT_EQ(form->FProgress, 3);
-    EXPECT_EQ(form->FMax, 3);
+    EXPECT_EQ(form->LastReport().Rows, 3);
+    EXPECT_EQ(form->LastReport().InView, 3);
     EXPECT_EQ(ops.SpreadSheet(), nullptr);
     nlohmann::json dump = ReadXls(file);
     EXPECT_EQ(Head(Column(dump, 'B', 10), 3), (Texts{"02.03.2024", "", "00:00 - 02:00"}));
