@@ -3,6 +3,7 @@
 #include "Colors.h"
 #include "DateForms.h"
 #include "Exception.h"
+#include "QtDates.h"
 #include "QtText.h"
 #include "Text.h"
 
@@ -18,18 +19,6 @@ namespace {
 
 constexpr quintptr kGroupRow = 0;  // internal id of group rows; items carry group + 1
 constexpr int kItemHeight = 18;
-
-QDateTime ToQDateTime(TDateTime d) {
-    int y, mo, day, h, mi, s, ms;
-    DecodeDateTime(d, y, mo, day, h, mi, s, ms);
-    return QDateTime(QDate(y, mo, day), QTime(h, mi, s));
-}
-
-TDateTime FromQDateTime(const QDateTime& q) {
-    QDate d = q.date();
-    QTime t = q.time();
-    return EncodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
-}
 
 }  // namespace
 

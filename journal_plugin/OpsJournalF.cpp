@@ -7,7 +7,10 @@
 #include "OpsPlugin.h"
 #include "OpsReport.h"
 #include "PartTyping.h"
+#include "QtDates.h"
+#include "QtText.h"
 #include "RFlatEdit.h"
+#include "ScreenFit.h"
 #include "Translate.h"
 #include "misc.h"
 
@@ -72,25 +75,8 @@ private:
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-QString Tr(std::string_view source) { return Q(_(source)); }
-
 // ---- date-times between the journal and the pickers ----
 
-QDate ToQDate(TDateTime d) {
-    int y, m, day, h, n, s, ms;
-    DecodeDateTime(d, y, m, day, h, n, s, ms);
-    return QDate(y, m, day);
-}
-
-QTime ToQTime(TDateTime d) {
-    int y, m, day, h, n, s, ms;
-    DecodeDateTime(d, y, m, day, h, n, s, ms);
-    return QTime(h, n, s, ms);
-}
-
-TDateTime FromQDate(QDate d) { return EncodeDateTime(d.year(), d.month(), d.day()); }
-TDateTime TimeOfDay(QTime t) { return t.msecsSinceStartOfDay() / 86400000.0; }
 TDateTime Midnight(TDateTime d) { return std::floor(d); }
 
 TDateTime Now() {
@@ -115,7 +101,7 @@ TDateTime Combine(TDateTime old, TDateTime otherEnd, QDate date, QTime time) {
     return day + TimeOfDay(QTime(time.hour(), time.minute()));
 }
 
-QString ListTime(TDateTime d) { return Q(ShownDateTime(d)); }
+QString ListTime(TDateTime d) { return ToQ(ShownDateTime(d)); }
 
 // The widest a shown date-time gets, for the widths of columns and panels.
 QString ShownDateTimeSample() {
@@ -126,7 +112,7 @@ QString ShownDateTimeSample() {
 }
 
 // Notes keep the Windows line ends of the station's files; the memo shows "\n".
-QString NoteToMemo(const std::string& note) { return Q(note).replace("\r\n", "\n"); }
+QString NoteToMemo(const std::string& note) { return ToQ(note).replace("\r\n", "\n"); }
 std::string MemoToNote(const QString& memo) {
     QString s = memo;
     return s.replace("\n", "\r\n").toStdString();
@@ -141,7 +127,7 @@ QString PickerDateFormat() {
         if (!quoted && c == 'm')
             f += 'M';
         else if (!quoted && c == '/')
-            f += Q(FormatSettings().DateSeparator);
+            f += ToQ(FormatSettings().DateSeparator);
         else
             f += QChar(c);
     }
@@ -261,7 +247,7 @@ QVariant TOpsListModel::data(const QModelIndex& index, int role) const {
         switch (index.column()) {
         case ColStart: return ListTime(op.Start());
         case ColStop: return ListTime(op.Stop());
-        case ColKind: return Q(_(OperationName(op.Kind())));
+        case ColKind: return ToQ(_(OperationName(op.Kind())));
         default: return NoteToMemo(op.Text()).replace('\n', ' ');
         }
     case Qt::DecorationRole:
@@ -369,6 +355,9 @@ TOpsJournalForm::TOpsJournalForm(QWidget* parent) : QDialog(parent) {
     SetModified(false);
     ShowInEditor(nullptr);
     UpdateStatusBar();
+    // At a large scale factor the screen may be smaller than the window.
+    layout->activate();
+    FitToScreen(this);
 }
 
 void TOpsJournalForm::SetTabOrder() {
@@ -640,7 +629,7 @@ void TOpsJournalForm::CreateStatusBar(QWidget* bar) {
 
 void TOpsJournalForm::ShowStatusMessage(const std::string& text) {
     FReportFile.clear();
-    StatusMessageLabel->SetFullText(Q(text));
+    StatusMessageLabel->SetFullText(ToQ(text));
     OpenReportButton->hide();
     OpenFolderButton->hide();
     StatusMessageRow->setVisible(!text.empty());
@@ -692,12 +681,12 @@ void TOpsJournalForm::FillLists() {
     QSignalBlocker blockDate(cbDate), blockRace(cbRace);
     QStringList days;
     days.reserve(qsizetype(FFilter.Days().size()));
-    for (const TDateRecCls& day : FFilter.Days()) days.append(Q(day.Text));
+    for (const TDateRecCls& day : FFilter.Days()) days.append(ToQ(day.Text));
     cbDate->clear();
     cbDate->addItems(days);
     cbDate->setCurrentIndex(FFilter.DayIndex());
     cbRace->clear();
-    for (const TRaceRec& race : FFilter.Races()) cbRace->addItem(Q(race.Text));
+    for (const TRaceRec& race : FFilter.Races()) cbRace->addItem(ToQ(race.Text));
     cbRace->setCurrentIndex(FFilter.RaceIndex());
 }
 
@@ -756,7 +745,7 @@ void TOpsJournalForm::UpdateStatusBar() {
     TDateTime start = 0, stop = 0;
     StatusPanels[2]->setText(
         FFilter.ReportSpan(start, stop)
-            ? Q(FormatText(_("Интервал: %s - %s"), ShownDateTime(start), ShownDateTime(stop)))
+            ? ToQ(FormatText(_("Интервал: %s - %s"), ShownDateTime(start), ShownDateTime(stop)))
             : QString());
 }
 
@@ -924,7 +913,7 @@ bool TOpsJournalForm::StoreEditor(int* follow) {
         ShowWarning(check.Refusal);
         agreed = false;
     } else if (trim) {
-        QMessageBox box(QMessageBox::Question, Tr("Запрос"), Q(check.Question),
+        QMessageBox box(QMessageBox::Question, Tr("Запрос"), ToQ(check.Question),
                         QMessageBox::Yes | QMessageBox::No, this);
         box.setObjectName("OverlapQuery");
         agreed = box.exec() == QMessageBox::Yes;
@@ -1028,7 +1017,7 @@ void TOpsJournalForm::ActionCloseExecute() { reject(); }
 void TOpsJournalForm::SetModified(bool value) {
     FModified = value;
     QString title = Tr("Журнал операций - ");
-    if (Hole()) title += Q(Hole()->Caption());
+    if (Hole()) title += ToQ(Hole()->Caption());
     if (FModified) title += Tr(" [изменён]");
     setWindowTitle(title);
     UpdateSaveAction();
@@ -1077,13 +1066,13 @@ void TOpsJournalForm::Guarded(const std::function<void()>& handler) {
 }
 
 void TOpsJournalForm::ShowError(const std::string& message) {
-    QMessageBox box(QMessageBox::Critical, Tr("Ошибка:"), Q(message), QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Critical, Tr("Ошибка:"), ToQ(message), QMessageBox::Ok, this);
     box.setObjectName("ErrorBox");
     box.exec();
 }
 
 void TOpsJournalForm::ShowWarning(const std::string& message) {
-    QMessageBox box(QMessageBox::Warning, Tr("Журнал операций"), Q(message), QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Warning, Tr("Журнал операций"), ToQ(message), QMessageBox::Ok, this);
     box.setObjectName("StoreRefused");
     box.exec();
 }
