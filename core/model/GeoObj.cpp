@@ -47,6 +47,11 @@ void TGeoObject::SetParam(const std::string& name, const std::string& value) {
 
 void TGeoObject::ParamsNeeded() {}
 
+// MoreThan orders children: AddChild puts a new child before the first child
+// for which MoreThan(new child) holds. Holes compare captions (true when this
+// caption sorts before the other's, so that an area lists its holes in
+// descending order; the root sorts its areas ascending itself); runs compare
+// numbers (true when this number is at least the other's: ascending order).
 bool TGeoObject::MoreThan(const TGeoObject* other) const {
     return CompareText(FCaption, other->FCaption) < 0;
 }
