@@ -17,9 +17,10 @@ struct TOutput {
     int Status = -1;
 };
 
-TOutput Shell(const std::string& command) {
+// What the command writes, with its error stream unless `errors` is false.
+TOutput Shell(const std::string& command, bool errors = true) {
     TOutput r;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    FILE* p = popen((command + (errors ? " 2>&1" : "")).c_str(), "r");
     char buf[4096];
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.Out.append(buf, n);
@@ -40,8 +41,8 @@ protected:
         fx.Write({r, {}});
         run = fx.dir.Path("d/h/1.realtim");
     }
-    TOutput Plot(const std::string& args) {
-        return Shell(std::string(QD_PROGRAM_DIR) + "qdtool plot " + Quote(run) + " " + args);
+    TOutput Plot(const std::string& args, bool errors = true) {
+        return Shell(std::string(QD_PROGRAM_DIR) + "qdtool plot " + Quote(run) + " " + args, errors);
     }
     int PdfPages(const std::string& file) {
         TOutput info = Shell("pdfinfo " + Quote(file));
@@ -81,7 +82,8 @@ TEST_F(PlotToolTest, PdfPagesFollowTheScaleAndRange) {
 }
 
 TEST_F(PlotToolTest, SvgAndPngGetAFilePerPageAndJsonSaysWhatWasDrawn) {
-    TOutput r = Plot("--out " + Quote(fx.dir.Path("p.svg")) + " --scale 6h --json");
+    // The JSON document is the standard output, as a script reads it.
+    TOutput r = Plot("--out " + Quote(fx.dir.Path("p.svg")) + " --scale 6h --json", false);
     ASSERT_EQ(r.Status, 0) << r.Out;
     auto j = nlohmann::json::parse(r.Out);
     EXPECT_EQ(j["pages"], 2);
@@ -99,7 +101,7 @@ TEST_F(PlotToolTest, SvgAndPngGetAFilePerPageAndJsonSaysWhatWasDrawn) {
     for (const auto& f : j["files"])
         EXPECT_NE(Shell("head -c 300 " + Quote(f)).Out.find("<svg"), std::string::npos);
 
-    r = Plot("--out " + Quote(fx.dir.Path("p.png")) + " --index depth --json --lang en");
+    r = Plot("--out " + Quote(fx.dir.Path("p.png")) + " --index depth --json --lang en", false);
     ASSERT_EQ(r.Status, 0) << r.Out;
     j = nlohmann::json::parse(r.Out);
     EXPECT_EQ(j["from"], 1000.0);

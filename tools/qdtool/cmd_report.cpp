@@ -128,7 +128,9 @@ TRegisterCommand reg(
 
 }  // namespace
 
-// The office's runtime keeps its type registry and bootstrap data for the life
-// of the process: not leaks of ours, but a sanitizer build would report them at
-// exit after a report.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libuno_sal.so\nleak:libuno_cppu.so\n"; }
+// The office's runtime keeps its type registry and bootstrap data, and
+// fontconfig (text drawn by qdtool plot) its cache, for the life of the
+// process: not leaks of ours, but a sanitizer build would report them at exit.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libuno_sal.so\nleak:libuno_cppu.so\nleak:libfontconfig.so\n";
+}
