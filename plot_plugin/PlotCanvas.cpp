@@ -144,7 +144,7 @@ bool TPlotCanvas::event(QEvent* e) {
         int note = painter.NoteAt(Geometry(), FView, help->pos());
         if (note >= 0) {
             const TPlotNote& n = FData->Notes()[size_t(note)];
-            QToolTip::showText(help->globalPos(), QtText(ShownDateTime(n.Time) + "\n" + n.Text), this);
+            QToolTip::showText(help->globalPos(), ToQ(ShownDateTime(n.Time) + "\n" + n.Text), this);
         } else {
             QToolTip::hideText();
         }

@@ -148,7 +148,7 @@ void TPlotWindow::BuildUi() {
 }
 
 void TPlotWindow::Retranslate() {
-    QString what = QtText(FData.Hole + (FData.Run.empty() || FWholeHole ? "" : " - " + FData.Run));
+    QString what = ToQ(FData.Hole + (FData.Run.empty() || FWholeHole ? "" : " - " + FData.Run));
     setWindowTitle(Tr("Диаграмма параметров") + " - " + what);
     FIndexLabel->setText(Tr("Индекс: "));
     FIndex->setItemText(0, Tr("Время"));
@@ -171,10 +171,10 @@ void TPlotWindow::Retranslate() {
 }
 
 void TPlotWindow::FillTemplates() {
-    QString current = QtText(FLayout.Name);
+    QString current = ToQ(FLayout.Name);
     FTemplate->clear();
     FTemplate->addItem(Tr("(по умолчанию)"), QString());
-    for (const auto& name : TemplateNames()) FTemplate->addItem(QtText(name), QtText(name));
+    for (const auto& name : TemplateNames()) FTemplate->addItem(ToQ(name), ToQ(name));
     int at = FTemplate->findData(current);
     FTemplate->setCurrentIndex(at < 0 ? 0 : at);
 }
@@ -185,7 +185,7 @@ void TPlotWindow::FillScales() {
     FScale->addItem(Tr("одна страница"), QString());
     if (FCanvas->Index() == TPlotIndex::Time)
         for (const char* h : {"1h", "6h", "12h", "24h"})
-            FScale->addItem(QtText(FormatText(_("%s ч на страницу"), std::string(h, std::strlen(h) - 1))), h);
+            FScale->addItem(ToQ(FormatText(_("%s ч на страницу"), std::string(h, std::strlen(h) - 1))), h);
     else
         for (const char* r : {"1:200", "1:500", "1:1000"}) FScale->addItem(r, r);
     FScale->setCurrentIndex(keep >= 0 && keep < FScale->count() ? keep : 0);
@@ -207,7 +207,7 @@ void TPlotWindow::ApplyTemplate(const QString& name) {
         } catch (const std::exception& e) {
             SetLayout(DefaultLayout(FData));
             FillTemplates();
-            QMessageBox::warning(this, Tr("Шаблон"), QtText(e.what()));
+            QMessageBox::warning(this, Tr("Шаблон"), ToQ(e.what()));
             return;
         }
         // Curves the copy lacks are read from the runs again.
@@ -288,7 +288,7 @@ bool TPlotWindow::SaveTemplateAs(const QString& name) {
     try {
         SaveTemplate(l);
     } catch (const std::exception& e) {
-        QMessageBox::warning(this, Tr("Шаблон"), QtText(e.what()));
+        QMessageBox::warning(this, Tr("Шаблон"), ToQ(e.what()));
         return false;
     }
     FLayout.Name = l.Name;
@@ -299,7 +299,7 @@ bool TPlotWindow::SaveTemplateAs(const QString& name) {
 void TPlotWindow::SaveTemplateAsked() {
     bool ok = false;
     QString name = QInputDialog::getText(this, Tr("Сохранить шаблон"), Tr("Имя шаблона:"), QLineEdit::Normal,
-                                         QtText(FLayout.Name), &ok);
+                                         ToQ(FLayout.Name), &ok);
     if (ok && !name.trimmed().isEmpty()) SaveTemplateAs(name);
 }
 
@@ -325,7 +325,7 @@ void TPlotWindow::ExportAsked() {
     try {
         Export(file.toStdString());
     } catch (const std::exception& e) {
-        QMessageBox::warning(this, Tr("Экспорт диаграммы"), QtText(e.what()));
+        QMessageBox::warning(this, Tr("Экспорт диаграммы"), ToQ(e.what()));
     }
 }
 
@@ -339,13 +339,13 @@ void TPlotWindow::PrintAsked() {
 QString TPlotWindow::ReadOutText() const {
     TReadOut r = FCanvas->CurrentReadOut();
     if (!r.Valid) return FData.Empty() ? Tr("нет записей") : QString();
-    QStringList parts{QtText(ShownDateTime(r.Time)), NumberText(r.Depth) + " " + Tr("м")};
+    QStringList parts{ToQ(ShownDateTime(r.Time)), NumberText(r.Depth) + " " + Tr("м")};
     for (const auto& v : r.Values) {
         QString value = std::isnan(v.Value) ? "-" : NumberText(v.Value);
         // A value stays on one line with its name when the read-out wraps.
         parts << QString("<span style=\"color:%1; white-space:nowrap\">%2: %3 %4</span>")
-                     .arg(QtText(ColorText(v.Color)), QtText(v.Name).toHtmlEscaped(), value,
-                          QtText(v.Units).toHtmlEscaped());
+                     .arg(ToQ(ColorText(v.Color)), ToQ(v.Name).toHtmlEscaped(), value,
+                          ToQ(v.Units).toHtmlEscaped());
     }
     return parts.join("&nbsp;&nbsp; ");
 }

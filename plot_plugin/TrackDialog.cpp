@@ -31,17 +31,17 @@ TTrackDialog::TTrackDialog(const TTrackSpec& track, const std::vector<TPlotCurve
                            QWidget* parent)
     : QDialog(parent), FTrack(track), FAvailable(available) {
     setObjectName("TrackDialog");
-    setWindowTitle(QtText(_("Кривые дорожки")));
+    setWindowTitle(ToQ(_("Кривые дорожки")));
     auto* grid = new QGridLayout;
     const char* heads[] = {N_("Кривая"), N_("Минимум"), N_("Максимум"), N_("Лог."), N_("Цвет"), N_("Линия")};
-    for (int c = 0; c < 6; ++c) grid->addWidget(new QLabel(QtText(_(heads[c]))), 0, c);
+    for (int c = 0; c < 6; ++c) grid->addWidget(new QLabel(ToQ(_(heads[c]))), 0, c);
     for (size_t k = 0; k < FRows.size(); ++k) {
         TRow& row = FRows[k];
         QString n = QString::number(k);
         row.Curve = new QComboBox;
         row.Curve->setObjectName("cbCurve" + n);
-        row.Curve->addItem(QtText(_("(нет)")), QString());
-        for (const auto& a : FAvailable) row.Curve->addItem(QtText(_(a.Name)), QtText(a.VarName));
+        row.Curve->addItem(ToQ(_("(нет)")), QString());
+        for (const auto& a : FAvailable) row.Curve->addItem(ToQ(_(a.Name)), ToQ(a.VarName));
         row.Min = new QLineEdit;
         row.Min->setObjectName("edMin" + n);
         row.Max = new QLineEdit;
@@ -52,11 +52,11 @@ TTrackDialog::TTrackDialog(const TTrackSpec& track, const std::vector<TPlotCurve
         row.Color->setObjectName("btColor" + n);
         row.Style = new QComboBox;
         row.Style->setObjectName("cbStyle" + n);
-        for (const char* s : {N_("сплошная"), N_("штрих"), N_("точки")}) row.Style->addItem(QtText(_(s)));
+        for (const char* s : {N_("сплошная"), N_("штрих"), N_("точки")}) row.Style->addItem(ToQ(_(s)));
         TCurveSpec c;
         c.Color = kNewCurveColors[k];
         if (k < track.Curves.size()) c = track.Curves[k];
-        int at = row.Curve->findData(QtText(c.VarName));
+        int at = row.Curve->findData(ToQ(c.VarName));
         row.Curve->setCurrentIndex(k < track.Curves.size() && at > 0 ? at : 0);
         row.Min->setText(NumberText(c.Min));
         row.Max->setText(NumberText(c.Max));
@@ -88,7 +88,7 @@ TTrackDialog::TTrackDialog(const TTrackSpec& track, const std::vector<TPlotCurve
 
 void TTrackDialog::SetRgb(TRow& row, uint32_t rgb) {
     row.Rgb = rgb;
-    row.Color->setStyleSheet(QString("background-color: %1").arg(QtText(ColorText(rgb))));
+    row.Color->setStyleSheet(QString("background-color: %1").arg(ToQ(ColorText(rgb))));
 }
 
 TTrackSpec TTrackDialog::Track() const {

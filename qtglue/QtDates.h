@@ -6,7 +6,6 @@
 
 #include <QDateTime>
 
-
 inline QDate ToQDate(TDateTime d) {
     int y, m, day, h, n, s, ms;
     DecodeDateTime(d, y, m, day, h, n, s, ms);

@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <cmath>
 
-QString QtText(const std::string& s) { return QString::fromStdString(s); }
-QString Tr(const char* source) { return QtText(_(source)); }
 QColor RgbColor(uint32_t rgb) { return QColor(int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)); }
 
 QString NumberText(double v) {
@@ -138,8 +136,8 @@ void TPlotPainter::DrawTrackHeader(QPainter& p, const TPlotGeometry& g, const QR
         QRectF top(row.left(), row.top(), row.width(), line * 0.55);
         // The column's short name when its name does not fit.
         auto label = [&](const std::string& n) {
-            QString text = QtText(n);
-            if (info && !info->Units.empty()) text += ", " + QtText(_(info->Units));
+            QString text = ToQ(n);
+            if (info && !info->Units.empty()) text += ", " + ToQ(_(info->Units));
             if (c.Log) text += " (log)";
             return text;
         };
@@ -169,7 +167,7 @@ void TPlotPainter::DrawLegend(QPainter& p, const TPlotGeometry& g, const QRectF&
     for (int c = 0; c < kCategoryCount; ++c) {
         p.fillRect(QRectF(x, r.center().y() - box / 2, box, box), RgbColor(kCategoryColors[size_t(c)]));
         x += box + 2 * g.Pt;
-        QString name = QtText(CategoryName(c));
+        QString name = ToQ(CategoryName(c));
         p.setPen(Qt::black);
         double w = p.fontMetrics().horizontalAdvance(name);
         p.drawText(QRectF(x, r.top(), w + 1, r.height()), Qt::AlignVCenter | Qt::AlignLeft, name);
@@ -179,7 +177,7 @@ void TPlotPainter::DrawLegend(QPainter& p, const TPlotGeometry& g, const QRectF&
     if (v.Index == TPlotIndex::Depth && HasGas(FLayout)) {
         p.setPen(QColor(0x80, 0, 0));
         p.drawText(QRectF(x, r.top(), r.right() - x - 2 * g.Pt, r.height()),
-                   Qt::AlignVCenter | Qt::AlignRight, QtText(_("Газ без поправки на отставание")));
+                   Qt::AlignVCenter | Qt::AlignRight, ToQ(_("Газ без поправки на отставание")));
     }
 }
 
@@ -213,17 +211,17 @@ void TPlotPainter::DrawBody(QPainter& p, const TPlotGeometry& g, const TPlotView
         p.drawLine(QPointF(g.OpsColumn.left(), y), QPointF(g.Body.right(), y));
         p.setPen(Qt::black);
         QString label = v.Index == TPlotIndex::Time
-                            ? QtText(FormatDateTime(step >= 1 ? "dd.mm" : "hh:nn", k + 1e-7))
+                            ? ToQ(FormatDateTime(step >= 1 ? "dd.mm" : "hh:nn", k + 1e-7))
                             : NumberText(k);
         if (v.Index == TPlotIndex::Time && step < 1 && std::fabs(k - std::floor(k + 1e-7)) < 1e-6)
-            label = QtText(FormatDateTime("dd.mm", k + 1e-7));  // midnight shows the day
+            label = ToQ(FormatDateTime("dd.mm", k + 1e-7));  // midnight shows the day
         QRectF lr(g.IndexColumn.left(), y - 5 * g.Pt, g.IndexColumn.width() - 2 * g.Pt, 10 * g.Pt);
         p.drawText(lr, Qt::AlignRight | Qt::AlignVCenter, label);
     }
     if (FData.Empty()) {
         p.setPen(Qt::black);
         p.setFont(Font(g.Pt, 12, true));
-        p.drawText(g.Body, Qt::AlignCenter, QtText(_("нет записей")));
+        p.drawText(g.Body, Qt::AlignCenter, ToQ(_("нет записей")));
     } else {
         std::vector<size_t> rows = RowBounds(g, v);
         DrawOperations(p, g, v, rows);

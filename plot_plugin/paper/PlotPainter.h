@@ -6,6 +6,7 @@
 
 #include "PlotData.h"
 #include "PlotLayout.h"
+#include "QtText.h"
 
 #include <QPainter>
 #include <QRectF>
@@ -90,9 +91,6 @@ private:
     const TPlotLayout& FLayout;
 };
 
-QString QtText(const std::string& s);
-// The translation of a Russian source text, for a window or a page.
-QString Tr(const char* source);
 // The colour of 0xRRGGBB.
 QColor RgbColor(uint32_t rgb);
 // A value as the read-out and the headers show it: up to three decimals.

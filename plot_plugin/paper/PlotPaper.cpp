@@ -66,7 +66,7 @@ void TPlotPaper::DrawPage(QPainter& p, QRectF pageRect, double dpi, size_t page)
     f.setPixelSize(std::max(1, int(7.5 * dpi / 72)));
     p.setFont(f);
     p.setPen(Qt::black);
-    p.drawText(head, Qt::AlignLeft | Qt::AlignTop, QtText(HeaderText(page)));
+    p.drawText(head, Qt::AlignLeft | Qt::AlignTop, ToQ(HeaderText(page)));
     QRectF chart(pageRect.left(), head.bottom(), pageRect.width(), pageRect.height() - head.height());
     TPlotGeometry g = FPainter.Geometry(chart, dpi);
     TPlotView view = FOptions.Range;
@@ -100,13 +100,13 @@ std::vector<std::string> TPlotPaper::Write(const std::string& file) const {
     };
     if (ext == ".pdf") {
         {
-            QPdfWriter pdf(QtText(file));
+            QPdfWriter pdf(ToQ(file));
             pdf.setResolution(FOptions.Dpi);
             pdf.setCreator("Quendel");
-            pdf.setTitle(QtText(FData.Hole + " " + FData.Run));
+            pdf.setTitle(ToQ(FData.Hole + " " + FData.Run));
             Paint(pdf);
         }
-        if (!QFile::exists(QtText(file)) || QFile(QtText(file)).size() == 0) throw cannot(file);
+        if (!QFile::exists(ToQ(file)) || QFile(ToQ(file)).size() == 0) throw cannot(file);
         return {file};
     }
     for (size_t i = 0; i < FPages.size(); ++i) {
@@ -115,11 +115,11 @@ std::vector<std::string> TPlotPaper::Write(const std::string& file) const {
             int dpi = 96;
             QRect full = PageLayout().fullRectPixels(dpi);
             QSvgGenerator svg;
-            svg.setFileName(QtText(name));
+            svg.setFileName(ToQ(name));
             svg.setResolution(dpi);
             svg.setSize(full.size());
             svg.setViewBox(full);
-            svg.setTitle(QtText(FData.Hole + " " + FData.Run));
+            svg.setTitle(ToQ(FData.Hole + " " + FData.Run));
             QPainter p;
             if (!p.begin(&svg)) throw cannot(name);
             DrawPage(p, PageLayout().paintRectPixels(dpi), dpi, i);
@@ -135,9 +135,9 @@ std::vector<std::string> TPlotPaper::Write(const std::string& file) const {
             p.setRenderHint(QPainter::Antialiasing);
             DrawPage(p, PageLayout().paintRectPixels(dpi), dpi, i);
             p.end();
-            if (!image.save(QtText(name), "PNG")) throw cannot(name);
+            if (!image.save(ToQ(name), "PNG")) throw cannot(name);
         }
-        if (!QFile::exists(QtText(name))) throw cannot(name);
+        if (!QFile::exists(ToQ(name))) throw cannot(name);
         files.push_back(name);
     }
     return files;
