@@ -506,8 +506,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
         const QKeySequence sequence(keys);
         const QKeyCombination key = sequence[0];
-        // With the text a keyboard gives, Cyrillic letters included.
-        const QString text = QString(QChar(int(key.key()))).toLower();
+        // With the text a keyboard gives, Cyrillic letters included; a
+        // function key gives none.
+        const int code = int(key.key());
+        const QString text = code <= 0xffff ? QString(QChar(code)).toLower() : QString();
         for (auto action : {QTest::Press, QTest::Release})
             QTest::sendKeyEvent(action, FForm.get(), key.key(), text, key.keyboardModifiers());
         if (menu.isEmpty()) {
