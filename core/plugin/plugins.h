@@ -3,13 +3,14 @@
 #pragma once
 
 #include "BasePlugin.h"
+#include "qdexport.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 // One plug-in library and the plug-in object it created.
-class TPlugin {
+class QD_API TPlugin {
 public:
     // Loads the library and creates its plug-in object; Loaded tells whether
     // that worked. A failure inside CreatePlugin is handled here, while the
@@ -38,7 +39,7 @@ private:
 
 // The loaded plug-ins of one directory, sorted by file name. Indices stay
 // fixed until the list is loaded again or cleared.
-class TPlugins {
+class QD_API TPlugins {
 public:
     // APath: the directory searched, with or without a trailing "/".
     // AHost: handed to every plug-in's Init; not owned.
@@ -67,11 +68,11 @@ private:
 
 // The plug-ins of pluginsDir, or when that yields none, those of fallbackDir
 // (possibly none).
-std::unique_ptr<TPlugins> LoadProgramPlugins(TPluginHost* host, const std::string& pluginsDir,
-                                             const std::string& fallbackDir);
+QD_API std::unique_ptr<TPlugins> LoadProgramPlugins(TPluginHost* host, const std::string& pluginsDir,
+                                                    const std::string& fallbackDir);
 // The running program's plug-ins: "plugins/" in its library directory, else
 // the library directory itself.
-std::unique_ptr<TPlugins> LoadProgramPlugins(TPluginHost* host);
+QD_API std::unique_ptr<TPlugins> LoadProgramPlugins(TPluginHost* host);
 
 // One entry of the reports list: a verb of a plug-in that accepts the object.
 // Value: the plug-in's index shifted left by 16 bits, ORed with the verb's index.
@@ -86,4 +87,4 @@ inline int VerbIndex(uint32_t value) { return int(value & 0xFFFFu); }
 // The verbs of every plug-in, in plug-in index order and verb order, that
 // accept the object; none for a null object. Verbs past the 16-bit range are
 // left out.
-std::vector<TVerbEntry> VerbsFor(const TPlugins& plugins, TGeoObject* obj);
+QD_API std::vector<TVerbEntry> VerbsFor(const TPlugins& plugins, TGeoObject* obj);
