@@ -11,7 +11,7 @@
 #include "PropF.h"
 #include "QdPluginHost.h"
 #include "QtText.h"
-#include "RaceSpans.h"
+#include "RaceSpanLoader.h"
 #include "ScreenFit.h"
 #include "TreeFind.h"
 #include "TreeLoader.h"

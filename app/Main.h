@@ -57,7 +57,7 @@ public:
         std::string PluginsDir;
         std::string PluginsFallbackDir;
         TProgramSettings Defaults;
-        // How runs' spans are taken (RaceSpans.h: TRaceSpanLoader::TMode);
+        // How runs' spans are taken (RaceSpanLoader.h: TRaceSpanLoader::TMode);
         // the program takes them on a worker.
         int SpanMode = 1;
         // The HTML help folder; empty for none.

@@ -3,7 +3,7 @@
 #include "Colors.h"
 #include "GeoObj.h"
 #include "QtText.h"
-#include "RaceSpans.h"
+#include "RaceSpanLoader.h"
 
 #include <QApplication>
 #include <QFont>

@@ -7,7 +7,7 @@
 #include "Heartbeat.h"
 #include "Main.h"
 #include "ObjTree.h"
-#include "RaceSpans.h"
+#include "RaceSpanLoader.h"
 
 #include <benchmark/benchmark.h>
 

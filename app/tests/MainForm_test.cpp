@@ -10,7 +10,7 @@
 #include "PropF.h"
 #include "QdPluginHost.h"
 #include "QtText.h"
-#include "RaceSpans.h"
+#include "RaceSpanLoader.h"
 #include "ScreenFit.h"
 #include "StationFixtures.h"
 #include "WindowTest.h"

@@ -24,7 +24,7 @@
 #include "PropF.h"
 #include "QdPluginHost.h"
 #include "QtText.h"
-#include "RaceSpans.h"
+#include "RaceSpanLoader.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "RaceSpans.h"
+#include "RaceSpanLoader.h"
 
 #include "GeoObj.h"
 

@@ -1,9 +1,9 @@
 // The program Quendel: the application, the main window and its event loop.
-#include "Main.h"
 #include "AboutF.h"
 #include "FileIO.h"
 #include "FormatSettings.h"
 #include "GTLanguagesEx.h"
+#include "Main.h"
 #include "OfficeBridge.h"
 #include "Places.h"
 #include "QtText.h"
