@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -258,12 +259,20 @@ struct QdtoolReportTest : SheetTest {
 };
 
 TEST_F(QdtoolReportTest, TwoReportsAtOnceEachInAnOfficeOfItsOwn) {
+    // In the sanitizer tree LeakSanitizer's own tracer has crashed at the exit
+    // of these two processes, after their reports were done, in most runs: the
+    // leak check is left to the other report tests, which run one qdtool at a
+    // time (a later option wins, and the given variables come first).
+    std::vector<std::string> env = Env();
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    env.push_back(std::string("ASAN_OPTIONS=") + (sanitizer ? std::string(sanitizer) + ":" : "") +
+                  "detect_leaks=0");
     std::vector<std::unique_ptr<QdtoolRun>> runs;
     for (const char* name : {"first", "second"})
         runs.push_back(
             std::make_unique<QdtoolRun>(std::vector<std::string>{"report", Hole(name), "--no-open", "--out",
                                                                  Path(std::string(name) + "-reports")},
-                                        Env(), Path(name)));
+                                        env, Path(name)));
     // Both offices run at the same time, each with a profile of its own.
     std::vector<int> offices;
     for (auto deadline = Clock::now() + 60s; Clock::now() < deadline;) {
