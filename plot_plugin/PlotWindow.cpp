@@ -230,18 +230,18 @@ void TPlotWindow::ApplyTemplate(const QString& name) {
     FillTemplates();
 }
 
-void TPlotWindow::SetTrack(int track, const TTrackSpec& spec) {
+void TPlotWindow::SetTrack(int track, const TTrackSpec& given) {
     TPlotLayout l = FLayout;
     if (track >= 0 && size_t(track) < l.Tracks.size()) {
-        if (spec.Curves.empty())
+        if (given.Curves.empty())
             l.Tracks.erase(l.Tracks.begin() + track);
         else
-            l.Tracks[size_t(track)] = spec;
-    } else if (!spec.Curves.empty()) {
-        l.Tracks.push_back(spec);
+            l.Tracks[size_t(track)] = given;
+    } else if (!given.Curves.empty()) {
+        l.Tracks.push_back(given);
     }
     bool lacking = false;
-    for (const auto& c : spec.Curves) lacking |= FData.CurveIndex(c.VarName) < 0;
+    for (const auto& c : given.Curves) lacking |= FData.CurveIndex(c.VarName) < 0;
     if (lacking && !FHoleDir.empty()) {
         std::vector<std::string> wanted = l.CurveNames();
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -256,9 +256,9 @@ void TPlotWindow::SetTrack(int track, const TTrackSpec& spec) {
 }
 
 void TPlotWindow::EditTrack(int track) {
-    TTrackSpec spec;
-    if (track >= 0 && size_t(track) < FLayout.Tracks.size()) spec = FLayout.Tracks[size_t(track)];
-    TTrackDialog dialog(spec, FData.Available(), this);
+    TTrackSpec given;
+    if (track >= 0 && size_t(track) < FLayout.Tracks.size()) given = FLayout.Tracks[size_t(track)];
+    TTrackDialog dialog(given, FData.Available(), this);
     if (dialog.exec() == QDialog::Accepted) SetTrack(track, dialog.Track());
 }
 

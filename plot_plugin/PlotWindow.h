@@ -35,7 +35,7 @@ public:
     void ApplyTemplate(const QString& name);
     // Replaces a track (or appends one past the last), reading the runs again
     // when it needs curves the copy lacks.
-    void SetTrack(int track, const TTrackSpec& spec);
+    void SetTrack(int track, const TTrackSpec& given);
     // Moves to a time (as dates are shown, or "YYYY-MM-DD hh:mm[:ss]") or a
     // depth in metres; false when the text is neither.
     bool GoTo(const QString& text);

@@ -163,9 +163,9 @@ TEST_F(PlotWindowTest, ChartKeepsWorkingAfterTheTreeIsRebuiltAndTheLanguageChang
     EXPECT_FALSE(shot.isNull());
 
     // A track edited to a curve the copy lacks reads the runs again from their files.
-    TTrackSpec spec;
-    spec.Curves.push_back({"объем_емкости", 0x0000FF, 1, TLineStyle::Solid, 0, 100, false});
-    w->SetTrack(99, spec);
+    TTrackSpec given;
+    given.Curves.push_back({"объем_емкости", 0x0000FF, 1, TLineStyle::Solid, 0, 100, false});
+    w->SetTrack(99, given);
     ASSERT_GE(w->Data().CurveIndex("объем_емкости"), 0);
     EXPECT_EQ(w->Layout().Tracks.back().Curves[0].VarName, "объем_емкости");
     PointAt(w, UnixTimeToDateTime(kT0 + 600));
