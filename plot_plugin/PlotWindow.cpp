@@ -19,9 +19,11 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -54,7 +56,10 @@ TPlotWindow::TPlotWindow(TPlotData data, std::string holeDir, bool wholeHole, QW
     // It closes when the main window closes (see eventFilter).
     if (mainWindow) mainWindow->installEventFilter(this);
     Retranslate();
-    resize(1100, 800);
+    // At most nine tenths of the screen, so that the window manager's frame
+    // fits on it too (the chart is taller than a 768-pixel screen otherwise).
+    const QRect area = screen()->availableGeometry();
+    resize(std::min(1100, area.width() * 9 / 10), std::min(800, area.height() * 9 / 10));
 }
 
 bool TPlotWindow::eventFilter(QObject* watched, QEvent* e) {
