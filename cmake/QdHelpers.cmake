@@ -1,3 +1,11 @@
+# qd_dev_tools(TARGETS...): programs for developers that no test runs (benchmarks,
+# screenshot tools). With QD_DEV_TOOLS off they are built only when named.
+function(qd_dev_tools)
+  if(NOT QD_DEV_TOOLS)
+    set_target_properties(${ARGN} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endfunction()
+
 # qd_add_fuzzers(DIR LIBS...): one libFuzzer executable per DIR/<name>_fuzz.cpp,
 # registered as a test that runs the committed seeds in DIR/corpus/<name> (crash
 # reproducers stay there as regression inputs) and new inputs after them, up to
