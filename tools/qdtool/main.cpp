@@ -6,7 +6,6 @@
 #include "Translate.h"
 #include "misc.h"
 
-#include <algorithm>
 #include <iostream>
 
 std::vector<TCommand>& Commands() {
@@ -60,16 +59,18 @@ void TJsonStream::End() {
 // Valid UTF-8 without a character to escape is written as it is; anything
 // else as dump writes it (which escapes, and throws on invalid UTF-8).
 void TJsonStream::Text(std::string_view text) {
-    bool plain = std::none_of(text.begin(), text.end(),
-                              [](char c) { return uint8_t(c) < 0x20 || c == '"' || c == '\\'; }) &&
-                 IsValidUtf8(text);
-    if (!plain) {
-        FText += nlohmann::json(text).dump();
-        return;
+    bool plain = true, ascii = true;
+    for (char c : text) {
+        plain = plain && uint8_t(c) >= 0x20 && c != '"' && c != '\\';
+        ascii = ascii && uint8_t(c) < 0x80;
     }
-    FText += '"';
-    FText += text;
-    FText += '"';
+    if (plain && (ascii || IsValidUtf8(text))) {
+        FText += '"';
+        FText += text;
+        FText += '"';
+    } else {
+        FText += nlohmann::json(text).dump();
+    }
 }
 
 void TJsonStream::Key(std::string_view key) {
