@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -113,6 +114,10 @@ void TGeoObject::SetParamsText(const std::string& text) {
 
 struct TRoot::TVisited {
     std::set<std::pair<dev_t, ino_t>> Dirs;
+    // The area of each area name met so far, as the captions compare it: at
+    // most one area compares equal to a name, so a name met again needs no
+    // comparison with every caption.
+    std::unordered_map<std::string, TGeoObject*> AreaOfName;
 };
 
 TRoot::TRoot(std::string APath, TDiscovery* discovery)
@@ -195,14 +200,19 @@ void TRoot::LoadDirOnce(const std::string& dir, TVisited& visited, int depth) {
         return;
     }
 
-    for (const auto& child : FChildren)
-        if (CompareText(child->Caption(), hole->SquareName()) == 0) {
-            child->AddChild(std::move(hole));
-            return;
-        }
-    auto square = std::make_unique<TSquare>(this, path);
-    TGeoObject* area = AddChild(std::move(square));
     std::string squareName = hole->SquareName();
+    TGeoObject*& area = visited.AreaOfName[squareName];
+    if (!area)
+        for (const auto& child : FChildren)
+            if (CompareText(child->Caption(), squareName) == 0) {
+                area = child.get();
+                break;
+            }
+    if (area) {
+        area->AddChild(std::move(hole));
+        return;
+    }
+    area = AddChild(std::make_unique<TSquare>(this, path));
     area->AddChild(std::move(hole));
     area->SetCaption(squareName);
 }

@@ -59,12 +59,13 @@ void TJsonStream::End() {
 // Valid UTF-8 without a character to escape is written as it is; anything
 // else as dump writes it (which escapes, and throws on invalid UTF-8).
 void TJsonStream::Text(std::string_view text) {
-    bool plain = true, ascii = true;
+    bool escape = false;
+    uint8_t bits = 0;  // of every byte: the top one set when there is one beyond ASCII
     for (char c : text) {
-        plain = plain && uint8_t(c) >= 0x20 && c != '"' && c != '\\';
-        ascii = ascii && uint8_t(c) < 0x80;
+        escape |= uint8_t(c) < 0x20 || c == '"' || c == '\\';
+        bits |= uint8_t(c);
     }
-    if (plain && (ascii || IsValidUtf8(text))) {
+    if (!escape && (bits < 0x80 || IsValidUtf8(text))) {
         FText += '"';
         FText += text;
         FText += '"';
