@@ -147,8 +147,8 @@ private slots:
         }
         FDir->Write("data/well1/1.tim", OldRecords(records));
         fs::create_directories(FDir->Path("program/plugins"));
-        fs::copy_file(QD_TEST_PLUGIN_LANG_FIRST, FDir->Path("program/plugins/a_first.so"));
-        fs::copy_file(QD_TEST_PLUGIN_LANG_SECOND, FDir->Path("program/plugins/b_second.so"));
+        fs::copy_file(ProgramDir() + QD_TEST_PLUGIN_LANG_FIRST, FDir->Path("program/plugins/a_first.so"));
+        fs::copy_file(ProgramDir() + QD_TEST_PLUGIN_LANG_SECOND, FDir->Path("program/plugins/b_second.so"));
     }
 
     void cleanup() {

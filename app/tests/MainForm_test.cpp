@@ -185,9 +185,10 @@ private slots:
         FDir->WriteText("data/\xd1\xea\xe2 3/inpgti.ini", "[скважина]\r\nномер=3\r\nплощадь=Северная\r\n");
 
         fs::create_directories(FDir->Path("program/plugins"));
-        fs::copy_file(QD_TEST_PLUGIN_NO_HOLES, FDir->Path("program/plugins/a_others.so"));
-        fs::copy_file(QD_TEST_PLUGIN_HOLES, FDir->Path("program/plugins/b_holes.so"));
-        fs::copy_file(QD_TEST_PLUGIN_EXECUTE_THROWS, FDir->Path("program/plugins/c_throws.so"));
+        fs::copy_file(ProgramDir() + QD_TEST_PLUGIN_NO_HOLES, FDir->Path("program/plugins/a_others.so"));
+        fs::copy_file(ProgramDir() + QD_TEST_PLUGIN_HOLES, FDir->Path("program/plugins/b_holes.so"));
+        fs::copy_file(ProgramDir() + QD_TEST_PLUGIN_EXECUTE_THROWS,
+                      FDir->Path("program/plugins/c_throws.so"));
     }
 
     void cleanup() {

@@ -1,8 +1,10 @@
 // The measurements file model: packed records, columns, parameters, notes and queries.
-#include "MFiles.h"
+#include "MFilesModel.h"
 
 #include "DateForms.h"
 #include "FileIO.h"
+#include "MFilesLas.h"
+#include "MFilesStation.h"
 #include "PoreList.h"
 #include "RParcer.h"
 #include "SlotStats.h"

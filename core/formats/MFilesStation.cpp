@@ -1,6 +1,7 @@
 // Station archive formats: the old 145-byte records with "inpgti.nbl" and ".rac",
 // the new block stream, note files and the hole's pore list.
-#include "MFiles.h"
+#include "MFilesStation.h"
+#include "NoteLine.h"
 
 #include "CodePage.h"
 #include "FileIO.h"

@@ -157,7 +157,9 @@ TEST(BasePlugin, LaunchSaysWhereTheReportIsWhenTheOpenerCannotShowIt) {
         {"the opener is killed", true, "kill -9 $$",
          "Не удалось открыть отчёт: программа xdg-open завершилась с кодом 137."},
         {"the report is shown", true, "", ""},
-        {"the opener waits for the application it started", true, "sleep 30", ""},
+        // The waiting child writes nowhere: one that kept this process's
+        // output open would keep CTest waiting for it to end.
+        {"the opener waits for the application it started", true, "exec sleep 30 >/dev/null 2>&1", ""},
     };
     TTestDir reports;
     const std::string doc = reports.Path("Скважина 7 - Журнал операций.xls");
