@@ -1,4 +1,5 @@
 // Station archive formats: old records, block streams, note files, pore list.
+#include "Bytes.h"
 #include "GeoObj.h"
 #include "MFiles.h"
 #include "MFilesFixtures.h"
@@ -124,7 +125,7 @@ TEST(OldFormat, MissingCompanionsAndSaving) {
     } catch (const EMeasuresFileError& e) {
         EXPECT_STREQ(e.what(), "Не умею сохранять такие файлы!");
     }
-    EXPECT_EQ(ReadFileBytes(dir.Path("1.tim")), before);
+    EXPECT_EQ(TBytes(ReadFileBytes(dir.Path("1.tim"))), TBytes(before));
 }
 
 // ---- new format ----
@@ -241,7 +242,7 @@ TEST(NewFormat, SaveAndLoadAgainGiveTheSameFile) {
     // The bytes of a second save are the bytes of the first.
     std::string first = ReadFileBytes(dir.Path("5.realtim"));
     b->SaveToFile();
-    EXPECT_EQ(ReadFileBytes(dir.Path("5.realtim")), first);
+    EXPECT_EQ(TBytes(ReadFileBytes(dir.Path("5.realtim"))), TBytes(first));
 }
 
 TEST(NewFormat, OldRunConvertedToNewFormatKeepsItsValues) {

@@ -2,6 +2,7 @@
 // the runs' slices, and runs and holes cut to a window of time.
 #include "GeoObj.h"
 
+#include "Bytes.h"
 #include "FileIO.h"
 #include "Ops.h"
 #include "StationFixtures.h"
@@ -126,7 +127,7 @@ TEST(HoleJournal, ExistingFileIsReadAsItIs) {
     std::string before = ReadFileBytes(own.FileName());
 
     EXPECT_EQ(Content(*hole->GetOperations()), Content(own));
-    EXPECT_EQ(ReadFileBytes(own.FileName()), before);
+    EXPECT_EQ(TBytes(ReadFileBytes(own.FileName())), TBytes(before));
     hole->SaveOperations();
     EXPECT_EQ(hole->GetOperations()->FileName(), own.FileName());
     EXPECT_FALSE(FileExists(dir.Path() + "h/opers.bin"));

@@ -1,6 +1,7 @@
 // The operation catalogue and the operations journal with its file "opers.bin".
 #include "Ops.h"
 
+#include "Bytes.h"
 #include "FileIO.h"
 #include "TestDir.h"
 #include "Translate.h"
@@ -261,7 +262,7 @@ TEST(OpsJournalFile, SaveWritesTheLayoutAndLoadsBack) {
     j.Save();
     std::string expected = Pilot(4, 3) + Record(T(11), T(12), 1, "\xCF\xF0\xE8\xF5\xE2\xE0\xF2") +
                            Record(T(9), T(10), 2) + Record(T(10), T(11), 7, "??");
-    EXPECT_EQ(ReadFileBytes(j.FileName()), expected);
+    EXPECT_EQ(TBytes(ReadFileBytes(j.FileName())), TBytes(expected));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);  // no temporary left
 
     TOperations back;
