@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 #include "FileIO.h"
+#include "GoldenFiles.h"
 #include "StationFixtures.h"
 #include "TestDir.h"
 
@@ -229,4 +230,70 @@ TEST(Parser, HeaderParamsFromBlocks) {
     EXPECT_THROW(TRaceParser::LoadParamsFromFile(dir.Path("нет.realtim"), params), Exception);
     TRaceParser::LoadParamsFromFile(dir.WriteBytes("1.realtim", stream), params);
     EXPECT_EQ(params.back(), "долото=Б-1");
+}
+
+// ---------------------------------------------------------------- golden files
+
+namespace {
+
+// Positions of the golden columns in the parser's mapping (-1: not mapped).
+std::vector<int32_t> GoldenPositions(const TRaceParser& p) {
+    std::vector<int32_t> pos;
+    for (const char* name : {"вес_на_крюке", "давление_на_входе", "тальблок", "ходы_насоса"})
+        pos.push_back(p.Params(p.IndexOfParam(name)).pos);
+    return pos;
+}
+
+std::string_view DataAt(std::string_view run, size_t at) {
+    return run.substr(at + kBlockHeadSize, TByteReader(run).U16At(at + 1));
+}
+
+}  // namespace
+
+// The golden hole's column lists and records as the parser maps them onto the
+// known parameters, and the new run's header parameters.
+TEST(Parser, GoldenColumnListsAndRecords) {
+    using V = std::vector<int32_t>;
+    TRaceParser old;
+    old.ParceParams(GoldenBytes("hole/inpgti.nbl"), true);
+    EXPECT_EQ(GoldenPositions(old), (V{0, 1, 2, -1}));
+    EXPECT_EQ(old.Params(old.IndexOfParam("тальблок")).Name, "Тальблок");
+    const std::string tim = GoldenBytes("hole/1.tim");
+    auto rec = old.ParseMeasures(std::string_view(tim).substr(kOldRecordSize, kOldRecordSize), true);
+    ASSERT_TRUE(rec);
+    EXPECT_DOUBLE_EQ(rec->Time, UnixTimeToDateTime(1700000030));
+    EXPECT_EQ(rec->Height, 100.5f);
+    EXPECT_EQ(rec->operation, 2);
+    EXPECT_EQ(rec->measures[size_t(old.IndexOfParam("вес_на_крюке"))], 60.0f);
+    EXPECT_EQ(rec->measures[size_t(old.IndexOfParam("давление_на_входе"))], 3.0f);
+    EXPECT_EQ(rec->measures[size_t(old.IndexOfParam("тальблок"))], 12.0f);
+
+    const std::string run = GoldenBytes("hole/2.realtim");
+    TRaceParser p;
+    p.ParceParams(DataAt(run, 37), false);
+    EXPECT_EQ(GoldenPositions(p), (V{0, 1, -1, 2}));
+    rec = p.ParseMeasures(DataAt(run, 161), false);  // record A
+    ASSERT_TRUE(rec);
+    EXPECT_EQ(rec->measures[size_t(p.IndexOfParam("ходы_насоса"))], 60.0f);
+    EXPECT_FALSE(p.ParseMeasures(DataAt(run, 194), false));  // B: its count byte disagrees with its length
+    std::vector<std::string> params;
+    TRaceParser::LoadParamsFromFile(GoldenPath("hole/2.realtim"), params);
+    EXPECT_EQ(params, (std::vector<std::string>{"рейс=\"2\"", "долото=\"PDC 215,9\""}));
+}
+
+// Faulty column lists map the columns before the cut; a record whose count
+// byte says more than its block holds is no record.
+TEST(Parser, FaultyGoldenColumnListsAndRecords) {
+    using V = std::vector<int32_t>;
+    TRaceParser old;
+    old.ParceParams(GoldenBytes("faulty/inpgti-cut-descriptor.nbl"), true);
+    EXPECT_EQ(GoldenPositions(old), (V{0, 1, -1, -1}));
+    TRaceParser p;
+    p.ParceParams(DataAt(GoldenBytes("faulty/2-cut-column-list.realtim"), 37), false);
+    EXPECT_EQ(GoldenPositions(p), (V{0, 1, -1, -1}));
+    TRaceParser q;
+    const std::string above = GoldenBytes("faulty/2-count-above-room.realtim");
+    q.ParceParams(DataAt(above, 37), false);
+    EXPECT_FALSE(q.ParseMeasures(DataAt(above, 161), false));
+    EXPECT_TRUE(q.ParseMeasures(DataAt(above, 227), false));
 }

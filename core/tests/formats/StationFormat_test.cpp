@@ -5,12 +5,14 @@
 
 #include "Bytes.h"
 #include "CodePage.h"
+#include "GoldenFiles.h"
 #include "StationFixtures.h"
 #include "TestDir.h"
 
 #include <gtest/gtest.h>
 
 #include <utility>
+#include <vector>
 
 using namespace fixtures;
 
@@ -328,6 +330,173 @@ TEST(StationFormat, DescriptorCutAtAnyLengthIsNotRead) {
         TColumnDescriptor d;
         EXPECT_TRUE(ReadColumnDescriptor(r, old, d));
     }
+}
+
+// ---------------------------------------------------------------- golden files
+
+// The blocks of a stream as "type@offset+length", empty ones passed over, and
+// whether the stream ends inside a block.
+struct TBlockList {
+    std::vector<std::string> Blocks;
+    bool Truncated = false;
+};
+TBlockList BlocksOf(std::string_view bytes) {
+    TByteSource source = TByteSource::FromBytes(bytes);
+    TBlockReader r(source);
+    TBlockList list;
+    TStationBlock b;
+    while (r.Next(b)) {
+        const size_t end = bytes.size() - size_t(r.Left());
+        list.Blocks.push_back(std::to_string(b.Type) + "@" +
+                              std::to_string(end - b.Data.size() - kBlockHeadSize) + "+" +
+                              std::to_string(b.Data.size()));
+    }
+    list.Truncated = r.Truncated();
+    return list;
+}
+
+// The data of the block that starts at `at`.
+std::string_view BlockData(std::string_view bytes, size_t at) {
+    TByteReader r(bytes);
+    return bytes.substr(at + kBlockHeadSize, r.U16At(at + 1));
+}
+
+// Display name and identifier (in UTF-8) of each descriptor that reads whole,
+// and where the reading stopped.
+std::vector<std::string> DescriptorsOf(std::string_view list, bool old, size_t* stop = nullptr) {
+    TByteReader r(list);
+    if (!old) r.Skip(1);
+    std::vector<std::string> names;
+    for (TColumnDescriptor d; ReadColumnDescriptor(r, old, d);)
+        names.push_back(AnsiToUtf8(d.Name) + "/" + AnsiToUtf8(d.VarName));
+    if (stop) *stop = r.Pos();
+    return names;
+}
+
+const std::vector<std::string> kGoldenBlocks = {"3@0+31",   "2@37+121", "1@161+30", "1@194+30",
+                                                "1@227+30", "4@260+1",  "1@264+30"};
+
+// The golden hole's station files, read by the layouts' decoders: what its
+// README says of every block, descriptor and record.
+TEST(StationFormat, GoldenFilesReadAsTheirReadmeSays) {
+    const std::string nbl = GoldenBytes("hole/inpgti.nbl");
+    size_t stop = 0;
+    EXPECT_EQ(DescriptorsOf(nbl, true, &stop),
+              (std::vector<std::string>{"Вес на крюке/вес_на_крюке", "Давление/давление_на_входе",
+                                        "Тальблок/тальблок", "\n/"}));
+    EXPECT_EQ(stop, nbl.size());
+
+    const std::string tim = GoldenBytes("hole/1.tim");
+    ASSERT_EQ(tim.size(), 3 * kOldRecordSize + 10);
+    const struct {
+        uint8_t operation;
+        uint32_t time;
+        float depth, slots[3];
+    } old[] = {{2, 1700000000, 100.0f, {50, 2, 10}},
+               {2, 1700000030, 100.5f, {60, 3, 12}},
+               {1, 1700000090, 101.0f, {70, 0.5f, 11}}};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE("old record " + std::to_string(i));
+        TStoredRecord rec =
+            TStoredRecord::Old(std::string_view(tim).substr(i * kOldRecordSize, kOldRecordSize));
+        EXPECT_EQ(rec.Operation, old[i].operation);
+        EXPECT_EQ(rec.Time, old[i].time);
+        EXPECT_EQ(rec.Height, old[i].depth);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(rec.Value(k), old[i].slots[k]) << k;
+        EXPECT_EQ(rec.Value(3), 0.0f);
+    }
+
+    const std::string run = GoldenBytes("hole/2.realtim");
+    TBlockList blocks = BlocksOf(run);
+    EXPECT_EQ(blocks.Blocks, kGoldenBlocks);
+    EXPECT_FALSE(blocks.Truncated);
+    std::vector<std::string> header;
+    ForEachHeaderLine(BlockData(run, 0), [&](std::string_view n, std::string_view v) {
+        header.push_back(std::string(n) + "=" + std::string(v));
+    });
+    EXPECT_EQ(header, (std::vector<std::string>{"рейс=\"2\"", "долото=\"PDC 215,9\""}));
+    EXPECT_EQ(uint8_t(BlockData(run, 37)[0]), 3);  // the count byte
+    EXPECT_EQ(DescriptorsOf(BlockData(run, 37), false),
+              (std::vector<std::string>{"Вес на крюке/вес_на_крюке", "Давление/давление_на_входе",
+                                        "Ходы/ходы_насоса"}));
+    const struct {
+        size_t at;
+        uint32_t time;
+        float depth;
+        uint8_t operation;
+        int reject, takeSmaller;  // values under each rule, -1: no record
+        float last;  // the last value the smaller rule reads
+    } records[] = {{161, 1700003600, 200.0f, 2, 3, 3, 60},
+                   {194, 1700003630, 200.25f, 2, -1, 2, 3},  // B: count byte 2, room for 3
+                   {227, 1700003660, 200.5f, 4, 3, 3, 0},
+                   {264, 1700003690, 201.0f, 2, 3, 3, 62}};
+    for (const auto& r : records) {
+        SCOPED_TRACE("record at " + std::to_string(r.at));
+        TStoredRecord rec;
+        EXPECT_EQ(TStoredRecord::New(BlockData(run, r.at), TCountByteRule::Reject, rec), r.reject >= 0);
+        ASSERT_TRUE(TStoredRecord::New(BlockData(run, r.at), TCountByteRule::TakeSmaller, rec));
+        EXPECT_EQ(rec.Count(), r.takeSmaller);
+        EXPECT_EQ(rec.Time, r.time);
+        EXPECT_EQ(rec.Height, r.depth);
+        EXPECT_EQ(rec.Operation, r.operation);
+        EXPECT_EQ(rec.Value(rec.Count() - 1), r.last);
+    }
+}
+
+// The faulty variants beside the golden files: the decoders keep what lies
+// before the fault, tell where the data ends inside a block, and never read
+// past the end.
+TEST(StationFormat, FaultyGoldenFilesKeepWhatCameBefore) {
+    const std::vector<std::string> beforeC(kGoldenBlocks.begin(), kGoldenBlocks.begin() + 4);
+    const struct {
+        const char* file;
+        std::vector<std::string> blocks;
+        bool truncated;
+    } streams[] = {
+        {"2-cut-record.realtim", beforeC, true},
+        {"2-cut-head.realtim", beforeC, true},
+        {"2-length-past-end.realtim", beforeC, true},
+        // The block reader hands every type over; its readers judge them.
+        {"2-unknown-block.realtim",
+         {"3@0+31", "2@37+121", "1@161+30", "1@194+30", "7@227+4", "1@234+30", "4@267+1", "1@271+30"},
+         false},
+        {"2-cut-column-list.realtim",
+         {"3@0+31", "2@37+94", "1@134+30", "1@167+30", "1@200+30", "4@233+1", "1@237+30"},
+         false},
+        {"2-count-above-room.realtim", kGoldenBlocks, false},
+        {"2-empty.realtim", {}, false},
+    };
+    for (const auto& c : streams) {
+        SCOPED_TRACE(c.file);
+        TBlockList blocks = BlocksOf(GoldenBytes(std::string("faulty/") + c.file));
+        EXPECT_EQ(blocks.Blocks, c.blocks);
+        EXPECT_EQ(blocks.Truncated, c.truncated);
+    }
+
+    // A column list cut inside a descriptor gives the whole ones before it,
+    // and the reading stops where the cut one begins.
+    size_t stop = 0;
+    EXPECT_EQ(DescriptorsOf(GoldenBytes("faulty/inpgti-cut-descriptor.nbl"), true, &stop),
+              (std::vector<std::string>{"Вес на крюке/вес_на_крюке", "Давление/давление_на_входе"}));
+    EXPECT_EQ(stop, 117u);
+    const std::string cutList = GoldenBytes("faulty/2-cut-column-list.realtim");
+    EXPECT_EQ(DescriptorsOf(BlockData(cutList, 37), false, &stop),
+              (std::vector<std::string>{"Вес на крюке/вес_на_крюке", "Давление/давление_на_входе"}));
+    EXPECT_EQ(stop, 84u);
+
+    // A count byte above the room: no record for the run loader, the values
+    // the length vouches for for the measurements-file model.
+    const std::string above = GoldenBytes("faulty/2-count-above-room.realtim");
+    TStoredRecord rec;
+    EXPECT_FALSE(TStoredRecord::New(BlockData(above, 161), TCountByteRule::Reject, rec));
+    ASSERT_TRUE(TStoredRecord::New(BlockData(above, 161), TCountByteRule::TakeSmaller, rec));
+    EXPECT_EQ(rec.Count(), 3);
+    EXPECT_EQ(rec.Value(2), 60.0f);
+
+    // An old record file cut inside its second record: the first reads whole.
+    const std::string tim = GoldenBytes("faulty/1-cut-record.tim");
+    ASSERT_EQ(tim.size(), 200u);
+    EXPECT_EQ(TStoredRecord::Old(std::string_view(tim).substr(0, kOldRecordSize)).Value(2), 10.0f);
 }
 
 }  // namespace

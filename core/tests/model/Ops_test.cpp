@@ -3,6 +3,7 @@
 
 #include "Bytes.h"
 #include "FileIO.h"
+#include "GoldenFiles.h"
 #include "TestDir.h"
 #include "Translate.h"
 
@@ -252,6 +253,44 @@ TEST(OpsJournalFile, RecordsAreDecodedAndSorted) {
     EXPECT_EQ(
         Content(j),
         (std::vector<Op>{{T(9), T(10), 2, ""}, {T(11), T(12), 1, "Прихват"}, {T(13), T(14), 53, "end №"}}));
+}
+
+// The golden journal: three records, the third with its start after its stop
+// (exchanged) and its note running to the end of the file.
+const std::vector<Op> kGoldenJournal = {
+    {45000.5, 45000.75, 2, "бурение"}, {45000.75, 45000.8, 1, ""}, {45000.9, 45001.0, 5, "конец"}};
+
+TEST(OpsJournalFile, GoldenJournal) {
+    TOperations j;
+    j.LoadFromFile(GoldenPath("hole/opers.bin"));
+    EXPECT_EQ(Content(j), kGoldenJournal);
+    std::istringstream in(GoldenBytes("hole/opers.bin"));
+    TOperations fromStream;
+    fromStream.LoadFromStream(in);
+    EXPECT_EQ(Content(fromStream), kGoldenJournal);
+}
+
+// The faulty journals: a stream says what is wrong (a bad pilot, a cut record),
+// a file keeps what came before the fault and throws nothing.
+TEST(OpsJournalFile, FaultyGoldenJournals) {
+    {
+        std::istringstream in(GoldenBytes("faulty/opers-cut-record.bin"));
+        TOperations j;
+        EXPECT_THROW(j.LoadFromStream(in), Exception);
+        EXPECT_EQ(Content(j), std::vector<Op>(kGoldenJournal.begin(), kGoldenJournal.begin() + 1));
+        TOperations fromFile;
+        EXPECT_NO_THROW(fromFile.LoadFromFile(GoldenPath("faulty/opers-cut-record.bin")));
+        EXPECT_EQ(Content(fromFile), Content(j));
+    }
+    {
+        std::istringstream in(GoldenBytes("faulty/opers-old-version.bin"));
+        TOperations j;
+        EXPECT_THROW(j.LoadFromStream(in), EBadPilot);
+        EXPECT_EQ(j.Count(), 0);
+        TOperations fromFile;
+        EXPECT_NO_THROW(fromFile.LoadFromFile(GoldenPath("faulty/opers-old-version.bin")));
+        EXPECT_EQ(fromFile.Count(), 0);
+    }
 }
 
 TEST(OpsJournalFile, SaveWritesTheLayoutAndLoadsBack) {
