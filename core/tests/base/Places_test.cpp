@@ -3,6 +3,7 @@
 #include "Places.h"
 
 #include "FileIO.h"
+#include "ProcessFixtures.h"
 #include "TestDir.h"
 
 #include <gtest/gtest.h>
@@ -15,30 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Sets an environment variable (or unsets it for nullopt) while it lives.
-class TEnvVar {
-public:
-    TEnvVar(const char* name, std::optional<std::string> value) : FName(name) {
-        if (const char* old = std::getenv(name)) FOld = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~TEnvVar() {
-        if (FOld)
-            setenv(FName, FOld->c_str(), 1);
-        else
-            unsetenv(FName);
-    }
-    TEnvVar(const TEnvVar&) = delete;
-    TEnvVar& operator=(const TEnvVar&) = delete;
-
-private:
-    const char* FName;
-    std::optional<std::string> FOld;
-};
 
 // A home directory of its own, with the XDG variables unset.
 struct PlacesTest : ::testing::Test {
