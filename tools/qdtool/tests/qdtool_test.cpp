@@ -68,6 +68,21 @@ TEST(Qdtool, TreeOfTheBundledSampleData) {
     TResult none = Qdtool({"tree", "--json", empty.Path()});
     EXPECT_EQ(none.Out, nlohmann::json::parse(none.Out).dump(2) + "\n");
     EXPECT_EQ(nlohmann::json::parse(none.Out)["areas"], nlohmann::json::array());
+    // Texts that JSON escapes, each with one kind of character to escape: in
+    // directory names, a hole's number and an area's name.
+    TTestDir odd;
+    odd.WriteAnsi("q\"/inpgti.ini", "[скважина]\nномер=1\nплощадь=А\n");
+    odd.WriteAnsi("b\\/inpgti.ini", "[скважина]\nномер=2\nплощадь=Б\\в\n");
+    odd.WriteAnsi("t\t/inpgti.ini", "[скважина]\nномер=3\x01\nплощадь=А\n");
+    odd.WriteBytes("q\"/7.rac", "");
+    TResult escaped = Qdtool({"tree", "--json", odd.Path()});
+    ASSERT_EQ(escaped.Status, 0);
+    EXPECT_EQ(escaped.Out, nlohmann::json::parse(escaped.Out).dump(2) + "\n");
+    auto areas = nlohmann::json::parse(escaped.Out)["areas"];
+    ASSERT_EQ(areas.size(), 2u);
+    EXPECT_EQ(areas[1]["caption"], "Площадь \"Б\\в\"");
+    EXPECT_EQ(areas[0]["holes"][0]["caption"], "Скважина 3\x01");
+    EXPECT_EQ(areas[0]["holes"][1]["runs"][0]["path"], odd.Path("q\"/7.rac"));
     TResult text = Qdtool({"--lang", "en", "tree", SourcePath("sample/data")});
     EXPECT_NE(text.Out.find("  Field \"Восточное\"\n    Well 112Б\n"), std::string::npos) << text.Out;
 }
