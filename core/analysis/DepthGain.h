@@ -71,6 +71,9 @@ public:
     // In the order given.
     const std::vector<TRunDepth>& Runs() const { return FRuns; }
     bool HasRecords() const { return !FCurve.empty(); }
+    // The records' span: the earliest first record and the latest last one.
+    TSeconds First() const { return FFirst; }
+    TSeconds Last() const { return FLast; }
     // Metres run i added: max(0, its deepest record - the hole's deepest
     // record before it); the first run with records counts from its first
     // record. None for a run without records.
