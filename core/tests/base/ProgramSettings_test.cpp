@@ -131,6 +131,32 @@ TEST(ProgramSettings, WritingKeepsOtherKeysAndConvertsAnOldFile) {
     EXPECT_NE(text.find("[чужое]\r\nключ=значение\r\n"), std::string::npos) << text;
 }
 
+TEST(ProgramSettings, RigStateThresholdsAreReadAndNeverWritten) {
+    TTestDir dir;
+    std::string file = dir.WriteBytes("Quendel.ini",
+                                      "[состояния]\nвес_блока=14,5\nпорог_веса=3\nрасход=abc\nдавление=-2\n"
+                                      "обороты=0\nнагрузка=1.5\nу_забоя=0.5\nдвижение=2\nпауза_спо=30\n");
+    TRigStateSettings d;
+    TRigStateSettings s = ReadProgramSettings(file, TestDefaults()).States;
+    EXPECT_EQ(s.BlockWeight, 14.5);
+    EXPECT_EQ(s.HookMargin, 3);
+    EXPECT_EQ(s.Flow, d.Flow) << "not a number";
+    EXPECT_EQ(s.Pressure, d.Pressure) << "below 0";
+    EXPECT_EQ(s.Rotation, d.Rotation) << "0";
+    EXPECT_EQ(s.Wob, 1.5);
+    EXPECT_EQ(s.OnBottom, 0.5);
+    EXPECT_EQ(s.Movement, 2);
+    EXPECT_EQ(s.TripPause, 30);
+    EXPECT_EQ(ReadProgramSettings(dir.Path("none.ini"), TestDefaults()).States.BlockWeight, 0)
+        << "found in the records";
+
+    // The program's own writing leaves the section as the user typed it.
+    TProgramSettings all = ReadProgramSettings(file, TestDefaults());
+    all.States.Flow = 99;
+    WriteProgramSettings(all, file);
+    EXPECT_NE(ReadFileBytes(file).find("расход=abc\r\nдавление=-2\r\n"), std::string::npos);
+}
+
 // A file marked as UTF-8 with lines an 8-bit editor added: saved twice, it
 // must still give its settings (it was written back unmarked with the stray
 // bytes, read next time as Windows-1251 as a whole, and every key was lost).
