@@ -31,6 +31,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStatusTipEvent>
 #include <QTest>
@@ -1212,6 +1213,24 @@ private slots:
         QCOMPARE(s.DataPath, FDir->Path("other"));
         QCOMPARE(s.ReportsPath, FDir->Path("new/reports"));
         QCOMPARE(s.Excel, 1);
+    }
+
+    // The hour at which the balance's days begin: read from the settings,
+    // shown and changed in the dialog, given to plug-ins and written back.
+    void dayStartThroughTheDialogAndTheHost() {
+        Open("[прочее]\r\nначало_суток=7\r\n");
+        QCOMPARE(FForm->PropForm()->DayStart(), 7);
+        QCOMPARE(std::get<int32_t>(FForm->PluginsHost()->GetParam("НАЧАЛО_СУТОК")), 7);
+        WhenModal([](QWidget* w) {
+            auto* spin = w->findChild<QSpinBox*>("DayStartSpin");
+            QCOMPARE(spin->minimum(), 0);
+            QCOMPARE(spin->maximum(), 23);
+            spin->setValue(6);
+            w->findChild<QAbstractButton*>("PropOk")->click();
+        });
+        FForm->findChild<QAction*>("ActionProperties")->trigger();
+        QCOMPARE(std::get<int32_t>(FForm->PluginsHost()->GetParam("начало_суток")), 6);
+        QCOMPARE(ReadProgramSettings(SettingsFile(), {}).DayStart, 6);
     }
 
     void settingsDialogCancelKeepsTheControls() {

@@ -121,6 +121,11 @@ public:
 
     // ---- editing ----
     void AddMeasure(const TMeasureRec& Rec);
+    // AddMeasure for a reader that writes the values itself: the new record's
+    // slot for its `Count` values, or null when the record is not kept
+    // (auto-correction leaves it out).
+    float* AddMeasureSlot(float Height, uint32_t UnixTime, uint8_t Operation, int32_t ARaceNumber,
+                          size_t Count);
     void AddColumn(std::unique_ptr<TColumnRec> AColumn);
     void AddParam(std::unique_ptr<TParamRec> AParam);
     void AddNote(std::unique_ptr<TNoteRec> N);

@@ -6,6 +6,7 @@
 #include "misc.h"
 #include "qdexport.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -45,7 +46,11 @@ public:
     void SetCount(int n) { Measures.resize(size_t(n < 0 ? 0 : n), 0.0f); }
     TDateTime DateTime() const { return UnixTimeToDateTime(UnixTime); }
     void SetDateTime(TDateTime d) { UnixTime = uint32_t(DateTimeToUnixTime(d)); }
-    bool GetValid() const override { return (Height != 0 || UnixTime != 0) && Count() > 0; }
+    bool GetValid() const override { return Valid(Height, UnixTime, Measures.size()); }
+    // Whether a row of this depth, time and value count is worth keeping.
+    static bool Valid(float Height, uint32_t UnixTime, size_t Count) {
+        return (Height != 0 || UnixTime != 0) && Count > 0;
+    }
     // Copies values, depth, time and operation (not the run number).
     void CopyTo(TMeasureRec& Rec) const;
     void CopyFrom(const TMeasureRec& Rec) { Rec.CopyTo(*this); }

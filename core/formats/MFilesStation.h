@@ -60,7 +60,6 @@ private:
     void RewriteNoteFile(const std::string& path, const std::vector<std::string>& written);
     void UpdatePositions();
 
-    TMeasureRec FRec;  // reused for every record block
     std::vector<int32_t> FPos;  // value position of each column
     bool FIdentity = false;  // column k reads value k
 };

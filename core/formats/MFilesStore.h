@@ -30,6 +30,9 @@ public:
 
     void Reserve(size_t records, size_t stride);
     void Append(const TMeasureRec& Rec);
+    // Appends a record of `count` values and answers its slot: the caller writes
+    // the first `count` values, the rest of the slot is 0. Valid until the next change.
+    float* AppendSlot(float height, uint32_t time, uint8_t op, int32_t race, size_t count);
     void Insert(size_t i, const TMeasureRec& Rec);
     void Get(size_t i, TMeasureRec& Rec) const;
     void Erase(size_t first, size_t last);  // removes records [first, last)

@@ -48,6 +48,7 @@ TEST(ProgramSettings, MissingFileGivesTheDefaults) {
     EXPECT_EQ(s.DataPath, "/default/data");
     EXPECT_EQ(s.ReportsPath, "/default/reports");
     EXPECT_EQ(s.Excel, 0);
+    EXPECT_EQ(s.DayStart, 0);
 }
 
 TEST(ProgramSettings, ReadingEdgeCases) {
@@ -85,6 +86,7 @@ TEST(ProgramSettings, WritesEveryKeyInOrderAsUtf8) {
     s.DataPath = "/данные";
     s.Excel = 5;
     s.Width = 1000;
+    s.DayStart = 6;
     std::string file = dir.Path("Quendel.ini");
     WriteProgramSettings(s, file);
     EXPECT_EQ(ReadFileBytes(file),
@@ -92,12 +94,28 @@ TEST(ProgramSettings, WritesEveryKeyInOrderAsUtf8) {
               "[расположение]\r\nпуть=/данные\r\nпуть_отчетов=/default/reports\r\n\r\n"
               "[форма]\r\nверх=108\r\nлево=80\r\nширина=1000\r\nвысота=585\r\nширина_дерева=397\r\n"
               "высота_параметров=233\r\n\r\n"
-              "[прочее]\r\nexcel=1\r\n\r\n");
+              "[прочее]\r\nexcel=1\r\nначало_суток=6\r\n\r\n");
     TProgramSettings back = ReadProgramSettings(file, TestDefaults());
     EXPECT_EQ(back.Language, "en");
     EXPECT_EQ(back.DataPath, "/данные");
     EXPECT_EQ(back.Width, 1000);
     EXPECT_EQ(back.Excel, 1);
+    EXPECT_EQ(back.DayStart, 6);
+}
+
+// The hour at which the balance's days begin: 0 to 23, anything else the default.
+TEST(ProgramSettings, DayStartHour) {
+    for (auto [text, hour] : std::vector<std::pair<std::string, int32_t>>{
+             {"6", 6}, {"23", 23}, {"0", 0}, {"24", 0}, {"-1", 0}, {"06:00", 0}, {"", 0}}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(ParseProgramSettings("[прочее]\nначало_суток=" + text + "\n", TestDefaults()).DayStart,
+                  hour);
+    }
+    TProgramSettings outside = TestDefaults();
+    outside.DayStart = 30;  // never written as it is
+    TTestDir dir;
+    WriteProgramSettings(outside, dir.Path("Quendel.ini"));
+    EXPECT_NE(ReadFileBytes(dir.Path("Quendel.ini")).find("начало_суток=23\r\n"), std::string::npos);
 }
 
 TEST(ProgramSettings, WritingKeepsOtherKeysAndConvertsAnOldFile) {
@@ -111,6 +129,32 @@ TEST(ProgramSettings, WritingKeepsOtherKeysAndConvertsAnOldFile) {
     EXPECT_TRUE(IsValidUtf8(text));
     EXPECT_NE(text.find("[прочее]\r\nexcel=1\r\nзаметка=своё\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("[чужое]\r\nключ=значение\r\n"), std::string::npos) << text;
+}
+
+TEST(ProgramSettings, RigStateThresholdsAreReadAndNeverWritten) {
+    TTestDir dir;
+    std::string file = dir.WriteBytes("Quendel.ini",
+                                      "[состояния]\nвес_блока=14,5\nпорог_веса=3\nрасход=abc\nдавление=-2\n"
+                                      "обороты=0\nнагрузка=1.5\nу_забоя=0.5\nдвижение=2\nпауза_спо=30\n");
+    TRigStateSettings d;
+    TRigStateSettings s = ReadProgramSettings(file, TestDefaults()).States;
+    EXPECT_EQ(s.BlockWeight, 14.5);
+    EXPECT_EQ(s.HookMargin, 3);
+    EXPECT_EQ(s.Flow, d.Flow) << "not a number";
+    EXPECT_EQ(s.Pressure, d.Pressure) << "below 0";
+    EXPECT_EQ(s.Rotation, d.Rotation) << "0";
+    EXPECT_EQ(s.Wob, 1.5);
+    EXPECT_EQ(s.OnBottom, 0.5);
+    EXPECT_EQ(s.Movement, 2);
+    EXPECT_EQ(s.TripPause, 30);
+    EXPECT_EQ(ReadProgramSettings(dir.Path("none.ini"), TestDefaults()).States.BlockWeight, 0)
+        << "found in the records";
+
+    // The program's own writing leaves the section as the user typed it.
+    TProgramSettings all = ReadProgramSettings(file, TestDefaults());
+    all.States.Flow = 99;
+    WriteProgramSettings(all, file);
+    EXPECT_NE(ReadFileBytes(file).find("расход=abc\r\nдавление=-2\r\n"), std::string::npos);
 }
 
 // A file marked as UTF-8 with lines an 8-bit editor added: saved twice, it
