@@ -1,7 +1,16 @@
+# qd_dev_tools(TARGETS...): programs for developers that no test runs (benchmarks,
+# screenshot tools). With QD_DEV_TOOLS off they are built only when named.
+function(qd_dev_tools)
+  if(NOT QD_DEV_TOOLS)
+    set_target_properties(${ARGN} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endfunction()
+
 # qd_add_fuzzers(DIR LIBS...): one libFuzzer executable per DIR/<name>_fuzz.cpp,
-# registered as a test that runs for QD_FUZZ_SECONDS on the committed seeds in
-# DIR/corpus/<name> (crash reproducers stay there as regression inputs), with
-# the dictionary DIR/dict/<name>.dict when there is one.
+# registered as a test that runs the committed seeds in DIR/corpus/<name> (crash
+# reproducers stay there as regression inputs) and new inputs after them, up to
+# QD_FUZZ_RUNS inputs or QD_FUZZ_SECONDS, with the dictionary DIR/dict/<name>.dict
+# when there is one.
 function(qd_add_fuzzers dir)
   if(NOT QD_FUZZ)
     return()
@@ -25,9 +34,10 @@ function(qd_add_fuzzers dir)
       set(dict -dict=${dir}/dict/${name}.dict)
     endif()
     add_test(NAME fuzz_${name}
-             COMMAND fuzz_${name} -max_total_time=${QD_FUZZ_SECONDS} -timeout=10
+             COMMAND fuzz_${name} -runs=${QD_FUZZ_RUNS} -max_total_time=${QD_FUZZ_SECONDS} -timeout=10
                      -rss_limit_mb=2048 -print_final_stats=1 ${dict} ${work} ${seeds})
-    set_tests_properties(fuzz_${name} PROPERTIES LABELS fuzz)
+    # Among the longest tests: started first, so that the others fill in beside them.
+    set_tests_properties(fuzz_${name} PROPERTIES LABELS fuzz COST ${QD_FUZZ_SECONDS})
   endforeach()
 endfunction()
 
@@ -37,7 +47,6 @@ function(qd_add_gtest target)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
-  target_compile_definitions(${target} PRIVATE QD_SOURCE_DIR="${QD_SOURCE_DIR}")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

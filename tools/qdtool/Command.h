@@ -36,6 +36,11 @@ struct TObjectArg {
     TGeoObject* Object = nullptr;
 };
 TObjectArg ResolveObject(const std::string& path);
+// The tree of a data directory and its area NAME: the area caption without the
+// word "Площадь" and the quotes (the whole caption also does), matched without
+// regard to letter case. Throws Exception naming the areas there are when
+// none matches.
+TObjectArg ResolveArea(const std::string& dataDir, const std::string& name);
 
 // Prints one JSON document on standard output.
 void PrintJson(const nlohmann::json& j);
