@@ -232,13 +232,13 @@ public:
     }
 
     // Compiled into the reader's loop, as the run load's taker is.
+    // Records are ordered by their station seconds, as their date-times are.
     [[gnu::always_inline]] void Stored(const TStoredRecord& rec) {
-        double time = UnixTimeToDateTime(rec.Time);
-        if (time < FData.FLastTime) return;
-        FData.FLastTime = time;
+        if (int64_t(rec.Time) < FLastSeconds) return;
+        FLastSeconds = rec.Time;
         if (FCount == FSeries.Size()) Resize(FCount * 2 + 1024);
         size_t i = FCount;
-        FSeries.FTime[i] = time;
+        FSeries.FTime[i] = UnixTimeToDateTime(rec.Time);
         FSeries.FDepth[i] = rec.Height;
         // A whole record holds every column fed: its values are copied without
         // a check each. A short one reads 0 past its end, as the run model does.
@@ -261,6 +261,7 @@ public:
     void Done() {
         Complete();
         FSeries.Resize(FCount);
+        FData.FLastSeconds = FLastSeconds;
     }
 
 private:
@@ -343,6 +344,7 @@ private:
     TPlotData& FData;
     TPlotSeries& FSeries;
     bool FOld;
+    int64_t FLastSeconds = FData.FLastSeconds;
     TRaceParser FParser = DefaultRaceParser();
     std::vector<TPlotCurveInfo> FDescribed;
     // The curves fed by columns of the file: the column's byte offset among

@@ -189,7 +189,7 @@ private:
     mutable bool FDepthBuilt = false;
     std::vector<TPlotNote> FNotes;
     TBigVector<TPlotOperation> FOperations;
-    double FLastTime = -std::numeric_limits<double>::infinity();
+    int64_t FLastSeconds = -1;  // station seconds of the last record taken
     double FDeepest = 0;
 };
 
