@@ -14,22 +14,21 @@ namespace {
 // comparisons and shuffles.
 using TFloat4 = float __attribute__((vector_size(16)));
 using TBits4 = uint32_t __attribute__((vector_size(16)));
-using TLanes4 = int32_t __attribute__((vector_size(16)));
 
 static_assert(kEnvelopeBlock == 16);
 
 // Smallest and greatest of a vector's lanes, none of them NaN.
 float LeastLane(TFloat4 v) {
-    TFloat4 w = __builtin_shuffle(v, TLanes4{2, 3, 0, 1});
+    TFloat4 w = __builtin_shufflevector(v, v, 2, 3, 0, 1);
     v = w < v ? w : v;
-    w = __builtin_shuffle(v, TLanes4{1, 0, 3, 2});
+    w = __builtin_shufflevector(v, v, 1, 0, 3, 2);
     return (w < v ? w : v)[0];
 }
 
 float GreatestLane(TFloat4 v) {
-    TFloat4 w = __builtin_shuffle(v, TLanes4{2, 3, 0, 1});
+    TFloat4 w = __builtin_shufflevector(v, v, 2, 3, 0, 1);
     v = w > v ? w : v;
-    w = __builtin_shuffle(v, TLanes4{1, 0, 3, 2});
+    w = __builtin_shufflevector(v, v, 1, 0, 3, 2);
     return (w > v ? w : v)[0];
 }
 

@@ -158,7 +158,6 @@ int TPlotData::AddCurve(const TPlotCurveInfo& info) {
 
 // Four lanes of floats, compiled to the processor's vector instructions.
 using TFloat4 = float __attribute__((vector_size(16)));
-using TLanes4 = int32_t __attribute__((vector_size(16)));
 
 // Writes `rows` rows of `width` values (row after row) out column by column:
 // column k to out[k]. Four rows and four columns at a time, each a 4 x 4
@@ -175,14 +174,14 @@ void TransposeRows(const float* rows, size_t count, size_t width, float* const* 
             std::memcpy(&r1, r + width + k, sizeof r1);
             std::memcpy(&r2, r + 2 * width + k, sizeof r2);
             std::memcpy(&r3, r + 3 * width + k, sizeof r3);
-            TFloat4 t0 = __builtin_shuffle(r0, r1, TLanes4{0, 4, 1, 5});
-            TFloat4 t1 = __builtin_shuffle(r0, r1, TLanes4{2, 6, 3, 7});
-            TFloat4 t2 = __builtin_shuffle(r2, r3, TLanes4{0, 4, 1, 5});
-            TFloat4 t3 = __builtin_shuffle(r2, r3, TLanes4{2, 6, 3, 7});
-            TFloat4 c0 = __builtin_shuffle(t0, t2, TLanes4{0, 1, 4, 5});
-            TFloat4 c1 = __builtin_shuffle(t0, t2, TLanes4{2, 3, 6, 7});
-            TFloat4 c2 = __builtin_shuffle(t1, t3, TLanes4{0, 1, 4, 5});
-            TFloat4 c3 = __builtin_shuffle(t1, t3, TLanes4{2, 3, 6, 7});
+            TFloat4 t0 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5);
+            TFloat4 t1 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7);
+            TFloat4 t2 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5);
+            TFloat4 t3 = __builtin_shufflevector(r2, r3, 2, 6, 3, 7);
+            TFloat4 c0 = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+            TFloat4 c1 = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+            TFloat4 c2 = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+            TFloat4 c3 = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
             std::memcpy(out[k] + j, &c0, sizeof c0);
             std::memcpy(out[k + 1] + j, &c1, sizeof c1);
             std::memcpy(out[k + 2] + j, &c2, sizeof c2);
