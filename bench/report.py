@@ -44,6 +44,8 @@ TARGETS = [
      "mfiles_bench", "ratio", ("BM_LoadModel", "BM_ReadFileBytes"), 2.0),
     ("Measurements file load and statistics of every column, vs reading through a reused 4 MB buffer",
      "mfiles_bench", "ratio", ("BM_LoadModelStats", "BM_ReadChunks"), 5.0),
+    ("Measurements file statistics of every column alone, vs reading through a reused 4 MB buffer",
+     "mfiles_bench", "ratio", ("BM_ColumnStats", "BM_ReadChunks"), None),
     ("Measurements file memory, vs the values' own size",
      "mfiles_bench", "counter", ("BM_LoadModel", "memory/values"), 1.3),
     ("Measurements file save, vs writing the same bytes",
