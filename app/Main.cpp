@@ -630,8 +630,6 @@ void TMainForm::ShowSearchCount() {
         FSearchPanel->setText(Tr("Поиск прерван: %1 папок").arg(FLoader->Dirs()));
 }
 
-QLabel* TMainForm::TreeNote() const { return FTreeStack->currentWidget() == FTreeNote ? FTreeNote : nullptr; }
-
 void TMainForm::UpdateTreeNote() {
     // "Файл → Параметры" as the menu shows it, a link to the dialog.
     const QString settings = QString("<a href=\"settings\">%1 → %2</a>").arg(Tr("Файл"), Tr("Параметры"));

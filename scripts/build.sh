@@ -4,12 +4,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=${1:-release}
-# ccache, when present, makes rebuilds and other checkouts' builds cheap; paths
-# are taken relative to the checkout so that checkouts share its cache.
+# ccache, when present, makes rebuilds and other checkouts' builds cheap. Its
+# settings go into the tree's compiler launcher, so that every build of the
+# tree uses them, however started: paths are taken relative to the checkout and
+# the working directory is left out of the hash (objects name the checkout
+# "."), so that checkouts share the cache; precompiled headers need the
+# sloppiness.
 launcher=()
 if command -v ccache >/dev/null; then
-  export CCACHE_BASEDIR="$PWD"
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  ccache_run="env;CCACHE_BASEDIR=$PWD;CCACHE_NOHASHDIR=1;CCACHE_SLOPPINESS=pch_defines,time_macros;ccache"
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER="$ccache_run" -DCMAKE_C_COMPILER_LAUNCHER="$ccache_run")
 fi
 case "$kind" in
   release) cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null ;;

@@ -18,10 +18,32 @@ const char kLang[] = "lang";
 const char kForm[] = "форма";
 const char kPlaces[] = "расположение";
 const char kOther[] = "прочее";
+const char kStates[] = "состояния";
 
 int32_t ReadInteger(const TMemIniFile& ini, const char* section, const char* key, int32_t def) {
     if (!ini.ValueExists(section, key)) return def;
     return StrToIntDef(ini.ReadString(section, key), def);
+}
+
+// A threshold: a number above 0, else the default.
+double ReadThreshold(const TMemIniFile& ini, const char* key, double def) {
+    long double v = 0;
+    if (!TryStrToFloat(ini.ReadString(kStates, key), v) || !(v > 0) || v > 1e6) return def;
+    return double(v);
+}
+
+TRigStateSettings ReadRigStateSettings(const TMemIniFile& ini, const TRigStateSettings& d) {
+    TRigStateSettings s;
+    s.BlockWeight = ReadThreshold(ini, "вес_блока", d.BlockWeight);
+    s.HookMargin = ReadThreshold(ini, "порог_веса", d.HookMargin);
+    s.Flow = ReadThreshold(ini, "расход", d.Flow);
+    s.Pressure = ReadThreshold(ini, "давление", d.Pressure);
+    s.Rotation = ReadThreshold(ini, "обороты", d.Rotation);
+    s.Wob = ReadThreshold(ini, "нагрузка", d.Wob);
+    s.OnBottom = ReadThreshold(ini, "у_забоя", d.OnBottom);
+    s.Movement = ReadThreshold(ini, "движение", d.Movement);
+    s.TripPause = ReadThreshold(ini, "пауза_спо", d.TripPause);
+    return s;
 }
 
 const char kUtf8Mark[] = "\xEF\xBB\xBF";
@@ -79,6 +101,7 @@ TProgramSettings ParseProgramSettings(const std::string& bytes, const TProgramSe
     s.Excel = ReadInteger(ini, kOther, "excel", defaults.Excel);
     s.DayStart = ReadInteger(ini, kOther, "начало_суток", defaults.DayStart);
     if (s.DayStart < 0 || s.DayStart > 23) s.DayStart = defaults.DayStart;
+    s.States = ReadRigStateSettings(ini, defaults.States);
     return s;
 }
 

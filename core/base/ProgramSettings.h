@@ -13,12 +13,33 @@
 //   [прочее]        excel              integer  0 (0 Microsoft Excel, else Calc)
 //                   начало_суток       integer  0 (hour 0..23 at which the days of
 //                                               the balance of calendar time begin)
+//   [состояния]     the thresholds of the rig states (TRigStateSettings), read
+//                   only: the program never writes them, so that what the
+//                   user typed stays as typed
 #pragma once
 
 #include "qdexport.h"
 
 #include <cstdint>
 #include <string>
+
+// Thresholds by which the rig states are told from a run's records. A key
+// that is missing, does not read as a number or is not above 0 gives the
+// default.
+struct TRigStateSettings {
+    // The travelling block with its hook and top drive, t ("вес_блока"); 0:
+    // found in each run's records (the lowest hook load held at least 30 s
+    // that recurs at least three times).
+    double BlockWeight = 0;
+    double HookMargin = 2;  // t above the block weight: the string hangs on the hook ("порог_веса")
+    double Flow = 2;  // l/s of inlet flow: the pumps run ("расход")
+    double Pressure = 5;  // атм of inlet pressure, and above the hole's zero pressure ("давление")
+    double Rotation = 5;  // rpm of the rotary ("обороты")
+    double Wob = 1;  // t of weight on bit: the bit drills ("нагрузка")
+    double OnBottom = 0.3;  // m: a bit this close to the hole's depth is on bottom ("у_забоя")
+    double Movement = 1;  // m/min of bit travel: the bit moves ("движение")
+    double TripPause = 20;  // min without bit travel that end a trip ("пауза_спо")
+};
 
 struct TProgramSettings {
     // The window's designed size: a client area of 792 by 563 pixels and a
@@ -37,6 +58,7 @@ struct TProgramSettings {
     std::string ReportsPath;  // reports directory, without a trailing "/"
     int32_t Excel = 0;  // as read; written back as 0 or 1
     int32_t DayStart = 0;  // 0..23; a value outside gives the default
+    TRigStateSettings States;
 };
 
 // Defaults of every key: the data and reports directories are the default ones

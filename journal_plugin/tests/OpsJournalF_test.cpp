@@ -8,6 +8,7 @@
 #include "Ops.h"
 #include "OpsPlugin.h"
 #include "QtTestApp.h"
+#include "SourceTree.h"
 #include "misc.h"
 
 #include <QAction>
@@ -708,7 +709,7 @@ TEST_F(JournalFormTest, AddStoreAndDeleteOnTheSampleHoleLoseNothing) {
     // Hole 2901 of the sample data: 18 operations, three "ПЗР" in a row (8 to
     // 10), the middle one with the note "Смена долота".
     std::filesystem::copy(
-        QD_SOURCE_DIR "/sample/data/kedrovoe/well2901", dir.Path("d/h"),
+        SourcePath("sample/data/kedrovoe/well2901"), dir.Path("d/h"),
         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     for (const char* run : {"1.realtim", "2.realtim"})
         std::filesystem::remove(dir.Path(std::string("d/h/") + run));

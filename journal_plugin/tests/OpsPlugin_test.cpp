@@ -46,8 +46,9 @@ protected:
         ASSERT_NE(hole, nullptr);
     }
 
-    // The program's directory of this build: plugins/qd_Ops.so lies below it.
-    static std::string ProgramDirOfBuild() { return QD_PROGRAM_DIR; }
+    // The program directory of this build, where this test program lies too:
+    // plugins/qd_Ops.so lies below it.
+    static std::string ProgramDirOfBuild() { return ProgramDir(); }
 
     TempDir dir;
     std::ostringstream hostOut;
@@ -133,7 +134,7 @@ TEST_F(PluginTest, ExecuteOnARunOpensTheWindowFilteredToIt) {
 TEST_F(PluginTest, QdtoolListsTheVerbs) {
     auto run = [](const std::string& args, int& status) {
         std::string out;
-        FILE* p = popen((std::string(QD_PROGRAM_DIR) + "qdtool " + args + " 2>/dev/null").c_str(), "r");
+        FILE* p = popen((ProgramDir() + "qdtool " + args + " 2>/dev/null").c_str(), "r");
         char buf[4096];
         size_t n;
         while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);

@@ -4,6 +4,7 @@
 
 #include "GeoObj.h"
 #include "Ops.h"
+#include "SourceTree.h"
 #include "StationFixtures.h"
 #include "misc.h"
 
@@ -300,7 +301,7 @@ TEST(TimeBalance, AreaIsTheSumOfItsHoles) {
 // area's figures are its holes' summed.
 TEST(TimeBalance, SampleDataAddsUp) {
     fixtures::TempDir dir;
-    std::filesystem::copy(QD_SOURCE_DIR "/sample/data", dir.Path("data"),
+    std::filesystem::copy(SourcePath("sample/data"), dir.Path("data"),
                           std::filesystem::copy_options::recursive);
     TRoot root(dir.Path("data"));
     int drilled = 0;

@@ -2,6 +2,7 @@
 #include "CodePage.h"
 #include "FileIO.h"
 #include "Ops.h"
+#include "SourceTree.h"
 #include "StationFixtures.h"
 #include "TestDir.h"
 #include "misc.h"
@@ -39,7 +40,7 @@ TResult Qdtool(const std::vector<std::string>& args) {
 }
 
 TEST(Qdtool, TreeOfTheBundledSampleData) {
-    TResult r = Qdtool({"tree", "--json", std::string(QD_SOURCE_DIR) + "/sample/data"});
+    TResult r = Qdtool({"tree", "--json", SourcePath("sample/data")});
     ASSERT_EQ(r.Status, 0);
     auto j = nlohmann::json::parse(r.Out);
     ASSERT_GE(j["areas"].size(), 2u);
@@ -67,7 +68,22 @@ TEST(Qdtool, TreeOfTheBundledSampleData) {
     TResult none = Qdtool({"tree", "--json", empty.Path()});
     EXPECT_EQ(none.Out, nlohmann::json::parse(none.Out).dump(2) + "\n");
     EXPECT_EQ(nlohmann::json::parse(none.Out)["areas"], nlohmann::json::array());
-    TResult text = Qdtool({"--lang", "en", "tree", std::string(QD_SOURCE_DIR) + "/sample/data"});
+    // Texts that JSON escapes, each with one kind of character to escape: in
+    // directory names, a hole's number and an area's name.
+    TTestDir odd;
+    odd.WriteAnsi("q\"/inpgti.ini", "[скважина]\nномер=1\nплощадь=А\n");
+    odd.WriteAnsi("b\\/inpgti.ini", "[скважина]\nномер=2\nплощадь=Б\\в\n");
+    odd.WriteAnsi("t\t/inpgti.ini", "[скважина]\nномер=3\x01\nплощадь=А\n");
+    odd.WriteBytes("q\"/7.rac", "");
+    TResult escaped = Qdtool({"tree", "--json", odd.Path()});
+    ASSERT_EQ(escaped.Status, 0);
+    EXPECT_EQ(escaped.Out, nlohmann::json::parse(escaped.Out).dump(2) + "\n");
+    auto areas = nlohmann::json::parse(escaped.Out)["areas"];
+    ASSERT_EQ(areas.size(), 2u);
+    EXPECT_EQ(areas[1]["caption"], "Площадь \"Б\\в\"");
+    EXPECT_EQ(areas[0]["holes"][0]["caption"], "Скважина 3\x01");
+    EXPECT_EQ(areas[0]["holes"][1]["runs"][0]["path"], odd.Path("q\"/7.rac"));
+    TResult text = Qdtool({"--lang", "en", "tree", SourcePath("sample/data")});
     EXPECT_NE(text.Out.find("  Field \"Восточное\"\n    Well 112Б\n"), std::string::npos) << text.Out;
 }
 
@@ -482,7 +498,7 @@ TEST(Qdtool, SampleWritesTheSameBytesForTheSameSeed) {
 // holds every key of the document kept beside them, "$DIR" standing for the
 // copy's directory.
 TEST(Qdtool, GoldenStationFiles) {
-    const std::string golden = std::string(QD_SOURCE_DIR) + "/core/tests/golden/";
+    const std::string golden = SourcePath("core/tests/golden/");
     TTestDir dir;
     std::filesystem::copy(golden + "hole", dir.Path("hole"));
     const char* locale = getenv("LC_ALL");

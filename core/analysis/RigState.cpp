@@ -1,0 +1,541 @@
+#include "RigState.h"
+
+#include "GeoObj.h"
+#include "Translate.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kSecondsPerDay = 86400;
+constexpr double kHoldSeconds = 30;  // a hook load held this long is a level
+constexpr double kMinBlockWeight = 1;  // t: a level this low is a sensor at rest
+constexpr double kDrilledStep = 0.001;  // m of hole depth gained that count as drilling
+constexpr double kTripSplitMetres = 5;  // travel the other way that ends a trip
+constexpr double kMinTripMetres = 10;  // a trip moves the bit at least this far
+// Bit travel without flow or rotation after the bit left the bottom (or after
+// the slips were pulled) that makes a trip of it rather than a connection.
+constexpr double kStrayTravelMetres = 5;
+
+// A string that weighs no more than this many hook margins hangs with its bit
+// just below the rotary table: the first stands of a trip in.
+constexpr double kLightStringMargins = 4;
+
+// A reading that a missing column leaves open.
+enum class TTri : uint8_t { No, Yes, Unknown };
+
+TTri Tri(bool b) { return b ? TTri::Yes : TTri::No; }
+
+int PresentSlot(const TRaceParser& parser, const char* name, bool oldFormat) {
+    int slot = parser.IndexOfParam(name);
+    if (slot < 0) return -1;
+    int pos = parser.Params(slot).pos;
+    return pos >= 0 && (!oldFormat || pos < kOldSlotCount) ? slot : -1;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return kNoValue;
+    size_t mid = v.size() / 2;
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(mid), v.end());
+    double m = v[mid];
+    if (v.size() % 2 == 0) m = (m + *std::max_element(v.begin(), v.begin() + std::ptrdiff_t(mid))) / 2;
+    return m;
+}
+
+// Tells the states record by record and gathers what they make up.
+class TEngine {
+public:
+    TEngine(const TRigColumns& c, const TRigStateSettings& s, const TRigOptions& o, TRigRun& out)
+        : C(c), S(s), O(o), Out(out) {
+        FHookLevel = std::isnan(out.BlockWeight) ? kNoValue : out.BlockWeight + s.HookMargin;
+        FLightString = out.BlockWeight + kLightStringMargins * s.HookMargin;
+        FPressureLevel = std::max(s.Pressure, c.ZeroPressure);
+        FMoveSpeed = s.Movement / 60;
+        FPause = s.TripPause * 60;
+        FDayShift = double(o.DayStartHour) / 24;
+    }
+
+    void Feed(const TMeasureRecord& r, int index);
+    void Finish();
+
+private:
+    struct TReading {
+        double T, Start, Dt;  // seconds: the record's time, its interval's start and length
+        bool Step;  // the interval is there: the previous record is near enough
+        TRigState State;
+        TTri OnBottom;
+        bool WeightOn;  // on bottom with weight on the bit, or making hole
+        double Bit, PrevBit, Travel;  // m; travel 0 where the bit did not move or is unknown
+        double Gained;  // m of hole depth gained
+    };
+
+    TRigState Decide(TTri onHook, TTri onBottom, TTri moving, double travel, TTri pumps, TTri rot) const;
+    void Count(const TReading& x);
+    void Segment(const TReading& x, int index);
+    void Connections(const TReading& x);
+    void StartSlips(const TReading& x);
+    void EndConnectionWithoutWeight();
+    void Trips(const TReading& x);
+    void OpenTrip(bool in, double start, double bit, bool fromSlips);
+    void CloseTrip();
+    TRigTotals& DayOf(double days);
+
+    const TRigColumns& C;
+    const TRigStateSettings& S;
+    const TRigOptions& O;
+    TRigRun& Out;
+    double FHookLevel, FLightString, FPressureLevel, FMoveSpeed, FPause, FDayShift;
+
+    // the previous record
+    bool FHasPrev = false;
+    double FPrevT = 0, FPrevDepth = 0, FPrevBlock = 0;
+    bool FPrevBlockValid = false;
+    TRigState FPrevState = TRigState::Unknown;
+    // the bit
+    double FBit = 0;
+    bool FBitKnown = false, FPrevBitHere = false;
+
+    // connections
+    enum TPhase { cpIdle, cpOnBottom, cpLeft, cpSlips, cpAfter } FPhase = cpIdle;
+    double FLastBottom = 0, FLeave = 0, FSlipsStart = 0, FSlipsEnd = 0, FStray = 0;
+
+    // trips
+    bool FTripOpen = false;
+    TRigTrip FTrip;  // times in seconds while open
+    double FLastTravel = 0;
+    bool FSlipsSinceTravel = false;
+    bool FOppOpen = false;
+    double FOppStart = 0, FOppStartBit = 0, FOppTravel = 0;
+    bool FStandFromSlips = false;
+    double FStandTravel = 0;
+    std::vector<double> FStands;
+
+    // days
+    size_t FDay = 0;
+    double FDayStart = 0, FDayEnd = -1;
+};
+
+TRigState TEngine::Decide(TTri onHook, TTri onBottom, TTri moving, double travel, TTri pumps,
+                          TTri rot) const {
+    using enum TRigState;
+    if (onHook == TTri::No) return InSlips;
+    if (onBottom == TTri::Yes) {
+        if (rot == TTri::Yes) return Rotary;
+        if (rot == TTri::Unknown || pumps == TTri::Unknown) return Unknown;
+        return pumps == TTri::Yes ? Sliding : Static;
+    }
+    if (onBottom == TTri::Unknown || moving == TTri::Unknown) return Unknown;
+    if (moving == TTri::Yes) {
+        if (pumps == TTri::Yes || rot == TTri::Yes) return Reaming;
+        if (pumps == TTri::Unknown || rot == TTri::Unknown) return Unknown;
+        return travel > 0 ? TripIn : TripOut;
+    }
+    if (pumps == TTri::Unknown) return Unknown;
+    return pumps == TTri::Yes ? Circulating : Static;
+}
+
+void TEngine::Feed(const TMeasureRecord& r, int index) {
+    const auto& m = r.measures;
+    TReading x;
+    x.T = r.Time * kSecondsPerDay;
+    x.Step = FHasPrev && x.T > FPrevT && x.T - FPrevT <= kRigMaxGapSeconds;
+    x.Dt = x.Step ? x.T - FPrevT : 0;
+    x.Start = x.Step ? FPrevT : x.T;
+    const double depth = r.Height;
+    const bool hasDepth = depth > 0;
+    x.Gained = x.Step && hasDepth && FPrevDepth > 0 ? depth - FPrevDepth : 0;
+    const bool advancing = x.Gained > kDrilledStep;
+
+    TTri onHook = TTri::Unknown;
+    if (C.Hook >= 0 && !std::isnan(FHookLevel)) onHook = Tri(m[size_t(C.Hook)] > FHookLevel);
+    TTri pumps = TTri::Unknown;
+    if (C.Flow >= 0) pumps = Tri(m[size_t(C.Flow)] > S.Flow);
+    if (C.Pressure >= 0 && pumps != TTri::Yes) pumps = Tri(m[size_t(C.Pressure)] > FPressureLevel);
+    const TTri rot = C.Rpm >= 0 ? Tri(m[size_t(C.Rpm)] > S.Rotation) : TTri::Unknown;
+
+    // The bit follows the block while the string hangs on the hook and is
+    // anchored at the bottom while the hole deepens; it stays in the hole.
+    // Until the records first show where it is (drilling, or a string so
+    // light that the bit is just below the rotary table), and again after a
+    // gap in the records, its depth is unknown.
+    const bool trackable = C.Block >= 0 && onHook != TTri::Unknown;
+    if (!x.Step) FBitKnown = false;  // what the block did in a gap is not known
+    x.PrevBit = FBit;
+    if (trackable) {
+        const double block = m[size_t(C.Block)];
+        if (!FBitKnown && onHook == TTri::Yes && m[size_t(C.Hook)] <= FLightString) {
+            FBit = 0;  // where it was a record ago
+            FBitKnown = true;
+            x.PrevBit = 0;
+        }
+        if (FBitKnown && x.Step && FPrevBlockValid && onHook == TTri::Yes) FBit -= block - FPrevBlock;
+        FPrevBlock = block;
+        FPrevBlockValid = true;
+    }
+    if (advancing && onHook != TTri::No) {
+        FBit = depth;
+        FBitKnown = true;
+    }
+    FBit = std::max(FBit, 0.0);
+    if (hasDepth) FBit = std::min(FBit, depth);
+    const bool bitHere = (trackable && FBitKnown) || advancing;
+    x.Bit = bitHere ? FBit : kNoValue;
+
+    x.OnBottom = TTri::Unknown;
+    if (advancing)
+        x.OnBottom = TTri::Yes;
+    else if (bitHere && hasDepth)
+        x.OnBottom = Tri(FBit >= depth - S.OnBottom);
+    TTri moving = TTri::Unknown;
+    x.Travel = 0;
+    if (!x.Step)
+        moving = TTri::No;
+    else if (bitHere && FPrevBitHere) {
+        const double travel = FBit - x.PrevBit;
+        moving = Tri(std::fabs(travel) > FMoveSpeed * x.Dt);
+        if (moving == TTri::Yes) x.Travel = travel;
+    }
+    x.State = Decide(onHook, x.OnBottom, moving, x.Travel, pumps, rot);
+    const bool wobOn = C.Wob >= 0 ? m[size_t(C.Wob)] > S.Wob : IsDrilling(x.State);
+    x.WeightOn = x.OnBottom == TTri::Yes && (wobOn || advancing);
+
+    Count(x);
+    Segment(x, index);
+    Connections(x);
+    Trips(x);
+    if (O.KeepRecords) {
+        Out.States.push_back(x.State);
+        Out.BitDepth.push_back(float(x.Bit));
+    }
+    FHasPrev = true;
+    FPrevBitHere = bitHere;
+    FPrevT = x.T;
+    FPrevDepth = depth;
+    FPrevState = x.State;
+}
+
+TRigTotals& TEngine::DayOf(double days) {
+    auto& list = Out.Days;
+    if (days >= FDayStart && days < FDayEnd) return list[FDay].Totals;
+    const double start = std::floor(days - FDayShift) + FDayShift;
+    auto it = std::find_if(list.begin(), list.end(), [start](const TRigDay& d) { return d.Day == start; });
+    if (it == list.end()) it = list.insert(list.end(), TRigDay{start, {}});
+    FDay = size_t(it - list.begin());
+    FDayStart = start;
+    FDayEnd = start + 1;
+    return list[FDay].Totals;
+}
+
+void TEngine::Count(const TReading& x) {
+    ++Out.Records;
+    if (!x.Step) return;
+    const double days = x.T / kSecondsPerDay;
+    TRigTotals& day = DayOf(days);
+    for (TRigTotals* t : {&Out.Totals, &day}) {
+        t->Seconds[size_t(x.State)] += x.Dt;
+        if (IsDrilling(x.State)) {
+            if (x.Gained > 0) t->Metres += x.Gained;
+            if (std::isnan(t->FirstDrill)) t->FirstDrill = days;
+            t->LastDrill = days;
+        }
+    }
+}
+
+void TEngine::Segment(const TReading& x, int index) {
+    auto& list = Out.Segments;
+    if (!list.empty() && x.Step && list.back().State == x.State) {
+        list.back().Last = index;
+        list.back().Stop = x.T / kSecondsPerDay;
+        return;
+    }
+    list.push_back({index, index, x.State, x.Start / kSecondsPerDay, x.T / kSecondsPerDay});
+}
+
+// ---------------------------------------------------------------- connections
+
+void TEngine::StartSlips(const TReading& x) {
+    FPhase = cpSlips;
+    FSlipsStart = x.Start;
+    FSlipsEnd = x.T;
+}
+
+void TEngine::EndConnectionWithoutWeight() { FPhase = cpIdle; }
+
+// Leaving the bottom, the slips set and pulled, and weight on the bit again;
+// the slips of a stoppage (longer than the trip pause) and a trip begun from
+// the bottom make no connection.
+void TEngine::Connections(const TReading& x) {
+    using enum TRigState;
+    if (!x.Step || x.State == Unknown) FPhase = cpIdle;
+    switch (FPhase) {
+    case cpIdle:
+        if (x.OnBottom == TTri::Yes) {
+            FPhase = cpOnBottom;
+            FLastBottom = x.T;
+        }
+        break;
+    case cpOnBottom:
+        if (x.OnBottom == TTri::Yes) {
+            FLastBottom = x.T;
+            break;
+        }
+        FLeave = FLastBottom;
+        FStray = 0;
+        if (x.State == InSlips)
+            StartSlips(x);
+        else
+            FPhase = cpLeft;
+        break;
+    case cpLeft:
+        if (x.OnBottom == TTri::Yes) {
+            FPhase = cpOnBottom;
+            FLastBottom = x.T;
+        } else if (x.State == InSlips) {
+            StartSlips(x);
+        } else if (IsTripping(x.State) && (FStray += std::fabs(x.Travel)) > kStrayTravelMetres) {
+            FPhase = cpIdle;
+        }
+        break;
+    case cpSlips:
+        if (x.State == InSlips) {
+            FSlipsEnd = x.T;
+            if (FSlipsEnd - FSlipsStart > FPause) FPhase = cpIdle;
+            break;
+        }
+        Out.Connections.push_back(
+            {FLeave / kSecondsPerDay, FSlipsStart / kSecondsPerDay, FSlipsEnd / kSecondsPerDay, 0, false});
+        FPhase = cpAfter;
+        FStray = 0;
+        [[fallthrough]];
+    case cpAfter:
+        if (x.WeightOn) {
+            Out.Connections.back().WeightOn = x.Start / kSecondsPerDay;
+            Out.Connections.back().HasWeightOn = true;
+            FPhase = cpOnBottom;
+            FLastBottom = x.T;
+        } else if (x.State == InSlips ||
+                   (IsTripping(x.State) && (FStray += std::fabs(x.Travel)) > kStrayTravelMetres)) {
+            EndConnectionWithoutWeight();
+        }
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- trips
+
+void TEngine::OpenTrip(bool in, double start, double bit, bool fromSlips) {
+    FTripOpen = true;
+    FTrip = {};
+    FTrip.In = in;
+    FTrip.Start = start;
+    FTrip.StartBit = bit;
+    FSlipsSinceTravel = false;
+    FOppOpen = false;
+    FStandFromSlips = fromSlips;
+    FStandTravel = 0;
+}
+
+void TEngine::CloseTrip() {
+    if (!FTripOpen) return;
+    FTripOpen = false;
+    FOppOpen = false;
+    if (FTrip.Metres() < kMinTripMetres) return;
+    TRigTrip t = FTrip;
+    t.Start /= kSecondsPerDay;
+    t.Stop /= kSecondsPerDay;
+    Out.Trips.push_back(t);
+}
+
+void TEngine::Trips(const TReading& x) {
+    using enum TRigState;
+    if (IsTripping(x.State)) {
+        const bool in = x.State == TripIn;
+        if (FTripOpen && x.Start - FLastTravel > FPause) CloseTrip();
+        if (!FTripOpen) OpenTrip(in, x.Start, x.PrevBit, FPrevState == InSlips);
+        bool extends = in == FTrip.In;
+        if (extends) {
+            FOppOpen = false;
+            if (FSlipsSinceTravel) ++FTrip.SlipsIntervals;
+        } else {
+            // Travel the other way: a few metres belong to the trip (the string
+            // lifted off the slips), more end it and begin one the other way.
+            if (!FOppOpen) {
+                FOppOpen = true;
+                FOppStart = x.Start;
+                FOppStartBit = x.PrevBit;
+                FOppTravel = 0;
+            }
+            FOppTravel += std::fabs(x.Travel);
+            if (FOppTravel > kTripSplitMetres) {
+                CloseTrip();
+                OpenTrip(in, FOppStart, FOppStartBit, false);
+                extends = true;
+            }
+        }
+        if (extends) {
+            FTrip.Stop = x.T;
+            FTrip.StopBit = x.Bit;
+        }
+        FLastTravel = x.T;
+        FSlipsSinceTravel = false;
+        FStandTravel += std::fabs(x.Travel);
+    } else if (x.State == InSlips) {
+        if (FTripOpen && FPrevState != InSlips) {
+            FSlipsSinceTravel = true;
+            if (FStandFromSlips && FStandTravel > 0) FStands.push_back(FStandTravel);
+            FStandFromSlips = true;
+            FStandTravel = 0;
+        }
+    } else if (IsDrilling(x.State) || !x.Step) {
+        CloseTrip();
+    }
+}
+
+void TEngine::Finish() {
+    CloseTrip();
+    if (FPhase == cpAfter) EndConnectionWithoutWeight();
+    Out.StandLength = Median(FStands);
+    std::sort(Out.Days.begin(), Out.Days.end(),
+              [](const TRigDay& a, const TRigDay& b) { return a.Day < b.Day; });
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- names
+
+const char* RigStateKey(TRigState s) {
+    static const char* const keys[kRigStateCount] = {"unknown", "rotary",  "sliding",     "reaming", "tripIn",
+                                                     "tripOut", "inSlips", "circulating", "static"};
+    return keys[size_t(s)];
+}
+
+const char* RigStateCaption(TRigState s) {
+    static const char* const captions[kRigStateCount] = {N_("Нет данных"),
+                                                         N_("Бурение с вращением"),
+                                                         N_("Бурение без вращения"),
+                                                         N_("Проработка, промывка с движением"),
+                                                         N_("Спуск"),
+                                                         N_("Подъем"),
+                                                         N_("На клиньях"),
+                                                         N_("Промывка"),
+                                                         N_("Без движения")};
+    return captions[size_t(s)];
+}
+
+double TRigTotals::RecordSeconds() const {
+    double sum = 0;
+    for (double s : Seconds) sum += s;
+    return sum;
+}
+
+void TRigTotals::Add(const TRigTotals& o) {
+    for (size_t i = 0; i < Seconds.size(); ++i) Seconds[i] += o.Seconds[i];
+    Metres += o.Metres;
+    if (!std::isnan(o.FirstDrill) && !(o.FirstDrill >= FirstDrill)) FirstDrill = o.FirstDrill;
+    if (!std::isnan(o.LastDrill) && !(o.LastDrill <= LastDrill)) LastDrill = o.LastDrill;
+}
+
+// ---------------------------------------------------------------- block weight
+
+TRigColumns RigColumnsOf(const TRaceParser& parser, bool oldFormat) {
+    TRigColumns c;
+    c.Hook = PresentSlot(parser, "вес_на_крюке", oldFormat);
+    c.Block = PresentSlot(parser, "тальблок", oldFormat);
+    c.Wob = PresentSlot(parser, "нагрузка", oldFormat);
+    c.Rpm = PresentSlot(parser, "обороты_ротора", oldFormat);
+    c.Pressure = PresentSlot(parser, "давление_на_входе", oldFormat);
+    c.Flow = PresentSlot(parser, "расход_на_входе", oldFormat);
+    if (c.Pressure >= 0) c.ZeroPressure = parser.Lows(c.Pressure);
+    return c;
+}
+
+std::vector<THookHold> HookHolds(std::span<const TMeasureRecord> records, int hookSlot, double band) {
+    std::vector<THookHold> holds;
+    if (hookSlot < 0) return holds;
+    size_t n = 0;
+    double lo = 0, hi = 0, sum = 0, first = 0, last = 0;
+    size_t lastHoldEnd = 0, index = 0;  // where the hold last kept ended, and where this one starts
+    auto flush = [&](size_t start) {
+        if (n == 0 || last - first < kHoldSeconds) return;
+        THookHold h{sum / double(n), last - first};
+        // A long hold that noise cut in two is one hold.
+        if (!holds.empty() && lastHoldEnd == start && std::fabs(holds.back().Level - h.Level) <= band / 2) {
+            THookHold& b = holds.back();
+            b.Level = (b.Level * b.Seconds + h.Level * h.Seconds) / (b.Seconds + h.Seconds);
+            b.Seconds += h.Seconds;
+        } else {
+            holds.push_back(h);
+        }
+        lastHoldEnd = start + n;
+    };
+    size_t start = 0;
+    for (const TMeasureRecord& r : records) {
+        const double v = r.measures[size_t(hookSlot)];
+        const double t = r.Time * kSecondsPerDay;
+        const bool near = n > 0 && t > last && t - last <= kRigMaxGapSeconds;
+        if (near && std::max(hi, v) - std::min(lo, v) <= band) {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+            sum += v;
+            ++n;
+            last = t;
+        } else {
+            flush(start);
+            start = index;
+            n = 1;
+            lo = hi = sum = v;
+            first = last = t;
+        }
+        ++index;
+    }
+    flush(start);
+    return holds;
+}
+
+double BlockWeightOfHolds(std::vector<THookHold> holds, double band) {
+    std::erase_if(holds, [](const THookHold& h) { return !(h.Level > kMinBlockWeight); });
+    std::sort(holds.begin(), holds.end(),
+              [](const THookHold& a, const THookHold& b) { return a.Level < b.Level; });
+    for (size_t i = 0, j = 0; i < holds.size(); ++i) {
+        j = std::max(j, i);
+        while (j < holds.size() && holds[j].Level <= holds[i].Level + band / 2) ++j;
+        if (j - i >= 3) {
+            std::vector<double> levels;
+            for (size_t k = i; k < j; ++k) levels.push_back(holds[k].Level);
+            return Median(std::move(levels));
+        }
+    }
+    return kNoValue;
+}
+
+// ---------------------------------------------------------------- the run
+
+TRigRun RigStates(std::span<const TMeasureRecord> records, const TRigColumns& columns,
+                  const TRigStateSettings& settings, const TRigOptions& options) {
+    TRigRun out;
+    out.Columns = columns;
+    if (settings.BlockWeight > 0) {
+        out.BlockWeight = settings.BlockWeight;
+        out.BlockWeightSet = true;
+    } else {
+        out.BlockWeight =
+            BlockWeightOfHolds(HookHolds(records, columns.Hook, settings.HookMargin), settings.HookMargin);
+    }
+    if (options.KeepRecords) {
+        out.States.reserve(records.size());
+        out.BitDepth.reserve(records.size());
+    }
+    TEngine engine(columns, settings, options, out);
+    int index = 0;
+    for (const TMeasureRecord& r : records) engine.Feed(r, index++);
+    engine.Finish();
+    return out;
+}
+
+TRigRun RigStatesOf(TRace& race, const TRigStateSettings& settings, const TRigOptions& options) {
+    race.MeasuresNeeded();
+    const TMeasureList* list = race.MeasuresList();
+    std::span<const TMeasureRecord> records;
+    if (list) records = std::span<const TMeasureRecord>(list->data(), list->size());
+    return RigStates(records, RigColumnsOf(race.Parser(), race.OldFormat()), settings, options);
+}
