@@ -8,7 +8,8 @@
 namespace {
 
 constexpr double kSecondsPerDay = 86400.0;
-constexpr double kLongestDays = 1e7;
+constexpr double kFirstDay = 2;  // 1900-01-01
+constexpr double kEndDay = 109575;  // 2200-01-01
 
 // The end of the minute holding `s`, as a date-time half a second early: a
 // record stamped on the minute's edge is in the next one, whatever the
@@ -20,7 +21,7 @@ TDateTime MinuteEndOf(TSeconds s) {
 
 }  // namespace
 
-bool IsSecondsTime(TDateTime t) { return std::isfinite(t) && std::fabs(t) <= kLongestDays; }
+bool IsSecondsTime(TDateTime t) { return t >= kFirstDay && t < kEndDay; }
 
 TSeconds ToSeconds(TDateTime t) { return std::llround(t * kSecondsPerDay); }
 

@@ -20,8 +20,9 @@ class TRace;
 
 using TSeconds = int64_t;
 
-// Date-times that whole seconds can hold: about 27,000 years either side of
-// the origin. A journal read from bytes may hold anything else.
+// Date-times the balance counts: the years 1900 to 2199, wider than any
+// station's clock (whose seconds end in 2106). A journal read from bytes may
+// hold anything else, and a date far out would make centuries of days.
 QD_API bool IsSecondsTime(TDateTime t);
 // The date-time rounded to whole seconds; only for IsSecondsTime(t).
 QD_API TSeconds ToSeconds(TDateTime t);

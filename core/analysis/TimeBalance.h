@@ -154,10 +154,10 @@ struct TBalanceOptions {
 };
 
 // The balance of a hole, a run or an area with its rows per run and per day.
-// A hole's days are whole days from the one holding the journal's first
-// start (or first record) to the one holding its last stop (or last record);
-// a run's are those days cut to the run's span; an area's are the holes' days
-// of the same date summed.
+// A hole's days are the whole days that hold journal time or a deepening of
+// the hole (days inside a gap of both are left out); a run's are those days
+// within its span, cut to it; an area's are the holes' days of the same date
+// summed.
 class QD_API TObjectBalance {
 public:
     // Called after each hole with the holes done and the holes in all; false

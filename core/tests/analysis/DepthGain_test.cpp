@@ -137,12 +137,14 @@ TEST(DepthGain, OneStepAMinuteExactOnWholeMinutes) {
     EXPECT_NEAR(*g.Between(midnight - 60, midnight + 60), 0.12, 1e-4);  // 23:59 to 00:01
 }
 
+// Times the balance counts, and their seconds.
 TEST(DepthGain, SecondsOfDateTimes) {
     EXPECT_EQ(ToSeconds(UnixTimeToDateTime(1700000000)), ToSeconds(a1970Date) + 1700000000);
-    EXPECT_TRUE(IsSecondsTime(0));
-    EXPECT_TRUE(IsSecondsTime(EncodeDateTime(2024, 3, 1)));
-    for (double bad :
-         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300, -1e300})
+    EXPECT_TRUE(IsSecondsTime(EncodeDateTime(1900, 1, 1)));
+    EXPECT_TRUE(IsSecondsTime(a1970Date));  // a station clock that was never set
+    EXPECT_TRUE(IsSecondsTime(EncodeDateTime(2199, 12, 31, 23, 59, 59)));
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                       1e300, -1e300, 0.0, EncodeDateTime(2200, 1, 1)})
         EXPECT_FALSE(IsSecondsTime(bad)) << bad;
 }
 
