@@ -170,6 +170,11 @@ std::string ClassName(TBalanceClass c) {
 
 const TFigureText& FigureText(TFigure f) { return kFigures[size_t(f)]; }
 
+double RoundedHours(TSeconds s) {
+    const TSeconds hundredths = (std::abs(s) * 100 + 1800) / 3600;
+    return (s < 0 ? -1 : 1) * double(hundredths) / 100;
+}
+
 std::optional<double> Share(TSeconds part, TSeconds whole) {
     if (whole == 0) return std::nullopt;
     return double(part) / double(whole);

@@ -137,6 +137,9 @@ struct QD_API TTimeBalance {
 };
 
 inline double Hours(TSeconds s) { return double(s) / 3600.0; }
+// Hours to two decimals, a half rounded up in whole seconds: as a spreadsheet
+// shows Hours(s) in a cell of two decimals (1.075 h reads 1.08).
+QD_API double RoundedHours(TSeconds s);
 // part / whole; none for a whole of 0.
 QD_API std::optional<double> Share(TSeconds part, TSeconds whole);
 // The start of the day holding `t` for days that begin at hour `dayStart`.

@@ -24,7 +24,7 @@ constexpr int kChartHeight = 900;
 
 Variant Value(const std::optional<double>& v) { return v ? Variant(*v) : Variant(std::string()); }
 
-std::string HoursText(TSeconds s) { return FormatFixed(Hours(s), 2) + " " + _("ч"); }
+std::string HoursText(TSeconds s) { return FormatFixed(RoundedHours(s), 2) + " " + _("ч"); }
 
 std::string WindowText(const TTimeBalance& b, std::string_view lang) {
     if (!b.Spanned) return "—";
@@ -120,7 +120,25 @@ std::optional<TTepTable> Days(const std::vector<TTimeBalance>& days, std::string
     return t;
 }
 
+void StartPageAt(IOfficeObject& sheet, int32_t row) {
+    sheet.CellRangeByPosition(0, row, 0, row)->SetRowsPropertyValue("IsStartOfNewPage", true);
+}
+
 }  // namespace
+
+void KeepHeadingsWithTables(IOfficeObject& sheet, bool chart) {
+    // A table's heading, its column heads and its first row.
+    constexpr int32_t kHeadRows = 3;
+    for (const char* heading : {"Tep_KindHead", "Tep_RunHead", "Tep_DayHead"}) {
+        const int32_t row = sheet.CellRangeByName(heading)->RangeAddress().StartRow;
+        for (int32_t b : sheet.RowPageBreaks())
+            if (b > row && b < row + kHeadRows) {
+                StartPageAt(sheet, row);
+                break;
+            }
+    }
+    if (chart) StartPageAt(sheet, sheet.CellRangeByName("Tep_ChartPart")->RangeAddress().StartRow);
+}
 
 const TSheetBlockLayout& TepKindLayout() {
     // The category's name in A of its first row, one row per kind (code in B,
@@ -257,6 +275,7 @@ bool TTepReport::FillReport(const TTepTables& tables, TTepReportResult& result) 
         s.Go("Tep_ChartPart");
         s.DeleteRow();
     }
+    KeepHeadingsWithTables(*sheet, result.Chart);
     s.GoToCell("a1");
     s.Save();
     return true;

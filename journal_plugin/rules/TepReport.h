@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+class IOfficeObject;
 class TBasePlugin;
 class TGeoObject;
 class TPluginHost;
@@ -67,6 +68,11 @@ const TSheetBlockLayout& TepDayLayout();
 inline constexpr int32_t kTepKindFigureColumn = 3;  // D: hours, E: share
 inline constexpr int32_t kTepRunFigureColumn = 3;  // D to K
 inline constexpr int32_t kTepDayFigureColumn = 1;  // B to H
+
+// Lays the filled sheet out on printed pages: a table whose heading, column
+// heads and first row would fall on two pages begins the next page, and so
+// does the chart's part when there is a chart.
+void KeepHeadingsWithTables(IOfficeObject& sheet, bool chart);
 
 // The texts and figures of the report of a balance; dates as `lang` shows them.
 TTepTables TepTables(const TObjectBalance& b, int32_t dayStart, std::string_view lang);

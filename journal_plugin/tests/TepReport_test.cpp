@@ -313,10 +313,14 @@ TEST_F(TepReportTest, ChartPictureAndOnePageWide) {
     EXPECT_NE(info.find("841.89 x 595"), std::string::npos) << info;  // A4 across
     // The page that holds the runs' table holds its last columns too.
     std::istringstream text(RunCapture({"/usr/bin/pdftotext", "-layout", pdf, "-"}));
-    std::string page, runs;
-    while (std::getline(text, page, '\f'))
+    std::string page, runs, chart;
+    while (std::getline(text, page, '\f')) {
         if (page.find("По рейсам") != std::string::npos) runs = page;
+        if (page.find("Время–глубина") != std::string::npos) chart = page;
+    }
     ASSERT_FALSE(runs.empty());
+    // The chart begins a page of its own, below the tables.
+    EXPECT_EQ(chart.find("По суткам"), std::string::npos) << chart;
     for (const char* word : {"Рейс. скор.", "Мех. скор.", "Без записи", "Проходка, м"})
         EXPECT_NE(runs.find(word), std::string::npos) << word << "\n" << runs;
     // And the chart's picture is printed.

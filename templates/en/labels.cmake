@@ -27,6 +27,8 @@ set(T_TOTALS "Day totals:")
 set(T_PAGE "Page")
 set(T_OF "of")
 # Texts of the English template of the balance of calendar time ("tep.xls").
+set(T_NUMBER_LANGUAGE "en")
+set(T_NUMBER_COUNTRY "US")
 set(T_TEP_SHEET "Indicators")
 set(T_TEP_TITLE "Time balance and drilling indicators")
 set(T_TEP_OBJECT "Object:")

@@ -27,6 +27,8 @@ set(T_TOTALS "Итого за сутки:")
 set(T_PAGE "Страница")
 set(T_OF "из")
 # Texts of the Russian template of the balance of calendar time ("tep.xls").
+set(T_NUMBER_LANGUAGE "ru")
+set(T_NUMBER_COUNTRY "RU")
 set(T_TEP_SHEET "ТЭП")
 set(T_TEP_TITLE "Баланс времени и ТЭП")
 set(T_TEP_OBJECT "Объект:")

@@ -137,7 +137,7 @@ void PrintFigures(const nlohmann::json& j, const TTimeBalance& whole) {
             std::string lines;
             for (const auto& [kind, seconds] : whole.OtherLines())
                 lines += (lines.empty() ? "" : ", ") + _(OperationName(kind)) + " " +
-                         FormatFixed(Hours(seconds), 2);
+                         FormatFixed(RoundedHours(seconds), 2);
             std::cout << " (" << lines << ")";
         }
         std::cout << "   [" << _(t.Formula) << "]\n";

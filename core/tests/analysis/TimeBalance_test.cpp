@@ -205,6 +205,10 @@ TEST(TimeBalance, KindsCategoriesAndOtherLines) {
     EXPECT_EQ(BalanceCategory(0), 6);
     EXPECT_EQ(BalanceCategory(54), 6);
     EXPECT_EQ(BalanceCategory(9), 0);
+    // Two decimals as a cell shows them: 3870 s is 1.075 h, which reads 1.08.
+    EXPECT_EQ(RoundedHours(3870), 1.08);
+    EXPECT_EQ(RoundedHours(3869), 1.07);
+    EXPECT_EQ(RoundedHours(-3870), -1.08);
 }
 
 // Metres and speeds against figures worked out by hand. The journal:
