@@ -5,6 +5,7 @@
 #include "FileIO.h"
 #include "GeoObj.h"
 #include "Numbers.h"
+#include "OfficeReport.h"
 #include "Ops.h"
 #include "Translate.h"
 #include "misc.h"
@@ -203,34 +204,24 @@ TTepReportResult TTepReport::Execute(bool Open) {
     TTepReportResult result;
     TBalanceOptions options;
     options.DayStart = HostDayStart(Host());
-    Host().StartProgress(_("Расчёт баланса времени..."));
-    bool filled = false;
-    try {
-        // The records are the long part: the bar's first half, hole by hole.
+    std::optional<TTepTables> tables;
+    TOfficeReportSteps steps;
+    steps.Template = kTemplate;
+    steps.Name = ReportName(FObj);
+    steps.FirstText = _("Расчёт баланса времени...");
+    // The records are the long part: the bar's first half, hole by hole.
+    steps.Prepare = [&] {
         const TObjectBalance balance = TObjectBalance::Of(
             FObj, options, [this](int done, int all) { return Progress(done * 50 / std::max(all, 1)); });
-        if (balance.Complete()) {
-            const TTepTables tables = TepTables(balance, options.DayStart, FLang);
-            Host().UpdateProgress(50, _("Загрузка приложения электронной таблицы..."));
-            if (!FPlugin.LoadSpreadSheet(kTemplate, ReportName(FObj))) {
-                Host().ShowMessage(_("Не найдены Excel или OpenOffice"));
-            } else {
-                Host().UpdateProgress(60, _("Формирование отчёта..."));
-                filled = FillReport(tables, result);
-            }
-        }
-        // The progress goes before the report is published, which may ask.
-        Host().DoneProgress();
-        if (filled) result.FileName = FPlugin.PublishReport();
-    } catch (...) {
-        FPlugin.KillExcel();
-        Host().DoneProgress();
-        throw;
-    }
-    // Released before the report is opened; a cancelled copy is dropped unsaved.
-    FPlugin.KillExcel();
-    result.Saved = filled;
-    if (filled && Open) FPlugin.Launch(result.FileName);
+        if (balance.Complete()) tables = TepTables(balance, options.DayStart, FLang);
+        return tables.has_value();
+    };
+    steps.LoadAt = 50;
+    steps.FillAt = 60;
+    steps.Fill = [&] { return FillReport(*tables, result); };
+    const TOfficeReport made = RunOfficeReport(FPlugin, steps, Open);
+    result.Saved = made.Saved;
+    result.FileName = made.FileName;
     return result;
 }
 
