@@ -83,6 +83,15 @@ TARGETS = [
      "cli_bench", "ratio", ("BM_CliTreeJson", "BM_FindTree"), 3.0),
     ("qdtool tree (text), 2,000 holes x 20 run files, vs find -type f",
      "cli_bench", "ratio", ("BM_CliTreeText", "BM_FindTree"), None),
+    # The balance of calendar time of an area, each run reading the data directory afresh.
+    ("qdtool balance --area, 2,000 holes with journals, seconds",
+     "balance_bench", "counter", ("BM_CliAreaBalance/0", "seconds"), 1.0),
+    ("qdtool balance --area, 2,000 holes with journals and 20 runs without records each, seconds",
+     "balance_bench", "counter", ("BM_CliAreaBalance/1", "seconds"), None),
+    ("Balance of the journals of 2,000 holes (runs beside them not read), seconds",
+     "balance_bench", "counter", ("BM_AreaJournalsBalance", "seconds"), 1.0),
+    ("Balance with metres and speeds, 10 holes x 4 runs, vs loading the runs' records",
+     "balance_bench", "ratio", ("BM_AreaBalanceWithMetres", "BM_AreaRunsLoad"), 1.2),
     ("Hole journal rebuilt from 20 runs, vs loading their records",
      "journal_bench", "ratio", ("BM_HoleJournalRebuild", "BM_HoleRunsLoad"), None),
     # The journal window on 100,000 operations: the longest event-loop stall
