@@ -94,6 +94,12 @@ private:
     // the bit
     double FBit = 0;
     bool FBitKnown = false, FPrevBitHere = false;
+    double FBlockPeak = 0, FBlockPeakT = 0;  // where and when the block last stood highest
+    double FLastHook = 0;  // the hook load when the string last hung on it
+    // A light string was found on the hook: a trip in that follows began at
+    // the surface when the block last stood highest.
+    bool FOrigin = false;
+    double FOriginT = 0;
 
     // connections
     enum TPhase { cpIdle, cpOnBottom, cpLeft, cpSlips, cpAfter } FPhase = cpIdle;
@@ -107,6 +113,8 @@ private:
     bool FOppOpen = false;
     double FOppStart = 0, FOppStartBit = 0, FOppTravel = 0;
     bool FStandFromSlips = false;
+    bool FPrevOnBottom = false, FSlipsFromBottom = false;
+    double FBottomT = 0, FBottomBit = 0;  // the last record on bottom
     double FStandTravel = 0;
     std::vector<double> FStands;
 
@@ -148,6 +156,13 @@ void TEngine::Feed(const TMeasureRecord& r, int index) {
 
     TTri onHook = TTri::Unknown;
     if (C.Hook >= 0 && !std::isnan(FHookLevel)) onHook = Tri(m[size_t(C.Hook)] > FHookLevel);
+    // The last stands of a trip out weigh less than the hook margin: while
+    // the block goes on rising after pulling a light string, the string
+    // still hangs on it (an empty block goes down between stands).
+    if (onHook == TTri::No && C.Block >= 0 && x.Step && FPrevBlockValid && FPrevState == TRigState::TripOut &&
+        FLastHook <= FLightString && m[size_t(C.Block)] - FPrevBlock > FMoveSpeed * x.Dt)
+        onHook = TTri::Yes;
+    if (onHook == TTri::Yes) FLastHook = m[size_t(C.Hook)];
     TTri pumps = TTri::Unknown;
     if (C.Flow >= 0) pumps = Tri(m[size_t(C.Flow)] > S.Flow);
     if (C.Pressure >= 0 && pumps != TTri::Yes) pumps = Tri(m[size_t(C.Pressure)] > FPressureLevel);
@@ -164,11 +179,19 @@ void TEngine::Feed(const TMeasureRecord& r, int index) {
     if (trackable) {
         const double block = m[size_t(C.Block)];
         if (!FBitKnown && onHook == TTri::Yes && m[size_t(C.Hook)] <= FLightString) {
-            FBit = 0;  // where it was a record ago
+            // A string too light to tell from the block has hung on the hook
+            // since the block last stood highest, with the bit at the surface.
             FBitKnown = true;
-            x.PrevBit = 0;
+            x.PrevBit = FBit = std::max(0.0, FBlockPeak - FPrevBlock);
+            FPrevBitHere = FPrevBlockValid;
+            FOrigin = FPrevBlockValid;
+            FOriginT = FBlockPeakT;
         }
         if (FBitKnown && x.Step && FPrevBlockValid && onHook == TTri::Yes) FBit -= block - FPrevBlock;
+        if (!FPrevBlockValid || block > FPrevBlock) {
+            FBlockPeak = block;
+            FBlockPeakT = x.T;
+        }
         FPrevBlock = block;
         FPrevBlockValid = true;
     }
@@ -348,10 +371,32 @@ void TEngine::CloseTrip() {
 
 void TEngine::Trips(const TReading& x) {
     using enum TRigState;
+    if (x.State != Unknown && x.State != Static && !IsTripping(x.State)) FOrigin = false;
+    // A trip out from the bottom begins as the bit leaves it, when the string
+    // goes into the slips from there.
+    const bool onBottom = x.OnBottom == TTri::Yes && x.State != InSlips;
+    if (x.State == InSlips) {
+        FSlipsFromBottom = FPrevOnBottom || FSlipsFromBottom;
+    } else if (onBottom) {
+        FBottomT = x.T;
+        FBottomBit = x.Bit;
+        FSlipsFromBottom = false;
+    } else if (!IsTripping(x.State)) {
+        FSlipsFromBottom = false;
+    }
+    FPrevOnBottom = onBottom;
     if (IsTripping(x.State)) {
         const bool in = x.State == TripIn;
         if (FTripOpen && x.Start - FLastTravel > FPause) CloseTrip();
-        if (!FTripOpen) OpenTrip(in, x.Start, x.PrevBit, FPrevState == InSlips);
+        if (!FTripOpen) {
+            if (in && FOrigin)
+                OpenTrip(in, FOriginT, 0, true);
+            else if (!in && FSlipsFromBottom)
+                OpenTrip(in, FBottomT, FBottomBit, true);  // set in the slips as it left the bottom
+            else
+                OpenTrip(in, x.Start, x.PrevBit, FPrevState == InSlips);
+        }
+        FOrigin = false;
         bool extends = in == FTrip.In;
         if (extends) {
             FOppOpen = false;
