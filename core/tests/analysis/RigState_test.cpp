@@ -392,3 +392,32 @@ TEST(RigState, TimeCountsBetweenRecordsNearEnoughAndGoesToTheDayOfTheRecord) {
         }
     }
 }
+
+// A trip out from the bottom to the surface: it begins as the bit leaves the
+// bottom into the slips, and the last metres, too light to tell from the
+// block, still count while the block goes on rising.
+TEST(RigState, TripOutFromTheBottomToTheSurface) {
+    TRigScript s(300);
+    s.Drill(3, 0.05, 60).Move(1, 0.1, true);  // picked up within the on-bottom tolerance
+    const int left = s.Next() - 1;
+    s.Hold(6, false);
+    Stands(s, 11, true);
+    s.StringWeight = 3;
+    s.Move(2, 12.5, true);
+    s.StringWeight = 1.5;  // lighter than the hook margin
+    s.Move(2, 12.55, true);
+    const int last = s.Next() - 1;
+    s.Hold(5, false);
+    TRigRun run = StatesOf(s);
+    ASSERT_EQ(run.Trips.size(), 1u);
+    const TRigTrip& t = run.Trips[0];
+    EXPECT_FALSE(t.In);
+    EXPECT_NEAR(t.Start, s.TimeOf(left), 1e-9);
+    EXPECT_NEAR(t.StartBit, 300.05, 1e-3);
+    EXPECT_NEAR(t.Stop, s.TimeOf(last), 1e-9);
+    EXPECT_NEAR(t.StopBit, 0, 1e-3);
+    EXPECT_EQ(t.SlipsIntervals, 11);
+    EXPECT_EQ(run.States[size_t(last)], TripOut);
+    EXPECT_EQ(run.States[size_t(last + 1)], InSlips);
+    EXPECT_NEAR(run.StandLength, 25, 1e-3);
+}
