@@ -64,6 +64,7 @@ private:
         bool Step;  // the interval is there: the previous record is near enough
         TRigState State;
         TTri OnBottom;
+        bool NearBottom;  // within the on-bottom tolerance, with or without weight
         bool WeightOn;  // on bottom with weight on the bit, or making hole
         double Bit, PrevBit, Travel;  // m; travel 0 where the bit did not move or is unknown
         double Gained;  // m of hole depth gained
@@ -204,11 +205,15 @@ void TEngine::Feed(const TMeasureRecord& r, int index) {
     const bool bitHere = (trackable && FBitKnown) || advancing;
     x.Bit = bitHere ? FBit : kNoValue;
 
+    // On bottom: the hole deepens, or the bit is within the tolerance of the
+    // bottom with weight on it (where the weight is measured).
     x.OnBottom = TTri::Unknown;
+    x.NearBottom = bitHere && hasDepth && FBit >= depth - S.OnBottom;
+    const bool weight = C.Wob < 0 || m[size_t(C.Wob)] > S.Wob;
     if (advancing)
         x.OnBottom = TTri::Yes;
     else if (bitHere && hasDepth)
-        x.OnBottom = Tri(FBit >= depth - S.OnBottom);
+        x.OnBottom = Tri(x.NearBottom && weight);
     TTri moving = TTri::Unknown;
     x.Travel = 0;
     if (!x.Step)
@@ -219,8 +224,7 @@ void TEngine::Feed(const TMeasureRecord& r, int index) {
         if (moving == TTri::Yes) x.Travel = travel;
     }
     x.State = Decide(onHook, x.OnBottom, moving, x.Travel, pumps, rot);
-    const bool wobOn = C.Wob >= 0 ? m[size_t(C.Wob)] > S.Wob : IsDrilling(x.State);
-    x.WeightOn = x.OnBottom == TTri::Yes && (wobOn || advancing);
+    x.WeightOn = x.OnBottom == TTri::Yes && (C.Wob >= 0 || advancing || IsDrilling(x.State));
 
     Count(x);
     Segment(x, index);
@@ -374,7 +378,7 @@ void TEngine::Trips(const TReading& x) {
     if (x.State != Unknown && x.State != Static && !IsTripping(x.State)) FOrigin = false;
     // A trip out from the bottom begins as the bit leaves it, when the string
     // goes into the slips from there.
-    const bool onBottom = x.OnBottom == TTri::Yes && x.State != InSlips;
+    const bool onBottom = x.NearBottom && x.State != InSlips;
     if (x.State == InSlips) {
         FSlipsFromBottom = FPrevOnBottom || FSlipsFromBottom;
     } else if (onBottom) {
@@ -559,6 +563,7 @@ TRigRun RigStates(std::span<const TMeasureRecord> records, const TRigColumns& co
                   const TRigStateSettings& settings, const TRigOptions& options) {
     TRigRun out;
     out.Columns = columns;
+    out.DayStartHour = options.DayStartHour;
     if (settings.BlockWeight > 0) {
         out.BlockWeight = settings.BlockWeight;
         out.BlockWeightSet = true;

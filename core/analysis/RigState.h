@@ -21,6 +21,9 @@ class TRace;
 
 enum class TRigState : uint8_t {
     Unknown,  // a column the state needs is missing
+    // On bottom: the hole deepens, or the bit is within the on-bottom
+    // tolerance with weight on it (within the tolerance alone where the
+    // records have no weight on bit).
     Rotary,  // on bottom, rotating
     Sliding,  // on bottom with flow, without rotation
     Reaming,  // off bottom, moving, with flow or rotation (reaming or washing)
@@ -130,6 +133,7 @@ inline constexpr double kRigMaxGapSeconds = 600;
 
 struct TRigRun {
     TRigColumns Columns;
+    int DayStartHour = 0;
     double BlockWeight = kNoValue;  // t; NaN when the run's records show none
     bool BlockWeightSet = false;  // taken from the settings
     int Records = 0;

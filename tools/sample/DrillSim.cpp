@@ -732,8 +732,8 @@ void TDrillSimulator::TRun::BeginTrip(bool in) {
 // random number or changes the records.
 void TDrillSimulator::TRun::Tell(uint32_t time) {
     const bool travelled = std::abs(FTravel) > 1e-9;
-    const bool onBottom = FBit >= FBottom;
-    if (FAwaitWeight && FOnHook && onBottom && FWob > 0) {
+    const bool onBottom = FBit >= FBottom && FWob > 0;  // the bit rests on the bottom
+    if (FAwaitWeight && FOnHook && onBottom) {
         FResult.Connections.back().WeightOn = time - S.Interval;
         FAwaitWeight = false;
     }

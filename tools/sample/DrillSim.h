@@ -135,7 +135,7 @@ struct TSimRunSetup {
 // that check what is told from the records against it.
 struct TSimTruth {
     bool OnHook = false;  // else in the slips (or the bit out of the hole)
-    bool OnBottom = false;
+    bool OnBottom = false;  // the bit rests on the bottom: weight on it
     bool Pumping = false, Rotating = false;
     int8_t Travel = 0;  // the bit since the last record: 1 down, -1 up, 0 still
     float Bit = 0;  // bit depth, m

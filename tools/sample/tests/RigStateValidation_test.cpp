@@ -20,7 +20,7 @@ namespace {
 
 using enum TRigState;
 
-const uint64_t kSeeds[] = {1729, 4181, 6765, 10946, 17711, 28657, 46368, 75025, 121393, 196418};
+const uint64_t kSeeds[] = {2357, 111317, 192329, 313741, 434753, 596167, 717379, 838997, 101103, 107109};
 
 // The state the simulation's own variables make.
 TRigState TrueState(const TSimTruth& t) {
