@@ -68,7 +68,7 @@ TFlatFigures FlatFigures(const TFlatRow& row, const TFlatBenchmark& benchmark) {
     f.WeightToWeightMedian = Median(weight);
     const double drillingHours = row.Totals.DrillingSeconds() / 3600;
     if (drillingHours > 0) f.OnBottomRop = row.Totals.Metres / drillingHours;
-    const double spanHours = (row.Totals.LastDrill - row.Totals.FirstDrill) * 24;
+    const double spanHours = RigSeconds(row.Totals.LastDrill - row.Totals.FirstDrill) / 3600;
     if (spanHours > 0) f.OverallRop = row.Totals.Metres / spanHours;
     f.CirculatingHours = row.Totals.Seconds[size_t(TRigState::Circulating)] / 3600;
 

@@ -61,6 +61,7 @@ public:
 private:
     struct TReading {
         double T, Start, Dt;  // seconds: the record's time, its interval's start and length
+        TDateTime Day, StartDay;  // the same two as date-times
         bool Step;  // the interval is there: the previous record is near enough
         TRigState State;
         TTri OnBottom;
@@ -77,7 +78,7 @@ private:
     void StartSlips(const TReading& x);
     void EndConnectionWithoutWeight();
     void Trips(const TReading& x);
-    void OpenTrip(bool in, double start, double bit, bool fromSlips);
+    void OpenTrip(bool in, TDateTime start, double bit, bool fromSlips);
     void CloseTrip();
     TRigTotals& DayOf(double days);
 
@@ -90,32 +91,37 @@ private:
     // the previous record
     bool FHasPrev = false;
     double FPrevT = 0, FPrevDepth = 0, FPrevBlock = 0;
+    TDateTime FPrevDay = 0;
     bool FPrevBlockValid = false;
     TRigState FPrevState = TRigState::Unknown;
     // the bit
     double FBit = 0;
     bool FBitKnown = false, FPrevBitHere = false;
-    double FBlockPeak = 0, FBlockPeakT = 0;  // where and when the block last stood highest
+    double FBlockPeak = 0;  // where and when the block last stood highest
+    TDateTime FBlockPeakT = 0;
     double FLastHook = 0;  // the hook load when the string last hung on it
     // A light string was found on the hook: a trip in that follows began at
     // the surface when the block last stood highest.
     bool FOrigin = false;
-    double FOriginT = 0;
+    TDateTime FOriginT = 0;
 
     // connections
     enum TPhase { cpIdle, cpOnBottom, cpLeft, cpSlips, cpAfter } FPhase = cpIdle;
-    double FLastBottom = 0, FLeave = 0, FSlipsStart = 0, FSlipsEnd = 0, FStray = 0;
+    TDateTime FLastBottom = 0, FLeave = 0, FSlipsStart = 0, FSlipsEnd = 0;
+    double FStray = 0;
 
     // trips
     bool FTripOpen = false;
-    TRigTrip FTrip;  // times in seconds while open
-    double FLastTravel = 0;
+    TRigTrip FTrip;
+    TDateTime FLastTravel = 0;
     bool FSlipsSinceTravel = false;
     bool FOppOpen = false;
-    double FOppStart = 0, FOppStartBit = 0, FOppTravel = 0;
+    TDateTime FOppStart = 0;
+    double FOppStartBit = 0, FOppTravel = 0;
     bool FStandFromSlips = false;
     bool FPrevOnBottom = false, FSlipsFromBottom = false;
-    double FBottomT = 0, FBottomBit = 0;  // the last record on bottom
+    TDateTime FBottomT = 0;  // the last record near the bottom
+    double FBottomBit = 0;
     double FStandTravel = 0;
     std::vector<double> FStands;
 
@@ -148,8 +154,10 @@ void TEngine::Feed(const TMeasureRecord& r, int index) {
     TReading x;
     x.T = r.Time * kSecondsPerDay;
     x.Step = FHasPrev && x.T > FPrevT && x.T - FPrevT <= kRigMaxGapSeconds;
-    x.Dt = x.Step ? x.T - FPrevT : 0;
+    x.Dt = x.Step ? RigSeconds(r.Time - FPrevDay) : 0;
     x.Start = x.Step ? FPrevT : x.T;
+    x.Day = r.Time;
+    x.StartDay = x.Step ? FPrevDay : r.Time;
     const double depth = r.Height;
     const bool hasDepth = depth > 0;
     x.Gained = x.Step && hasDepth && FPrevDepth > 0 ? depth - FPrevDepth : 0;
@@ -191,7 +199,7 @@ void TEngine::Feed(const TMeasureRecord& r, int index) {
         if (FBitKnown && x.Step && FPrevBlockValid && onHook == TTri::Yes) FBit -= block - FPrevBlock;
         if (!FPrevBlockValid || block > FPrevBlock) {
             FBlockPeak = block;
-            FBlockPeakT = x.T;
+            FBlockPeakT = x.Day;
         }
         FPrevBlock = block;
         FPrevBlockValid = true;
@@ -227,7 +235,7 @@ void TEngine::Feed(const TMeasureRecord& r, int index) {
     x.WeightOn = x.OnBottom == TTri::Yes && (C.Wob >= 0 || advancing || IsDrilling(x.State));
 
     Count(x);
-    Segment(x, index);
+    if (O.KeepSegments) Segment(x, index);
     Connections(x);
     Trips(x);
     if (O.KeepRecords) {
@@ -237,6 +245,7 @@ void TEngine::Feed(const TMeasureRecord& r, int index) {
     FHasPrev = true;
     FPrevBitHere = bitHere;
     FPrevT = x.T;
+    FPrevDay = x.Day;
     FPrevDepth = depth;
     FPrevState = x.State;
 }
@@ -256,7 +265,7 @@ TRigTotals& TEngine::DayOf(double days) {
 void TEngine::Count(const TReading& x) {
     ++Out.Records;
     if (!x.Step) return;
-    const double days = x.T / kSecondsPerDay;
+    const TDateTime days = x.Day;
     TRigTotals& day = DayOf(days);
     for (TRigTotals* t : {&Out.Totals, &day}) {
         t->Seconds[size_t(x.State)] += x.Dt;
@@ -272,18 +281,18 @@ void TEngine::Segment(const TReading& x, int index) {
     auto& list = Out.Segments;
     if (!list.empty() && x.Step && list.back().State == x.State) {
         list.back().Last = index;
-        list.back().Stop = x.T / kSecondsPerDay;
+        list.back().Stop = x.Day;
         return;
     }
-    list.push_back({index, index, x.State, x.Start / kSecondsPerDay, x.T / kSecondsPerDay});
+    list.push_back({index, index, x.State, x.StartDay, x.Day});
 }
 
 // ---------------------------------------------------------------- connections
 
 void TEngine::StartSlips(const TReading& x) {
     FPhase = cpSlips;
-    FSlipsStart = x.Start;
-    FSlipsEnd = x.T;
+    FSlipsStart = x.StartDay;
+    FSlipsEnd = x.Day;
 }
 
 void TEngine::EndConnectionWithoutWeight() { FPhase = cpIdle; }
@@ -298,12 +307,12 @@ void TEngine::Connections(const TReading& x) {
     case cpIdle:
         if (x.OnBottom == TTri::Yes) {
             FPhase = cpOnBottom;
-            FLastBottom = x.T;
+            FLastBottom = x.Day;
         }
         break;
     case cpOnBottom:
         if (x.OnBottom == TTri::Yes) {
-            FLastBottom = x.T;
+            FLastBottom = x.Day;
             break;
         }
         FLeave = FLastBottom;
@@ -316,7 +325,7 @@ void TEngine::Connections(const TReading& x) {
     case cpLeft:
         if (x.OnBottom == TTri::Yes) {
             FPhase = cpOnBottom;
-            FLastBottom = x.T;
+            FLastBottom = x.Day;
         } else if (x.State == InSlips) {
             StartSlips(x);
         } else if (IsTripping(x.State) && (FStray += std::fabs(x.Travel)) > kStrayTravelMetres) {
@@ -325,21 +334,21 @@ void TEngine::Connections(const TReading& x) {
         break;
     case cpSlips:
         if (x.State == InSlips) {
-            FSlipsEnd = x.T;
-            if (FSlipsEnd - FSlipsStart > FPause) FPhase = cpIdle;
+            FSlipsEnd = x.Day;
+            if ((FSlipsEnd - FSlipsStart) * kSecondsPerDay > FPause) FPhase = cpIdle;
             break;
         }
         Out.Connections.push_back(
-            {FLeave / kSecondsPerDay, FSlipsStart / kSecondsPerDay, FSlipsEnd / kSecondsPerDay, 0, false});
+            {FLeave, FSlipsStart, FSlipsEnd, 0, false});
         FPhase = cpAfter;
         FStray = 0;
         [[fallthrough]];
     case cpAfter:
         if (x.WeightOn) {
-            Out.Connections.back().WeightOn = x.Start / kSecondsPerDay;
+            Out.Connections.back().WeightOn = x.StartDay;
             Out.Connections.back().HasWeightOn = true;
             FPhase = cpOnBottom;
-            FLastBottom = x.T;
+            FLastBottom = x.Day;
         } else if (x.State == InSlips ||
                    (IsTripping(x.State) && (FStray += std::fabs(x.Travel)) > kStrayTravelMetres)) {
             EndConnectionWithoutWeight();
@@ -350,7 +359,7 @@ void TEngine::Connections(const TReading& x) {
 
 // ---------------------------------------------------------------- trips
 
-void TEngine::OpenTrip(bool in, double start, double bit, bool fromSlips) {
+void TEngine::OpenTrip(bool in, TDateTime start, double bit, bool fromSlips) {
     FTripOpen = true;
     FTrip = {};
     FTrip.In = in;
@@ -368,8 +377,6 @@ void TEngine::CloseTrip() {
     FOppOpen = false;
     if (FTrip.Metres() < kMinTripMetres) return;
     TRigTrip t = FTrip;
-    t.Start /= kSecondsPerDay;
-    t.Stop /= kSecondsPerDay;
     Out.Trips.push_back(t);
 }
 
@@ -382,7 +389,7 @@ void TEngine::Trips(const TReading& x) {
     if (x.State == InSlips) {
         FSlipsFromBottom = FPrevOnBottom || FSlipsFromBottom;
     } else if (onBottom) {
-        FBottomT = x.T;
+        FBottomT = x.Day;
         FBottomBit = x.Bit;
         FSlipsFromBottom = false;
     } else if (!IsTripping(x.State)) {
@@ -391,14 +398,14 @@ void TEngine::Trips(const TReading& x) {
     FPrevOnBottom = onBottom;
     if (IsTripping(x.State)) {
         const bool in = x.State == TripIn;
-        if (FTripOpen && x.Start - FLastTravel > FPause) CloseTrip();
+        if (FTripOpen && (x.StartDay - FLastTravel) * kSecondsPerDay > FPause) CloseTrip();
         if (!FTripOpen) {
             if (in && FOrigin)
                 OpenTrip(in, FOriginT, 0, true);
             else if (!in && FSlipsFromBottom)
                 OpenTrip(in, FBottomT, FBottomBit, true);  // set in the slips as it left the bottom
             else
-                OpenTrip(in, x.Start, x.PrevBit, FPrevState == InSlips);
+                OpenTrip(in, x.StartDay, x.PrevBit, FPrevState == InSlips);
         }
         FOrigin = false;
         bool extends = in == FTrip.In;
@@ -410,7 +417,7 @@ void TEngine::Trips(const TReading& x) {
             // lifted off the slips), more end it and begin one the other way.
             if (!FOppOpen) {
                 FOppOpen = true;
-                FOppStart = x.Start;
+                FOppStart = x.StartDay;
                 FOppStartBit = x.PrevBit;
                 FOppTravel = 0;
             }
@@ -422,10 +429,10 @@ void TEngine::Trips(const TReading& x) {
             }
         }
         if (extends) {
-            FTrip.Stop = x.T;
+            FTrip.Stop = x.Day;
             FTrip.StopBit = x.Bit;
         }
-        FLastTravel = x.T;
+        FLastTravel = x.Day;
         FSlipsSinceTravel = false;
         FStandTravel += std::fabs(x.Travel);
     } else if (x.State == InSlips) {
@@ -564,6 +571,7 @@ TRigRun RigStates(std::span<const TMeasureRecord> records, const TRigColumns& co
     TRigRun out;
     out.Columns = columns;
     out.DayStartHour = options.DayStartHour;
+    out.TripPauseSeconds = settings.TripPause * 60;
     if (settings.BlockWeight > 0) {
         out.BlockWeight = settings.BlockWeight;
         out.BlockWeightSet = true;
