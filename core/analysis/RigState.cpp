@@ -9,6 +9,8 @@ namespace {
 
 constexpr double kSecondsPerDay = 86400;
 constexpr double kHoldSeconds = 30;  // a hook load held this long is a level
+// The records whose holds give the weight the states are first told with.
+constexpr size_t kFirstStretch = 20000;
 constexpr double kMinBlockWeight = 1;  // t: a level this low is a sensor at rest
 constexpr double kDrilledStep = 0.001;  // m of hole depth gained that count as drilling
 constexpr double kTripSplitMetres = 5;  // travel the other way that ends a trip
@@ -42,11 +44,70 @@ double Median(std::vector<double> v) {
     return m;
 }
 
+// The holds of a hook load handed over record by record: stretches at most
+// a band from top to bottom, lasting at least 30 s.
+class THoldFinder {
+public:
+    // Values above the ceiling are passed over: they only end a stretch.
+    explicit THoldFinder(double band, double ceiling = std::numeric_limits<double>::infinity())
+        : FBand(band), FCeiling(ceiling) {}
+    void Add(double t, double v) {
+        if (v > FCeiling) {
+            Flush();
+            FCount = 0;
+            ++FIndex;
+            return;
+        }
+        if (FCount > 0 && t > FLast && t - FLast <= kRigMaxGapSeconds &&
+            std::max(FHi, v) - std::min(FLo, v) <= FBand) {
+            FLo = std::min(FLo, v);
+            FHi = std::max(FHi, v);
+            FSum += v;
+            ++FCount;
+            FLast = t;
+        } else {
+            Flush();
+            FStart = FIndex;
+            FCount = 1;
+            FLo = FHi = FSum = v;
+            FFirst = FLast = t;
+        }
+        ++FIndex;
+    }
+    std::vector<THookHold> Finish() {
+        Flush();
+        FCount = 0;
+        return std::move(FHolds);
+    }
+
+private:
+    void Flush() {
+        if (FCount == 0 || FLast - FFirst < kHoldSeconds) return;
+        THookHold h{FSum / double(FCount), FLast - FFirst};
+        // A long hold that noise cut in two is one hold.
+        if (!FHolds.empty() && FLastHoldEnd == FStart &&
+            std::fabs(FHolds.back().Level - h.Level) <= FBand / 2) {
+            THookHold& b = FHolds.back();
+            b.Level = (b.Level * b.Seconds + h.Level * h.Seconds) / (b.Seconds + h.Seconds);
+            b.Seconds += h.Seconds;
+        } else {
+            FHolds.push_back(h);
+        }
+        FLastHoldEnd = FStart + FCount;
+    }
+
+    double FBand, FCeiling;
+    std::vector<THookHold> FHolds;
+    size_t FCount = 0, FIndex = 0, FStart = 0, FLastHoldEnd = 0;  // where the hold last kept ended
+    double FLo = 0, FHi = 0, FSum = 0, FFirst = 0, FLast = 0;
+};
+
 // Tells the states record by record and gathers what they make up.
 class TEngine {
 public:
-    TEngine(const TRigColumns& c, const TRigStateSettings& s, const TRigOptions& o, TRigRun& out)
-        : C(c), S(s), O(o), Out(out) {
+    TEngine(const TRigColumns& c, const TRigStateSettings& s, const TRigOptions& o, TRigRun& out,
+            THoldFinder* holds)
+        : C(c), S(s), O(o), Out(out), FHolds(holds) {
         FHookLevel = std::isnan(out.BlockWeight) ? kNoValue : out.BlockWeight + s.HookMargin;
         FLightString = out.BlockWeight + kLightStringMargins * s.HookMargin;
         FPressureLevel = std::max(s.Pressure, c.ZeroPressure);
@@ -86,6 +147,7 @@ private:
     const TRigStateSettings& S;
     const TRigOptions& O;
     TRigRun& Out;
+    THoldFinder* FHolds;
     double FHookLevel, FLightString, FPressureLevel, FMoveSpeed, FPause, FDayShift;
 
     // the previous record
@@ -163,6 +225,7 @@ void TEngine::Feed(const TMeasureRecord& r, int index) {
     x.Gained = x.Step && hasDepth && FPrevDepth > 0 ? depth - FPrevDepth : 0;
     const bool advancing = x.Gained > kDrilledStep;
 
+    if (FHolds) FHolds->Add(x.T, m[size_t(C.Hook)]);
     TTri onHook = TTri::Unknown;
     if (C.Hook >= 0 && !std::isnan(FHookLevel)) onHook = Tri(m[size_t(C.Hook)] > FHookLevel);
     // The last stands of a trip out weigh less than the hook margin: while
@@ -338,8 +401,7 @@ void TEngine::Connections(const TReading& x) {
             if ((FSlipsEnd - FSlipsStart) * kSecondsPerDay > FPause) FPhase = cpIdle;
             break;
         }
-        Out.Connections.push_back(
-            {FLeave, FSlipsStart, FSlipsEnd, 0, false});
+        Out.Connections.push_back({FLeave, FSlipsStart, FSlipsEnd, 0, false});
         FPhase = cpAfter;
         FStray = 0;
         [[fallthrough]];
@@ -506,46 +568,10 @@ TRigColumns RigColumnsOf(const TRaceParser& parser, bool oldFormat) {
 }
 
 std::vector<THookHold> HookHolds(std::span<const TMeasureRecord> records, int hookSlot, double band) {
-    std::vector<THookHold> holds;
-    if (hookSlot < 0) return holds;
-    size_t n = 0;
-    double lo = 0, hi = 0, sum = 0, first = 0, last = 0;
-    size_t lastHoldEnd = 0, index = 0;  // where the hold last kept ended, and where this one starts
-    auto flush = [&](size_t start) {
-        if (n == 0 || last - first < kHoldSeconds) return;
-        THookHold h{sum / double(n), last - first};
-        // A long hold that noise cut in two is one hold.
-        if (!holds.empty() && lastHoldEnd == start && std::fabs(holds.back().Level - h.Level) <= band / 2) {
-            THookHold& b = holds.back();
-            b.Level = (b.Level * b.Seconds + h.Level * h.Seconds) / (b.Seconds + h.Seconds);
-            b.Seconds += h.Seconds;
-        } else {
-            holds.push_back(h);
-        }
-        lastHoldEnd = start + n;
-    };
-    size_t start = 0;
-    for (const TMeasureRecord& r : records) {
-        const double v = r.measures[size_t(hookSlot)];
-        const double t = r.Time * kSecondsPerDay;
-        const bool near = n > 0 && t > last && t - last <= kRigMaxGapSeconds;
-        if (near && std::max(hi, v) - std::min(lo, v) <= band) {
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
-            sum += v;
-            ++n;
-            last = t;
-        } else {
-            flush(start);
-            start = index;
-            n = 1;
-            lo = hi = sum = v;
-            first = last = t;
-        }
-        ++index;
-    }
-    flush(start);
-    return holds;
+    if (hookSlot < 0) return {};
+    THoldFinder finder(band);
+    for (const TMeasureRecord& r : records) finder.Add(r.Time * kSecondsPerDay, r.measures[size_t(hookSlot)]);
+    return finder.Finish();
 }
 
 double BlockWeightOfHolds(std::vector<THookHold> holds, double band) {
@@ -566,28 +592,59 @@ double BlockWeightOfHolds(std::vector<THookHold> holds, double band) {
 
 // ---------------------------------------------------------------- the run
 
-TRigRun RigStates(std::span<const TMeasureRecord> records, const TRigColumns& columns,
-                  const TRigStateSettings& settings, const TRigOptions& options) {
+namespace {
+
+// One pass over the records with this block weight, handing the hook load to
+// `holds` when given.
+TRigRun OnePass(std::span<const TMeasureRecord> records, const TRigColumns& columns,
+                const TRigStateSettings& settings, const TRigOptions& options, double blockWeight,
+                THoldFinder* holds) {
     TRigRun out;
     out.Columns = columns;
     out.DayStartHour = options.DayStartHour;
     out.TripPauseSeconds = settings.TripPause * 60;
-    if (settings.BlockWeight > 0) {
-        out.BlockWeight = settings.BlockWeight;
-        out.BlockWeightSet = true;
-    } else {
-        out.BlockWeight =
-            BlockWeightOfHolds(HookHolds(records, columns.Hook, settings.HookMargin), settings.HookMargin);
-    }
+    out.BlockWeight = blockWeight;
+    out.BlockWeightSet = settings.BlockWeight > 0;
     if (options.KeepRecords) {
         out.States.reserve(records.size());
         out.BitDepth.reserve(records.size());
     }
-    TEngine engine(columns, settings, options, out);
+    TEngine engine(columns, settings, options, out, holds);
     int index = 0;
     for (const TMeasureRecord& r : records) engine.Feed(r, index++);
     engine.Finish();
     return out;
+}
+
+bool SameWeight(double a, double b, double margin) {
+    return std::isnan(a) ? std::isnan(b) : !std::isnan(b) && std::fabs(a - b) <= margin / 10;
+}
+
+}  // namespace
+
+// The block weight of the whole run is known only at its end. The states are
+// told with the weight of the run's first stretch, while the pass finds the
+// whole run's holds; only where the two weights differ (by more than a tenth
+// of the hook margin) are the records gone through again.
+TRigRun RigStates(std::span<const TMeasureRecord> records, const TRigColumns& columns,
+                  const TRigStateSettings& settings, const TRigOptions& options) {
+    if (settings.BlockWeight > 0 || columns.Hook < 0)
+        return OnePass(records, columns, settings, options,
+                       settings.BlockWeight > 0 ? settings.BlockWeight : kNoValue, nullptr);
+    const size_t prefix = std::min(records.size(), std::max(kFirstStretch, records.size() / 16));
+    const double first = BlockWeightOfHolds(
+        HookHolds(records.first(prefix), columns.Hook, settings.HookMargin), settings.HookMargin);
+    // The weight of the whole run lies at most half a band above the first
+    // stretch's (that stretch's holds are the run's too), so a hold that
+    // counts has every value below its weight plus two bands: higher values,
+    // most of them, need no more than a comparison.
+    THoldFinder holds(settings.HookMargin, std::isnan(first) ? std::numeric_limits<double>::infinity()
+                                                             : first + 2 * settings.HookMargin);
+    TRigRun run = OnePass(records, columns, settings, options, first, &holds);
+    const double whole = BlockWeightOfHolds(holds.Finish(), settings.HookMargin);
+    if (!SameWeight(first, whole, settings.HookMargin))
+        run = OnePass(records, columns, settings, options, whole, nullptr);
+    return run;
 }
 
 TRigRun RigStatesOf(TRace& race, const TRigStateSettings& settings, const TRigOptions& options) {

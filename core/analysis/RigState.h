@@ -45,8 +45,14 @@ inline bool IsTripping(TRigState s) { return s == TRigState::TripIn || s == TRig
 
 inline constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 // A span of date-times in seconds, to the millisecond: the records' times are
-// whole seconds, which date-times hold only nearly.
-inline double RigSeconds(TDateTime span) { return std::round(span * 86400000) / 1000; }
+// whole seconds, which date-times hold only nearly. Rounded by adding and
+// taking away 2^52 (to the nearest, ties to even), which costs no library
+// call: it is done for every record.
+inline double RigSeconds(TDateTime span) {
+    constexpr double kRound = 4503599627370496.0;
+    const double ms = span * 86400000;
+    return (ms >= 0 ? (ms + kRound) - kRound : -((-ms + kRound) - kRound)) / 1000;
+}
 
 // The record slots the states are told from; -1 for a column the run does not
 // have. The depth is the records' own (a record with none reads 0).

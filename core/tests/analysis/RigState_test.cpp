@@ -209,6 +209,23 @@ TEST(RigState, BlockWeightFoundInTheRecordsWhenNotSet) {
     EXPECT_EQ(none.States.back(), Unknown);
 }
 
+// The weight is the whole run's, though the first stretch of the run (whose
+// weight the states are first told with) shows a heavier one.
+TEST(RigState, BlockWeightOfTheWholeRunWhereItsFirstStretchDiffers) {
+    TRigScript s(1000);
+    s.BlockWeight = 14;
+    for (int i = 0; i < 3; ++i) s.Drill(10, 0.01, 60).Hold(4, false);
+    while (s.Next() < 30000) s.Drill(100, 0.001, 60);
+    s.BlockWeight = 11;
+    for (int i = 0; i < 3; ++i) s.Drill(10, 0.01, 60).Hold(4, false);
+    for (int i = 0; i < 3; ++i) s.Drill(10, 0.01, 60).Hold(4, false);
+    s.StringWeight = 2.5;  // 13.5 t on the hook: the string hangs, it is not in the slips
+    s.Move(3, 10, true);
+    TRigRun run = StatesOf(s, kRigColumns, Settings(0));
+    EXPECT_NEAR(run.BlockWeight, 11, 1e-4);
+    EXPECT_EQ(run.States.back(), TripOut);
+}
+
 namespace {
 
 constexpr double kSecond = 1.0 / 86400;
