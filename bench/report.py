@@ -127,6 +127,13 @@ TARGETS = [
      "window_tree_bench", "counter", (f"BM_FindKey/{arg}", "max_ms"), 50)
     for arg, what in ((0, "first character typed"), (1, "second character typed"), (2, "Esc clearing the field"))
 ] + [
+    # Rig states: one pass over the records in memory against reading them;
+    # the audit of a hole on the processors the benchmark may use (two for the
+    # figure: taskset -c 12,13), wall-clock seconds.
+    ("Rig states and flat-time indicators, 1,000,000 records, vs that run's load",
+     "rigstate_bench", "ratio", ("BM_RigStates", "BM_RigLoad"), 1.0),
+    ("Audit of a hole of 20 runs x 100,000 records, wall-clock seconds",
+     "rigstate_bench", "counter", ("BM_AuditHole", "wall_seconds"), 2.0),
     # Real time: the office process does the work.
     ("Journal report, 1,000 operations over 30 days in Calc, fast fill vs cursor route",
      "report_bench", "ratio", ("BM_FillFast", "BM_FillCursor"), 1 / 25),
