@@ -8,32 +8,59 @@
 namespace {
 
 constexpr double kSecondsPerDay = 86400.0;
-constexpr double kLongestDays = 1e7;
+constexpr double kFirstDay = 2;  // 1900-01-01
+constexpr double kEndDay = 109575;  // 2200-01-01
+
+// The end of the minute holding `s`, as a date-time half a second early: a
+// record stamped on the minute's edge is in the next one, whatever the
+// rounding of its date-time.
+TDateTime MinuteEndOf(TSeconds s) {
+    TSeconds minute = s / 60 - (s % 60 < 0 ? 1 : 0);
+    return (double(minute + 1) * 60 - 0.5) / kSecondsPerDay;
+}
 
 }  // namespace
 
-bool IsSecondsTime(TDateTime t) { return std::isfinite(t) && std::fabs(t) <= kLongestDays; }
+bool IsSecondsTime(TDateTime t) { return t >= kFirstDay && t < kEndDay; }
 
 TSeconds ToSeconds(TDateTime t) { return std::llround(t * kSecondsPerDay); }
 
 TRunDepth ScanRunDepth(const TMeasureList& records, int32_t RaceNumber) {
     TRunDepth run;
     run.RaceNumber = RaceNumber;
+    TDateTime last = 0;  // the latest time so far
+    // The deepest record of the minute being read, kept as a step when a
+    // deeper record comes in a later minute. Times are rounded to seconds
+    // once a minute: a run holds millions of records.
+    TDateTime minuteEnd = 0;  // less half a second, for records on the edge
+    TDateTime pendingTime = 0;
+    double pendingDepth = 0;
+    bool pending = false;
     for (const TMeasureRecord& r : records) {
         if (!std::isfinite(r.Height)) continue;
         const double depth = r.Height;
-        const TSeconds t = run.HasRecords ? std::max(ToSeconds(r.Time), run.Last) : ToSeconds(r.Time);
         if (!run.HasRecords) {
             run.HasRecords = true;
-            run.First = t;
+            last = r.Time;
+            run.First = ToSeconds(last);
             run.FirstDepth = run.Deepest = depth;
-            run.Steps.push_back({t, depth});
-        } else if (depth > run.Deepest) {
-            run.Deepest = depth;
-            run.Steps.push_back({t, depth});
+            run.Steps.push_back({run.First, depth});
+            minuteEnd = MinuteEndOf(run.First);
+            continue;
         }
-        run.Last = t;
+        if (r.Time > last) last = r.Time;
+        if (!(depth > run.Deepest)) continue;
+        run.Deepest = depth;
+        if (last >= minuteEnd) {
+            if (pending) run.Steps.push_back({ToSeconds(pendingTime), pendingDepth});
+            minuteEnd = MinuteEndOf(ToSeconds(last));
+        }
+        pendingTime = last;
+        pendingDepth = depth;
+        pending = true;
     }
+    if (pending) run.Steps.push_back({ToSeconds(pendingTime), pendingDepth});
+    if (run.HasRecords) run.Last = ToSeconds(last);
     return run;
 }
 
@@ -54,6 +81,9 @@ TDepthGain::TDepthGain(std::vector<TRunDepth> runs) : FRuns(std::move(runs)), FG
     std::stable_sort(order.begin(), order.end(),
                      [this](size_t a, size_t b) { return FRuns[a].First < FRuns[b].First; });
 
+    size_t steps = 0;
+    for (size_t i : order) steps += FRuns[i].Steps.size();
+    FCurve.reserve(steps);
     const TRunDepth& first = FRuns[order.front()];
     double deepest = first.FirstDepth;
     FCurve.push_back({first.First, deepest});
