@@ -127,6 +127,8 @@ public:
 class QD_API THole : public TGeoObject {
 public:
     THole(TGeoObject* AParentObj, std::string APath);  // APath ends with "/"
+    // The same with the directory's listing (ListDirectory) already at hand.
+    THole(TGeoObject* AParentObj, std::string APath, const std::vector<TDirEntry>& entries);
     ~THole() override;
 
     void PropsChanged() override;
@@ -135,6 +137,7 @@ public:
     TGPList* GetParamsDefinitions() const override;
 
     void Load();
+    void Load(const std::vector<TDirEntry>& entries);  // the directory's listing
     void LoadNbl();
     void SaveParams();
 

@@ -6,7 +6,6 @@
 #include "Translate.h"
 #include "misc.h"
 
-#include <algorithm>
 #include <iostream>
 
 std::vector<TCommand>& Commands() {
@@ -60,16 +59,19 @@ void TJsonStream::End() {
 // Valid UTF-8 without a character to escape is written as it is; anything
 // else as dump writes it (which escapes, and throws on invalid UTF-8).
 void TJsonStream::Text(std::string_view text) {
-    bool plain = std::none_of(text.begin(), text.end(),
-                              [](char c) { return uint8_t(c) < 0x20 || c == '"' || c == '\\'; }) &&
-                 IsValidUtf8(text);
-    if (!plain) {
-        FText += nlohmann::json(text).dump();
-        return;
+    bool escape = false;
+    uint8_t bits = 0;  // of every byte: the top one set when there is one beyond ASCII
+    for (char c : text) {
+        escape |= uint8_t(c) < 0x20 || c == '"' || c == '\\';
+        bits |= uint8_t(c);
     }
-    FText += '"';
-    FText += text;
-    FText += '"';
+    if (!escape && (bits < 0x80 || IsValidUtf8(text))) {
+        FText += '"';
+        FText += text;
+        FText += '"';
+    } else {
+        FText += nlohmann::json(text).dump();
+    }
 }
 
 void TJsonStream::Key(std::string_view key) {

@@ -174,6 +174,27 @@ TEST(NewFormat, ColumnBlocksRemapPositions) {
     EXPECT_EQ(f->GetMeasure(2).Measures, (std::vector<float>{0, 0, 0}));  // nothing mapped
 }
 
+// The reader writes a record's values straight into its slot: auto-correction
+// that drops earlier records on the way keeps every record's own values.
+TEST(NewFormat, AutoCorrectWhileReadingKeepsEachRecordsOwnValues) {
+    TTestDir dir;
+    std::string s = ColumnBlock(Columns({"a", "b"})) + RecordBlock(T0, 100, 2, {1, 10}) +
+                    RecordBlock(T0 + 1, 101, 2, {2, 20}) +
+                    RecordBlock(T0 + 2, 1.5f, 2, {3, 30}) +  // too shallow
+                    RecordBlock(T0 + 3, 100.5f, 2, {4, 40}) +  // drops 101
+                    RecordBlock(T0 + 4, 102, 2, {5});  // one value: the other reads 0
+    dir.WriteBytes("1.realdep", s);
+    TMeasuresFile f(dir.Path("1.realdep"));
+    f.SetAutoCorrect(true);
+    f.LoadFromFile();
+    ASSERT_EQ(f.MeasuresCount(), 3);
+    EXPECT_FLOAT_EQ(f.GetHeight(1), 100.5f);
+    EXPECT_EQ(f.GetMeasure(0).Measures, (std::vector<float>{1, 10}));
+    EXPECT_EQ(f.GetMeasure(1).Measures, (std::vector<float>{4, 40}));
+    EXPECT_EQ(f.GetMeasure(2).Measures, (std::vector<float>{5, 0}));
+    EXPECT_EQ(f.GetUnixTime(2), T0 + 4);
+}
+
 TEST(NewFormat, UnknownBlockTypeFailsKeepingWhatWasRead) {
     TTestDir dir;
     std::string s = ColumnBlock(Columns({"a"})) + RecordBlock(T0, 100, 2, {1}) + Block(7, "x") +
