@@ -127,11 +127,12 @@ void StartPageAt(IOfficeObject& sheet, int32_t row) {
 
 }  // namespace
 
-void KeepHeadingsWithTables(IOfficeObject& sheet, bool chart) {
+void KeepHeadingsWithTables(IOfficeObject& sheet, const std::vector<TTepPart>& parts, bool chart) {
     // A table's heading, its column heads and its first row.
     constexpr int32_t kHeadRows = 3;
-    for (const char* heading : {"Tep_KindHead", "Tep_RunHead", "Tep_DayHead"}) {
-        const int32_t row = sheet.CellRangeByName(heading)->RangeAddress().StartRow;
+    for (const TTepPart& part : parts) {
+        if (!part.Written) continue;
+        const int32_t row = sheet.CellRangeByName(part.Heading)->RangeAddress().StartRow;
         for (int32_t b : sheet.RowPageBreaks())
             if (b > row && b < row + kHeadRows) {
                 StartPageAt(sheet, row);
@@ -251,10 +252,15 @@ bool TTepReport::FillReport(const TTepTables& tables, TTepReportResult& result) 
     result.Runs = tables.Runs ? int32_t(tables.Runs->Block.Lines.size()) : 0;
     result.Days = tables.Days ? int32_t(tables.Days->Block.Lines.size()) : 0;
 
-    // The template's blocks leave the document, and the hole's parameters
-    // from an area's report; then the chart goes in below the tables.
-    for (const char* piece : {"Tep_KindPiece", "Tep_RunPiece", "Tep_DayPiece"}) {
-        s.Go(piece);
+    // The template's blocks leave the document (a table without rows with
+    // its heading), and the hole's parameters from an area's report; then
+    // the chart goes in below the tables.
+    const std::vector<TTepPart> parts = {
+        {"Tep_KindPiece", "Tep_KindPart", "Tep_KindHead", !tables.Kinds.empty()},
+        {"Tep_RunPiece", "Tep_RunPart", "Tep_RunHead", tables.Runs.has_value()},
+        {"Tep_DayPiece", "Tep_DayPart", "Tep_DayHead", tables.Days.has_value()}};
+    for (const TTepPart& part : parts) {
+        s.Go(part.Written ? part.Piece : part.Whole);
         s.DeleteRow();
     }
     if (!dynamic_cast<THole*>(&FObj)) {
@@ -266,7 +272,7 @@ bool TTepReport::FillReport(const TTepTables& tables, TTepReportResult& result) 
         s.Go("Tep_ChartPart");
         s.DeleteRow();
     }
-    KeepHeadingsWithTables(*sheet, result.Chart);
+    KeepHeadingsWithTables(*sheet, parts, result.Chart);
     s.GoToCell("a1");
     s.Save();
     return true;

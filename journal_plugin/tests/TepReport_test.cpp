@@ -327,6 +327,28 @@ TEST_F(TepReportTest, ChartPictureAndOnePageWide) {
     EXPECT_NE(RunCapture({"/usr/bin/pdfimages", "-list", pdf}).find(" image "), std::string::npos);
 }
 
+// A hole without runs: no runs' table at all, heading included; the days
+// still there; no metres.
+TEST_F(TepReportTest, HoleWithoutRunsHasNoRunsTable) {
+    UseHost("ru", 0);
+    THole* h8 = nullptr;
+    for (int i = 0; i < area->ItemCount(); ++i)
+        if (area->Items(i)->Caption() == "Скважина 8") h8 = dynamic_cast<THole*>(area->Items(i));
+    ASSERT_NE(h8, nullptr);
+    TTepReportResult r = TTepReport(plugin, *h8).Execute(false);
+    ASSERT_TRUE(r.Saved) << out.str();
+    EXPECT_EQ(r.Runs, 0);
+    EXPECT_EQ(r.Days, 1);
+    const nlohmann::json dump = ReadXls(r.FileName);
+    const Cells& cells = dump["sheets"][0]["cells"];
+    EXPECT_TRUE(RowsWith(cells, "По рейсам").empty());
+    EXPECT_TRUE(RowsWith(cells, "Рейс").empty());
+    EXPECT_EQ(RowsWith(cells, "По суткам").size(), 1u);
+    EXPECT_EQ(RowsWith(cells, "Всего").size(), 1u);  // the days' totals only
+    EXPECT_EQ(cells[19][1], "");  // metres: none, not 0
+    EXPECT_EQ(cells[13][1], 10.0);  // other time: 10 h of repair
+}
+
 TEST_F(TepReportTest, CancelWhileTheBalanceIsWorkedOutAndNoOffice) {
     UseHost("ru", 0, true);
     TTepReportResult cancelled = TTepReport(plugin, *area).Execute(false);
