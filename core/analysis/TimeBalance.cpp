@@ -100,7 +100,8 @@ void AddDays(const TJournalCover& cover, const TDepthGain* depth, TSeconds from,
     for (TSeconds d : BusyDays(cover, depth, from, to, o.DayStart)) {
         const TSeconds a = cut ? std::max(d, from) : d, b = cut ? std::min(d + kDay, to) : d + kDay;
         TTimeBalance day = Window(cover, a, b);
-        if (depth) day.Metres = depth->Between(a, b);
+        // A run's window ends at its last record, which its last day takes.
+        if (depth) day.Metres = depth->Between(a, cut && b == to ? to + 1 : b);
         days.push_back(std::move(day));
     }
 }

@@ -254,6 +254,7 @@ TEST(TimeBalance, MetresAndSpeeds) {
     EXPECT_EQ(run.Whole().Metres, 20.0);
     ASSERT_EQ(run.Days().size(), 1u);
     EXPECT_EQ(run.Days()[0].Calendar, 1 * kHour);
+    EXPECT_EQ(run.Days()[0].Metres, 20.0);  // its deepest is its last record, at the window's end
 
     // Without the records: the journal's figures alone, nothing of the runs.
     TObjectBalance journal = TObjectBalance::Of(*hole, {0, false});
