@@ -17,13 +17,15 @@
 #include "Translate.h"
 #include "misc.h"
 
+#include <cmath>
 #include <iostream>
+#include <optional>
 
 namespace {
 
 struct TBalanceArgs {
     std::string Object;
-    std::string Area;
+    std::optional<std::string> Area;  // given: the object is the data directory
     std::string By = "kind";
     int32_t DayStart = -1;  // -1: the program's setting
     bool Json = false;
@@ -118,6 +120,12 @@ nlohmann::json BalanceJson(const TObjectBalance& b, const std::string& by) {
 
 std::string Number(const nlohmann::json& v) { return v.is_null() ? "—" : FormatFixed(v.get<double>(), 2); }
 
+// Hours as the report's cells show them: two decimals of the whole seconds,
+// a half rounded up (3.425 h reads 3.43, as it does in the spreadsheet).
+std::string HoursNumber(const nlohmann::json& v) {
+    return v.is_null() ? "—" : FormatFixed(RoundedHours(std::llround(v.get<double>() * 3600)), 2);
+}
+
 std::string Percent(const nlohmann::json& v) {
     return v.is_null() ? "—" : FormatFixed(v.get<double>() * 100, 1) + " %";
 }
@@ -133,7 +141,8 @@ void PrintFigures(const nlohmann::json& j, const TTimeBalance& whole) {
         "metres",        "mechanicalSpeed", "runSpeed",           "commercialSpeed", "nptPer1000m"};
     for (int32_t f = 0; f < kFigureCount; ++f) {
         const TFigureText& t = FigureText(TFigure(f));
-        std::cout << _(t.Name) << ", " << _(t.Units) << ": " << Number(j[keys[f]]);
+        const bool hours = f <= int32_t(TFigure::NoRecord);
+        std::cout << _(t.Name) << ", " << _(t.Units) << ": " << (hours ? HoursNumber : Number)(j[keys[f]]);
         if (TFigure(f) == TFigure::Other && !whole.OtherLines().empty()) {
             std::string lines;
             for (const auto& [kind, seconds] : whole.OtherLines())
@@ -154,17 +163,17 @@ void PrintBalance(const nlohmann::json& j, const TObjectBalance& b, const std::s
         std::cout << "  " << (r["key"].is_string() ? r["key"].get<std::string>() : r["key"].dump()) << "  "
                   << r["name"].get<std::string>() << "  ";
         if (windows)
-            std::cout << Span(r) << "  " << Number(r["hours"]) << " " << _("ч") << "  "
+            std::cout << Span(r) << "  " << HoursNumber(r["hours"]) << " " << _("ч") << "  "
                       << _(FigureText(TFigure::Metres).Name) << " " << Number(r["metres"]);
         else
-            std::cout << Number(r["hours"]) << " " << _("ч") << "  " << Percent(r["share"]);
+            std::cout << HoursNumber(r["hours"]) << " " << _("ч") << "  " << Percent(r["share"]);
         std::cout << "\n";
     }
     PrintFigures(j, b.Whole());
 }
 
 int Run(const TBalanceArgs& a) {
-    TObjectArg arg = a.Area.empty() ? ResolveObject(a.Object) : ResolveArea(a.Object, a.Area);
+    TObjectArg arg = a.Area ? ResolveArea(a.Object, *a.Area) : ResolveObject(a.Object);
     TBalanceOptions options;
     options.DayStart = a.DayStart >= 0 ? a.DayStart : LoadProgramSettings().DayStart;
     TObjectBalance b = TObjectBalance::Of(*arg.Object, options);

@@ -193,6 +193,12 @@ TEST(Qdtool, BalanceOfHolesRunsAndAnArea) {
     ops.AddOperation(at(40), at(50), 5);
     ops.SetFileName(dir.Path("d/h2/opers.bin"));
     ops.Save();
+    // Hole 3, of no area: 3 h 25 min 30 s (3.425 h) downtime.
+    dir.WriteAnsi("d/h3/inpgti.ini", "[скважина]\nномер=3\n");
+    ops.Clear();
+    ops.AddOperation(at(0), at(0) + 12330.0 / 86400, 5);
+    ops.SetFileName(dir.Path("d/h3/opers.bin"));
+    ops.Save();
 
     auto balance = [](std::vector<std::string> args) {
         args.insert(args.begin(), "balance");
@@ -277,6 +283,10 @@ TEST(Qdtool, BalanceOfHolesRunsAndAnArea) {
     EXPECT_EQ(area["metres"], 130.0);
     EXPECT_EQ(area["toDays"].get<double>(), at(50));
     EXPECT_EQ(balance({dir.Path("d"), "--area", "Площадь \"Тест\""})["calendarHours"], 21.0);
+    // The area without a name is named by an empty NAME.
+    nlohmann::json unnamed = balance({dir.Path("d"), "--area", ""});
+    EXPECT_EQ(unnamed["object"], "Площадь \"\"");
+    EXPECT_EQ(unnamed["otherHours"], 3.425);
 
     EXPECT_EQ(Qdtool({"balance", dir.Path("d"), "--area", "Иное"}).Status, 1);
     EXPECT_EQ(Qdtool({"balance", dir.Path("d")}).Status, 1);  // a data directory is not a hole
@@ -285,6 +295,10 @@ TEST(Qdtool, BalanceOfHolesRunsAndAnArea) {
     TResult text = Qdtool({"--lang", "en", "balance", dir.Path("d/h1"), "--day-start", "0"});
     EXPECT_NE(text.Out.find("Metres drilled, m: 130.00"), std::string::npos) << text.Out;
     EXPECT_NE(text.Out.find("Non-productive time, h: 2.00"), std::string::npos) << text.Out;
+    // Hours read as the report's cells show them: 3.425 h is 3.43.
+    text = Qdtool({"balance", dir.Path("d/h3")});
+    EXPECT_NE(text.Out.find("  5  Простой  3.43 ч  100.0 %\n"), std::string::npos) << text.Out;
+    EXPECT_NE(text.Out.find("Прочее время, ч: 3.43 (Простой 3.43)"), std::string::npos) << text.Out;
 }
 
 TEST(Qdtool, RunSpansAndParameters) {
