@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <csignal>
 #include <iostream>
+#include <regex>
 #include <sstream>
 
 using namespace fixtures;
@@ -325,6 +326,83 @@ TEST_F(TepReportTest, ChartPictureAndOnePageWide) {
         EXPECT_NE(runs.find(word), std::string::npos) << word << "\n" << runs;
     // And the chart's picture is printed.
     EXPECT_NE(RunCapture({"/usr/bin/pdfimages", "-list", pdf}).find(" image "), std::string::npos);
+}
+
+// The pages of a report printed by LibreOffice as PDF, as text.
+Texts PrintedPages(const std::string& report, const std::string& scratch) {
+    RunCapture({QD_OFFICE_DIR "/soffice", "--headless", "--norestore", "--nolockcheck",
+                "-env:UserInstallation=file://" + scratch + "/profile", "--convert-to", "pdf", "--outdir",
+                scratch, report});
+    const std::string pdf = scratch + "/" + ChangeFileExt(ExtractFileName(report), ".pdf");
+    std::istringstream text(RunCapture({"/usr/bin/pdftotext", "-layout", pdf, "-"}));
+    Texts pages;
+    for (std::string page; std::getline(text, page, '\f');) pages.push_back(page);
+    return pages;
+}
+
+// The line of `page` at which a row of a table first shows (a line that
+// begins with `row`), and whether a line above it holds `heads`; -1 for a
+// page without such rows.
+int FirstRowBelowHeads(const std::string& page, const std::regex& row, const std::string& heads,
+                       bool& headed) {
+    std::istringstream lines(page);
+    headed = false;
+    int n = 0;
+    for (std::string line; std::getline(lines, line); ++n) {
+        if (std::regex_search(line, row)) return n;
+        headed = headed || line.find(heads) != std::string::npos;
+    }
+    return -1;
+}
+
+// A hole of 60 days and 60 runs: the runs' and the days' tables go on over
+// pages, and every page that holds their rows shows the column heads above
+// them, so that the figures can be read.
+TEST_F(TepReportTest, ContinuedTablesRepeatTheirColumnHeads) {
+    dir.WriteText("long/h9/inpgti.ini", "[скважина]\r\nномер=9\r\nплощадь=Долгое\r\n");
+    std::vector<Op> ops;
+    for (int day = 0; day < 60; ++day) {
+        const double h = 24.0 * day;
+        ops.push_back({At(h + 8), At(h + 9), 2});
+        ops.push_back({At(h + 9), At(h + 20), 1});
+        dir.Write(
+            "long/h9/" + std::to_string(day + 1) + ".realtim",
+            NewRunFile({}, {{"вес_на_крюке"}}, Drilling(h + 8, h + 9, 1000 + 10 * day, 1010 + 10 * day)));
+    }
+    WriteJournal(dir.Path("long/h9/opers.bin"), ops);
+    TRoot longRoot(dir.Dir("long"));
+    auto* h9 = dynamic_cast<THole*>(longRoot.Items(0)->Items(0));
+    ASSERT_NE(h9, nullptr);
+    UseHost("ru", 0);
+    TTepReportResult r = TTepReport(plugin, *h9).Execute(false);
+    ASSERT_TRUE(r.Saved) << out.str();
+    ASSERT_EQ(r.Runs, 60);
+    ASSERT_EQ(r.Days, 60);
+
+    const Texts pages = PrintedPages(r.FileName, Path("printed"));
+    const std::regex run(R"(^\s*Рейс \d+ )"), day(R"(^\s*\d\d\.\d\d\.\d{4} )");
+    int runPages = 0, dayPages = 0;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        bool headed = false;
+        if (FirstRowBelowHeads(pages[p], run, "Конец", headed) >= 0) {
+            ++runPages;
+            EXPECT_TRUE(headed) << "page " << p + 1 << ":\n" << pages[p];
+        }
+        if (FirstRowBelowHeads(pages[p], day, "Сутки", headed) >= 0) {
+            ++dayPages;
+            EXPECT_TRUE(headed) << "page " << p + 1 << ":\n" << pages[p];
+        }
+    }
+    EXPECT_GE(runPages, 2);
+    EXPECT_GE(dayPages, 2);
+    // The copies of the heads are rows of the sheet like the others: the
+    // runs' and days' rows are all there once, with their figures.
+    const nlohmann::json dump = ReadXls(r.FileName);
+    const Cells& cells = dump["sheets"][0]["cells"];
+    EXPECT_EQ(RowsWith(cells, "Рейс").size(), size_t(runPages));
+    EXPECT_EQ(RowsWith(cells, "Сутки").size(), size_t(dayPages));
+    ASSERT_EQ(RowsWith(cells, "Рейс 60").size(), 1u);
+    EXPECT_NEAR(cells[RowsWith(cells, "Рейс 60")[0]][8].get<double>(), 10.0, 1e-3);  // metres
 }
 
 // A hole without runs: no runs' table at all, heading included; the days
