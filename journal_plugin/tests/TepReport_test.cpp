@@ -45,11 +45,15 @@ std::vector<Record> Drilling(double from, double to, float top, float bottom) {
     return r;
 }
 
+// When a console host presses Ctrl+C: as the bar first moves past 0, or as
+// the progress tells that the office is loaded.
+enum class TCancel { Never, FirstMove, OfficeLoad };
+
 // A console host that gives the day-start hour and, when asked, presses
-// Ctrl+C as the bar first moves past 0.
+// Ctrl+C once.
 class TBalanceHost : public TConsoleHost {
 public:
-    TBalanceHost(TConsoleHostSettings settings, std::ostream& out, int32_t dayStart, bool cancel = false)
+    TBalanceHost(TConsoleHostSettings settings, std::ostream& out, int32_t dayStart, TCancel cancel)
         : TConsoleHost(std::move(settings), out), FDayStart(dayStart), FCancel(cancel) {}
     Variant GetParam(const std::string& PName) override {
         if (SameText(PName, kDayStartParam)) return FDayStart;
@@ -57,15 +61,16 @@ public:
     }
     void UpdateProgress(int32_t Percents, const std::string& Msg) override {
         TConsoleHost::UpdateProgress(Percents, Msg);
-        if (FCancel && Percents > 0) {
-            FCancel = false;
+        if ((FCancel == TCancel::FirstMove && Percents > 0) ||
+            (FCancel == TCancel::OfficeLoad && Msg == _("Загрузка приложения электронной таблицы..."))) {
+            FCancel = TCancel::Never;
             std::raise(SIGINT);
         }
     }
 
 private:
     int32_t FDayStart;
-    bool FCancel;
+    TCancel FCancel;
 };
 
 // Area "Тест". Hole 7, on 1 March 2024 (hours):
@@ -108,7 +113,7 @@ protected:
         UseLanguage("ru");
         SheetTest::TearDown();
     }
-    void UseHost(const std::string& lang, int32_t dayStart, bool cancel = false) {
+    void UseHost(const std::string& lang, int32_t dayStart, TCancel cancel = TCancel::Never) {
         host =
             std::make_unique<TBalanceHost>(TConsoleHostSettings{reports, "", lang, 1}, out, dayStart, cancel);
         plugin.Init(host.get());
@@ -428,7 +433,7 @@ TEST_F(TepReportTest, HoleWithoutRunsHasNoRunsTable) {
 }
 
 TEST_F(TepReportTest, CancelWhileTheBalanceIsWorkedOutAndNoOffice) {
-    UseHost("ru", 0, true);
+    UseHost("ru", 0, TCancel::FirstMove);
     TTepReportResult cancelled = TTepReport(plugin, *area).Execute(false);
     EXPECT_FALSE(cancelled.Saved);
     EXPECT_NE(out.str().find("Прервано пользователем."), std::string::npos) << out.str();
@@ -446,6 +451,13 @@ TEST_F(TepReportTest, CancelWhileTheBalanceIsWorkedOutAndNoOffice) {
     EXPECT_NE(out.str().find("Не найдены Excel или OpenOffice"), std::string::npos) << out.str();
     EXPECT_TRUE(fs::is_empty(reports));
     EXPECT_EQ(plugin.SpreadSheet(), nullptr);
+
+    // A cancel pressed once the balance is worked out: the office is not asked.
+    UseHost("ru", 0, TCancel::OfficeLoad);
+    out.str("");
+    EXPECT_FALSE(TTepReport(plugin, *hole).Execute(false).Saved);
+    EXPECT_NE(out.str().find("Прервано пользователем."), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("Не найдены Excel или OpenOffice"), std::string::npos) << out.str();
 }
 
 }  // namespace
