@@ -30,6 +30,7 @@ class TPlugins;
 class TProgressForm;
 class TPropForm;
 class TRaceSpanLoader;
+class TRigKpiLoader;
 class TRoot;
 class TTreeLoader;
 class TqdPluginHost;
@@ -90,6 +91,8 @@ public:
     TObjInspector* Inspector() const { return FInspector; }
     QListWidget* ReportsList() const { return FReports; }
     TRaceSpanLoader* Spans() const { return FSpans; }
+    // Takes the inspector's group "Показатели" of the shown run or hole.
+    TRigKpiLoader* Kpi() const { return FKpi; }
     TTreeLoader* TreeLoader() const { return FLoader; }
     // The find field above the tree.
     QLineEdit* TreeFilter() const { return FFilter; }
@@ -218,6 +221,7 @@ private:
     std::unique_ptr<TProgressForm> FProgressForm;
     TPropForm* FPropForm = nullptr;
     TRaceSpanLoader* FSpans = nullptr;
+    TRigKpiLoader* FKpi = nullptr;
     TTreeLoader* FLoader = nullptr;
     QLineEdit* FFilter = nullptr;
     QStackedWidget* FTreeStack = nullptr;
