@@ -419,6 +419,7 @@ void TMainForm::ApplySettings(const TProgramSettings& s) {
     FSavePath = s.ReportsPath;
     FPropForm->SetDirs(DisplayName(FPath), DisplayName(FSavePath));
     FPropForm->SetExcelApp(s.Excel != 0 ? 1 : 0);
+    FPropForm->SetDayStart(s.DayStart);
     // A size the screen cannot hold is shrunk to it, and written back as it
     // was stored unless the user changes it: a start at a large scale factor
     // does not shrink the next one.
@@ -457,6 +458,7 @@ TProgramSettings TMainForm::CurrentSettings() const {
     s.TreeWidth = FHSplit->sizes().value(0, s.TreeWidth);
     s.ParamsHeight = FVSplit->sizes().value(0, s.ParamsHeight);
     s.Excel = FPropForm->ExcelApp();
+    s.DayStart = FPropForm->DayStart();
     return s;
 }
 
@@ -633,8 +635,6 @@ void TMainForm::ShowSearchCount() {
     else if (FSearchCancelled)
         FSearchPanel->setText(Tr("Поиск прерван: %1 папок").arg(FLoader->Dirs()));
 }
-
-QLabel* TMainForm::TreeNote() const { return FTreeStack->currentWidget() == FTreeNote ? FTreeNote : nullptr; }
 
 void TMainForm::UpdateTreeNote() {
     // "Файл → Параметры" as the menu shows it, a link to the dialog.

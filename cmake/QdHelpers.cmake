@@ -1,7 +1,16 @@
+# qd_dev_tools(TARGETS...): programs for developers that no test runs (benchmarks,
+# screenshot tools). With QD_DEV_TOOLS off they are built only when named.
+function(qd_dev_tools)
+  if(NOT QD_DEV_TOOLS)
+    set_target_properties(${ARGN} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endfunction()
+
 # qd_add_fuzzers(DIR LIBS...): one libFuzzer executable per DIR/<name>_fuzz.cpp,
-# registered as a test that runs for QD_FUZZ_SECONDS on the committed seeds in
-# DIR/corpus/<name> (crash reproducers stay there as regression inputs), with
-# the dictionary DIR/dict/<name>.dict when there is one.
+# registered as a test that runs the committed seeds in DIR/corpus/<name> (crash
+# reproducers stay there as regression inputs) and new inputs after them, up to
+# QD_FUZZ_RUNS inputs or QD_FUZZ_SECONDS, with the dictionary DIR/dict/<name>.dict
+# when there is one.
 function(qd_add_fuzzers dir)
   if(NOT QD_FUZZ)
     return()
@@ -25,9 +34,10 @@ function(qd_add_fuzzers dir)
       set(dict -dict=${dir}/dict/${name}.dict)
     endif()
     add_test(NAME fuzz_${name}
-             COMMAND fuzz_${name} -max_total_time=${QD_FUZZ_SECONDS} -timeout=10
+             COMMAND fuzz_${name} -runs=${QD_FUZZ_RUNS} -max_total_time=${QD_FUZZ_SECONDS} -timeout=10
                      -rss_limit_mb=2048 -print_final_stats=1 ${dict} ${work} ${seeds})
-    set_tests_properties(fuzz_${name} PROPERTIES LABELS fuzz)
+    # Among the longest tests: started first, so that the others fill in beside them.
+    set_tests_properties(fuzz_${name} PROPERTIES LABELS fuzz COST ${QD_FUZZ_SECONDS})
   endforeach()
 endfunction()
 
@@ -37,7 +47,6 @@ function(qd_add_gtest target)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
-  target_compile_definitions(${target} PRIVATE QD_SOURCE_DIR="${QD_SOURCE_DIR}")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
@@ -62,4 +71,69 @@ function(qd_copy_files target source_dir dest_dir)
     list(APPEND outputs ${out})
   endforeach()
   add_custom_target(${target} ALL DEPENDS ${outputs})
+endfunction()
+
+# qd_tests_of_units(VAR UNITS_DIR [EXCEPT FILES...]): the tests of the current
+# folder named after a unit of UNITS_DIR (<Unit>_test.cpp for <Unit>.cpp), but
+# FILES.
+function(qd_tests_of_units var units_dir)
+  cmake_parse_arguments(T "" "" "EXCEPT" ${ARGN})
+  file(GLOB units CONFIGURE_DEPENDS ${units_dir}/*.cpp)
+  set(tests)
+  foreach(unit ${units})
+    get_filename_component(name ${unit} NAME_WE)
+    set(test ${CMAKE_CURRENT_SOURCE_DIR}/${name}_test.cpp)
+    if(EXISTS ${test} AND NOT test IN_LIST T_EXCEPT)
+      list(APPEND tests ${test})
+    endif()
+  endforeach()
+  set(${var} ${tests} PARENT_SCOPE)
+endfunction()
+
+# qd_sources_below(DIR VAR): VAR with the source files, as absolute paths, of
+# every target defined in DIR and the directories below it.
+function(qd_sources_below dir var)
+  set(found ${${var}})
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    foreach(source ${sources})
+      if(source MATCHES "^\\$<")
+        continue()  # objects of other targets
+      endif()
+      get_filename_component(source ${source} ABSOLUTE BASE_DIR ${source_dir})
+      list(APPEND found ${source})
+    endforeach()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir ${subdirs})
+    qd_sources_below(${subdir} found)
+  endforeach()
+  set(${var} ${found} PARENT_SCOPE)
+endfunction()
+
+# qd_tests_left_out(FILES...): tests that this build cannot make because an
+# optional part is missing (the office's SDK); the check below lets them be.
+function(qd_tests_left_out)
+  set_property(GLOBAL APPEND PROPERTY QD_TESTS_LEFT_OUT ${ARGN})
+endfunction()
+
+# qd_check_tests_built(DIRS...): configuring stops at a test file (*_test.cpp)
+# below DIRS that no test program takes, which would otherwise never run.
+function(qd_check_tests_built)
+  set(globs)
+  foreach(dir ${ARGN})
+    list(APPEND globs ${CMAKE_SOURCE_DIR}/${dir}/*_test.cpp)
+  endforeach()
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${globs})
+  get_property(built GLOBAL PROPERTY QD_TESTS_LEFT_OUT)
+  qd_sources_below(${CMAKE_SOURCE_DIR} built)
+  foreach(test ${tests})
+    if(NOT test IN_LIST built)
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${test})
+      message(FATAL_ERROR "${rel} is in no test program: name it so that its folder's CMakeLists.txt takes it, "
+                          "or add a test program there")
+    endif()
+  endforeach()
 endfunction()

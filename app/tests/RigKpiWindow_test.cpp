@@ -51,7 +51,7 @@ class TRigKpiWindowTest : public QObject {
 
     // The value of an item of the group "Показатели", empty when not shown.
     QString Value(const QString& caption) const {
-        TInspectorModel* m = FForm->Inspector()->Model();
+        TInspectorModel* m = Inspector(*FForm)->Model();
         for (int g = 0; g < m->rowCount(); ++g) {
             QModelIndex group = m->index(g, 0);
             if (group.data().toString() != "Показатели") continue;
@@ -94,7 +94,7 @@ private slots:
         FForm->show();
         QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
         QVERIFY(WaitForTree(*FForm));
-        FForm->Tree()->expandAll();
+        TreeView(*FForm)->expandAll();
     }
 
     void cleanup() {
@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(Value("Спусков"), QString("0"));
         QVERIFY(!Value("На клиньях").isEmpty());
         // The group keeps its place after the object's own ones.
-        TInspectorModel* m = FForm->Inspector()->Model();
+        TInspectorModel* m = Inspector(*FForm)->Model();
         QCOMPARE(m->index(m->rowCount() - 1, 0).data().toString(), QString("Показатели"));
 
         QVERIFY(PickNode(*FForm, "Скважина 1"));
@@ -144,21 +144,21 @@ private slots:
     void anEditGoesOnWhileTheFiguresArrive() {
         TGeoObject* hole = Object("Скважина 1");
         FForm->ShowObject(hole);
-        TInspectorModel* m = FForm->Inspector()->Model();
+        TInspectorModel* m = Inspector(*FForm)->Model();
         QModelIndex value;
         for (int g = 0; g < m->rowCount() && !value.isValid(); ++g)
             for (int r = 0; r < m->rowCount(m->index(g, 0)); ++r)
                 if (m->index(r, 0, m->index(g, 0)).data().toString() == "Куст")
                     value = m->index(r, 1, m->index(g, 0));
         QVERIFY(value.isValid());
-        FForm->Inspector()->setCurrentIndex(value);
-        auto* editor = FForm->Inspector()->findChild<QLineEdit*>("InspEditor");
+        Inspector(*FForm)->setCurrentIndex(value);
+        auto* editor = Inspector(*FForm)->findChild<QLineEdit*>("InspEditor");
         QVERIFY(editor);
         editor->setText("77");
         QVERIFY(Shows("Наращиваний", "3"));
-        QCOMPARE(FForm->Inspector()->findChild<QLineEdit*>("InspEditor"), editor);
+        QCOMPARE(Inspector(*FForm)->findChild<QLineEdit*>("InspEditor"), editor);
         QCOMPARE(editor->text(), QString("77"));
-        FForm->Inspector()->CommitEdit();
+        Inspector(*FForm)->CommitEdit();
         QCOMPARE(hole->GetParam("куст"), std::string("77"));
     }
 };

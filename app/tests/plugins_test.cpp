@@ -15,11 +15,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Copies a test plug-in to `name` inside `dir`; returns its path.
+// Copies a test plug-in (its path relative to the program directory) to `name`
+// inside `dir`; returns its path.
 std::string Install(const TTestDir& dir, const char* plugin, const std::string& name) {
     std::string target = dir.Path(name);
     fs::create_directories(fs::path(target).parent_path());
-    fs::copy_file(plugin, target);
+    fs::copy_file(ProgramDir() + plugin, target);
     return target;
 }
 

@@ -11,6 +11,8 @@
 //   [расположение]  путь               text     DefaultDataDir()
 //                   путь_отчетов       text     DefaultReportsDir()
 //   [прочее]        excel              integer  0 (0 Microsoft Excel, else Calc)
+//                   начало_суток       integer  0 (hour 0..23 at which the days of
+//                                               the balance of calendar time begin)
 //   [состояния]     the thresholds of the rig states (TRigStateSettings), read
 //                   only: the program never writes them, so that what the
 //                   user typed stays as typed
@@ -56,6 +58,7 @@ struct TProgramSettings {
     std::string DataPath;  // data directory, without a trailing "/"
     std::string ReportsPath;  // reports directory, without a trailing "/"
     int32_t Excel = 0;  // as read; written back as 0 or 1
+    int32_t DayStart = 0;  // 0..23; a value outside gives the default
     TRigStateSettings States;
 };
 

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     LoadLocaleFormatSettings(lang == "en" ? "en_US" : "ru_RU");
-    SetLocaleDir(QD_CATALOGUE_DIR);
+    SetLocaleDir(ProgramDir() + QD_CATALOGUE_DIR);
     UseLanguage(lang);
     try {
         fs::path copy = fs::temp_directory_path() / "qd_opswindow_shot";

@@ -332,7 +332,7 @@ void TPlotPainter::DrawCurve(QPainter& p, const TPlotGeometry& g, const TPlotVie
     int curve = FData.CurveIndex(c.VarName);
     if (curve < 0) return;
     const TPlotSeries& s = FData.Series(v.Index);
-    const std::vector<float>& values = s.Values(size_t(curve));
+    std::span<const float> values = s.Values(size_t(curve));
     if (s.Size() == 0) return;
     auto x = [&](double value) {
         return track.left() + std::clamp(c.Position(value), 0.0, 1.0) * track.width();

@@ -49,20 +49,40 @@ TEST(Envelope, AgreesWithAScanAndLeavesMissingSamplesOut) {
     std::vector<float> v(3001);
     for (auto& x : v) x = float(rng() % 1000) - 500;
     for (size_t i = 100; i < 300; ++i) v[i] = NAN;
-    TEnvelopePyramid p(v);
-    for (int k = 0; k < 2000; ++k) {
-        size_t a = rng() % v.size(), b = rng() % (v.size() + 1);
-        if (a > b) std::swap(a, b);
-        TMinMax want;
-        for (size_t i = a; i < b; ++i) want.Add(v[i]);
-        TMinMax got = p.Query(v.data(), a, b);
-        ASSERT_EQ(got.Min, want.Min) << a << ".." << b;
-        ASSERT_EQ(got.Max, want.Max) << a << ".." << b;
+    // Built at once, and as a reader builds it: room for more samples than
+    // come, steps of uneven length, a reader's own marker (-32768) for some
+    // missing samples, which the steps turn into NaN.
+    std::vector<float> marked = v;
+    for (size_t i = 0; i < marked.size(); i += 37) marked[i] = -32768.0f;
+    for (size_t i = 0; i < v.size(); i += 37) v[i] = NAN;
+    TEnvelopePyramid whole(v), steps;
+    steps.Reserve(10000);
+    for (size_t count : {5, 16, 17, 100, 1024, 2999, 3001}) steps.Extend(marked.data(), count, -32768.0f);
+    steps.Finish(marked.data(), marked.size());
+    for (size_t i = 0; i < v.size(); ++i) ASSERT_EQ(std::isnan(marked[i]), std::isnan(v[i])) << i;
+    for (const TEnvelopePyramid* p : {&whole, &steps}) {
+        SCOPED_TRACE(p == &whole ? "at once" : "in steps");
+        for (int k = 0; k < 2000; ++k) {
+            size_t a = rng() % v.size(), b = rng() % (v.size() + 1);
+            if (a > b) std::swap(a, b);
+            TMinMax want;
+            for (size_t i = a; i < b; ++i) want.Add(v[i]);
+            TMinMax got = p->Query(v.data(), a, b);
+            ASSERT_EQ(got.Min, want.Min) << a << ".." << b;
+            ASSERT_EQ(got.Max, want.Max) << a << ".." << b;
+        }
+        EXPECT_TRUE(p->Query(v.data(), 120, 280).Empty());
+        // Each level halves the one below, up to one block of every sample.
+        for (int l = 1; l < p->LevelCount(); ++l) EXPECT_EQ(p->BlockCount(l), (p->BlockCount(l - 1) + 1) / 2);
+        EXPECT_EQ(p->BlockCount(p->LevelCount() - 1), 1u);
+        TMinMax all;
+        for (float x : v) all.Add(x);
+        EXPECT_EQ(p->All().Min, all.Min);
+        EXPECT_EQ(p->All().Max, all.Max);
     }
-    EXPECT_TRUE(p.Query(v.data(), 120, 280).Empty());
-    // Each level halves the one below.
-    for (int l = 1; l < p.LevelCount(); ++l) EXPECT_EQ(p.BlockCount(l), (p.BlockCount(l - 1) + 1) / 2);
-    EXPECT_EQ(p.BlockCount(p.LevelCount() - 1), 1u);
+    // Nothing but missing samples has no extremes.
+    std::vector<float> none(40, NAN);
+    EXPECT_TRUE(TEnvelopePyramid(none).All().Empty());
 }
 
 // ---------------------------------------------------------------- data
@@ -147,6 +167,101 @@ TEST_F(PlotDataTest, HoleRunsFollowOneAnotherAndOnlyWantedCurvesAreCopied) {
     EXPECT_GE(data.Available().size(), 4u);
     EXPECT_EQ(data.Sources().size(), 2u);
     EXPECT_EQ(data.Series(TPlotIndex::Time).Breaks(), (std::vector<uint32_t>{3}));
+}
+
+// The chart reads the run file itself, in one pass: it must take the records
+// the run model keeps, with their values, in either layout.
+TEST_F(PlotDataTest, ReadsTheRecordsAndValuesTheRunModelKeeps) {
+    // More records than one buffer of the reader holds and no multiple of an
+    // envelope block; "no value" here and there, one record back in time.
+    std::vector<Record> records;
+    for (uint32_t i = 0; i < 2500; ++i) {
+        float hook = i % 7 == 3 ? -32768.0f : float(i % 200);
+        float gas = i % 1000 == 999 ? -32768.0f : float(i % 13) * 0.25f;
+        records.push_back({kT0 + 5 * i - (i == 1200 ? 20 : 0), float(i) * 0.1f, 2, {hook, 10, gas, -32768}});
+    }
+    std::string newRun = NewRunFile({}, PlotColumns(), records);
+    // A record whose count byte disagrees with its length, which the run model
+    // rejects, and a record cut off by the end of the file.
+    newRun += Block(btMeasure, NewRecord({kT0 + 20000, 300, 2, {1, 2, 3, 4}}, 3));
+    std::string cut = Block(btMeasure, NewRecord({kT0 + 20005, 301, 2, {1, 2, 3, 4}}));
+    newRun += cut.substr(0, cut.size() - 3);
+    fx.Write({});
+    fx.dir.Write("d/h/1.realtim", newRun);
+    // The same records in the old layout: "inpgti.nbl", "2.rac", "2.tim"
+    // ending in part of a record.
+    fx.dir.Write("d/h/inpgti.nbl", OldColumnList(PlotColumns()));
+    fx.dir.WriteText("d/h/2.rac", "[настройки_рейса]\r\nномер=2\r\n");
+    fx.dir.Write("d/h/2.tim", OldRecords(records) + std::string(40, '\1'));
+    fx.Build();
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "new layout" : "old layout");
+        TRace* race = Run(run);
+        ASSERT_EQ(race->OldFormat(), run == 1);
+        TPlotData data = TPlotData::FromRace(race);
+        EXPECT_EQ(race->MeasuresList(), nullptr);  // the tree's run loaded nothing
+        const TPlotSeries& s = data.Series(TPlotIndex::Time);
+        size_t i = 0;
+        double last = -1;
+        for (int k = 0; k < race->GetMeasuresCount(); ++k) {
+            const TMeasureRecord& rec = race->GetMeasure(k);
+            if (rec.Time < last) continue;  // out of time order: not drawn
+            last = rec.Time;
+            ASSERT_LT(i, s.Size());
+            ASSERT_EQ(s.Time(i), rec.Time) << k;
+            ASSERT_EQ(s.Depth(i), rec.Height) << k;
+            for (size_t c = 0; c < data.Curves().size(); ++c) {
+                const std::string& name = data.Curves()[c].VarName;
+                float want = name == kDepthCurve ? rec.Height
+                                                 : rec.measures[size_t(race->Parser().IndexOfParam(name))];
+                if (want == -32768.0f)
+                    ASSERT_TRUE(std::isnan(s.Value(c, i))) << name << " " << k;
+                else
+                    ASSERT_EQ(s.Value(c, i), want) << name << " " << k;
+            }
+            ++i;
+        }
+        EXPECT_EQ(i, s.Size());
+        EXPECT_EQ(s.Size(), records.size() - 1);
+        // Each curve's envelopes agree with its samples.
+        for (size_t c = 0; c < data.Curves().size(); ++c) {
+            TMinMax want;
+            for (size_t j = 0; j < s.Size(); ++j) want.Add(s.Value(c, j));
+            TMinMax got = s.Extremes(c, 0, s.Size());
+            EXPECT_EQ(got.Min, want.Min) << data.Curves()[c].VarName;
+            EXPECT_EQ(got.Max, want.Max) << data.Curves()[c].VarName;
+        }
+        EXPECT_EQ(data.CurveIndex("объем_емкости"), -1);  // "no value" throughout
+    }
+}
+
+// A station may write a second column list further on: a column it adds has
+// no value before it, instead of the run model's 0.
+TEST_F(PlotDataTest, AColumnListFurtherOnAddsItsCurveFromThere) {
+    std::vector<Column> first{PlotColumns()[0]}, later{PlotColumns()[0], PlotColumns()[2]};
+    std::string run = Block(btColumns, NewColumnList(first));
+    for (uint32_t i = 0; i < 40; ++i)
+        run += Block(btMeasure, NewRecord({kT0 + 5 * i, float(i), 2, {float(i)}}));
+    run += Block(btColumns, NewColumnList(later));
+    for (uint32_t i = 40; i < 60; ++i)
+        run += Block(btMeasure, NewRecord({kT0 + 5 * i, float(i), 2, {float(i), 0.5f}}));
+    fx.Write({});
+    fx.dir.Write("d/h/1.realtim", run);
+    fx.Build();
+    TPlotData data = TPlotData::FromRace(Run(0));
+    const TPlotSeries& s = data.Series(TPlotIndex::Time);
+    ASSERT_EQ(s.Size(), 60u);
+    int gas = data.CurveIndex("сумм_газ"), hook = data.CurveIndex("вес_на_крюке");
+    ASSERT_GE(gas, 0);
+    ASSERT_GE(hook, 0);
+    EXPECT_EQ(data.Curves()[size_t(gas)].Units, "%");
+    for (size_t i = 0; i < s.Size(); ++i) {
+        EXPECT_EQ(s.Value(size_t(hook), i), float(i)) << i;
+        if (i < 40)
+            EXPECT_TRUE(std::isnan(s.Value(size_t(gas), i))) << i;
+        else
+            EXPECT_EQ(s.Value(size_t(gas), i), 0.5f) << i;
+    }
 }
 
 TEST_F(PlotDataTest, RunWithoutRecordsIsEmpty) {

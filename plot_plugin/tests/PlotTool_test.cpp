@@ -42,7 +42,7 @@ protected:
         run = fx.dir.Path("d/h/1.realtim");
     }
     TOutput Plot(const std::string& args, bool errors = true) {
-        return Shell(std::string(QD_PROGRAM_DIR) + "qdtool plot " + Quote(run) + " " + args, errors);
+        return Shell(ProgramDir() + "qdtool plot " + Quote(run) + " " + args, errors);
     }
     int PdfPages(const std::string& file) {
         TOutput info = Shell("pdfinfo " + Quote(file));
@@ -112,13 +112,12 @@ TEST_F(PlotToolTest, SvgAndPngGetAFilePerPageAndJsonSaysWhatWasDrawn) {
 
 TEST_F(PlotToolTest, TheHoleAndARunWithoutRecords) {
     std::string out = fx.dir.Path("hole.pdf");
-    TOutput r = Shell(std::string(QD_PROGRAM_DIR) + "qdtool plot " + Quote(fx.dir.Path("d/h")) + " --out " +
-                      Quote(out) + " --scale 6h");
+    TOutput r = Shell(ProgramDir() + "qdtool plot " + Quote(fx.dir.Path("d/h")) + " --out " + Quote(out) +
+                      " --scale 6h");
     ASSERT_EQ(r.Status, 0) << r.Out;
     EXPECT_EQ(PdfPages(out), 2);
     out = fx.dir.Path("empty.pdf");
-    r = Shell(std::string(QD_PROGRAM_DIR) + "qdtool plot " + Quote(fx.dir.Path("d/h/2.realtim")) + " --out " +
-              Quote(out));
+    r = Shell(ProgramDir() + "qdtool plot " + Quote(fx.dir.Path("d/h/2.realtim")) + " --out " + Quote(out));
     ASSERT_EQ(r.Status, 0) << r.Out;
     EXPECT_NE(r.Out.find("нет записей"), std::string::npos) << r.Out;
     EXPECT_NE(Shell("pdftotext " + Quote(out) + " -").Out.find("нет записей"), std::string::npos);
@@ -153,6 +152,6 @@ TEST_F(PlotToolTest, BadValuesExitTwoAndAnUnreadableTemplateOrObjectExitsOne) {
     TOutput r = Plot(out + " --template " + Quote(fx.dir.Path("broken.json")));
     EXPECT_EQ(r.Status, 1);
     EXPECT_NE(r.Out.find("broken.json"), std::string::npos) << r.Out;
-    r = Shell(std::string(QD_PROGRAM_DIR) + "qdtool plot " + Quote(fx.dir.Path("nowhere.realtim")) + out);
+    r = Shell(ProgramDir() + "qdtool plot " + Quote(fx.dir.Path("nowhere.realtim")) + out);
     EXPECT_EQ(r.Status, 1) << r.Out;
 }

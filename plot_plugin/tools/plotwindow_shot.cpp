@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     LoadLocaleFormatSettings(lang == "en" ? "en_US" : "ru_RU");
-    SetLocaleDir(QD_CATALOGUE_DIR);
+    SetLocaleDir(ProgramDir() + QD_CATALOGUE_DIR);
     UseLanguage(lang);
     try {
         TRoot root(IncludeTrailingSlash(argv[1]));

@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "FileIO.h"
 #include "MFiles.h"
+#include "SourceTree.h"
 #include "TestDir.h"
 
 #include <gtest/gtest.h>
@@ -530,7 +531,7 @@ TEST(LasRead, FilesOfOtherPrograms) {
         {"autodepthindex_point_one_inch.las", {}, 8063, 986904, 890160, 0},
     };
     for (const auto& c : cases) {
-        TMeasuresFile f(PathJoin(QD_SOURCE_DIR "/core/tests/data/las", c.File));
+        TMeasuresFile f(PathJoin(SourcePath("core/tests/data/las"), c.File));
         f.LoadFromFile();
         std::vector<std::string> curves;
         for (int k = 0; k < f.ColumnCount(); ++k) curves.push_back(f.GetColumn(k)->VarName);
@@ -541,7 +542,7 @@ TEST(LasRead, FilesOfOtherPrograms) {
         EXPECT_EQ(FileParams(f).size(), c.Params) << c.File;
         EXPECT_EQ(f.ParamCount(), int(c.Params) + 4) << c.File;  // and the four that loading sets
     }
-    TMeasuresFile sample(QD_SOURCE_DIR "/core/tests/data/las/sample.las");
+    TMeasuresFile sample(SourcePath("core/tests/data/las/sample.las"));
     sample.LoadFromFile();
     EXPECT_EQ(sample.GetParam("скважина"), "ANY ET AL OIL WELL #12");
     EXPECT_EQ(sample.GetParam("COMPANY"), "# ANY OIL COMPANY LTD.");
@@ -552,7 +553,7 @@ TEST(LasRead, FilesOfOtherPrograms) {
     ASSERT_EQ(sample.NotesCount(), 1);
     EXPECT_EQ(sample.GetNoteRec(0)->Name, "between");
     EXPECT_EQ(sample.GetNoteRec(0)->Height1, 625);
-    TMeasuresFile comma(QD_SOURCE_DIR "/core/tests/data/las/comma_decimal_mark.las");
+    TMeasuresFile comma(SourcePath("core/tests/data/las/comma_decimal_mark.las"));
     comma.LoadFromFile();
     EXPECT_EQ(comma.GetMeasure(1).Measures[3], 123.42f);  // written 123,420
 }

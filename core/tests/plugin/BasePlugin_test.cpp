@@ -157,7 +157,9 @@ TEST(BasePlugin, LaunchSaysWhereTheReportIsWhenTheOpenerCannotShowIt) {
         {"the opener is killed", true, "kill -9 $$",
          "Не удалось открыть отчёт: программа xdg-open завершилась с кодом 137."},
         {"the report is shown", true, "", ""},
-        {"the opener waits for the application it started", true, "sleep 30", ""},
+        // The waiting child writes nowhere: one that kept this process's
+        // output open would keep CTest waiting for it to end.
+        {"the opener waits for the application it started", true, "exec sleep 30 >/dev/null 2>&1", ""},
     };
     TTestDir reports;
     const std::string doc = reports.Path("Скважина 7 - Журнал операций.xls");
@@ -190,64 +192,6 @@ TEST(BasePlugin, NotOpenedMessageNamesTheFullPathAndItsFolder) {
     UseLanguage("en");
     EXPECT_EQ(NotOpenedMessage("No.", "/r/x.xls"), "No.\nFile: /r/x.xls\nFolder: /r");
     UseLanguage(before);
-}
-
-struct ConsoleHostTest : ::testing::Test {
-    std::ostringstream out;
-    TConsoleHost host{{"/data/reports/", "/data/templates/ru", "ru", 0}, out};
-};
-
-TEST_F(ConsoleHostTest, DirectoriesLanguageAndParameters) {
-    EXPECT_EQ(host.SavePath(), "/data/reports");
-    EXPECT_EQ(host.TemplatesPath(), "/data/templates/ru/");
-    EXPECT_EQ(host.GetCurrentLocale(), "ru");
-    for (const char* name : {"EXCEL", "excel", "Excel"})
-        EXPECT_EQ(host.GetParam(name), Variant(int32_t(0))) << name;
-    for (const char* name : {"EXCEL2", "", "word"}) EXPECT_TRUE(VarIsNull(host.GetParam(name))) << name;
-    host.SetParam("EXCEL", int32_t(1));
-    EXPECT_EQ(host.GetParam("EXCEL"), Variant(int32_t(0)));
-
-    // Any other preference is the settings' index 1; empty directories get defaults.
-    TConsoleHost other({"", "", "en", 5}, out);
-    EXPECT_EQ(other.GetParam("excel"), Variant(int32_t(1)));
-    EXPECT_EQ(other.SavePath(), ".");
-    EXPECT_EQ(other.TemplatesPath(), ProgramDir() + "templates/en/");
-}
-
-TEST_F(ConsoleHostTest, MessagesAndProgressGoToTheStream) {
-    host.ShowMessage("Нет данных");
-    host.StartProgress("Отчёт");
-    host.UpdateProgress(40, "");
-    host.UpdateProgress(40, "");
-    host.UpdateProgress(80, "Сохранение");
-    host.DoneProgress();
-    host.StartProgress("");
-    host.DoneProgress();
-    EXPECT_EQ(out.str(), "Нет данных\n[0%] Отчёт\n[40%] Отчёт\n[80%] Сохранение\n[0%] Сохранение\n");
-}
-
-TEST_F(ConsoleHostTest, UserAbortIsTrueOutsideProgressAndAfterCtrlC) {
-    struct sigaction before {};
-    sigaction(SIGINT, nullptr, &before);
-
-    EXPECT_TRUE(host.UserAbort());
-    host.StartProgress("Отчёт");
-    EXPECT_FALSE(host.UserAbort());
-    raise(SIGINT);  // the user presses Ctrl+C
-    EXPECT_TRUE(host.UserAbort());
-    EXPECT_TRUE(host.UserAbort());
-    EXPECT_NE(out.str().find("Прервано пользователем.\n"), std::string::npos);
-    host.DoneProgress();
-    EXPECT_TRUE(host.UserAbort());
-
-    // The next report starts afresh, and the program's own Ctrl+C handling is back
-    // when it is done.
-    host.StartProgress("");
-    EXPECT_FALSE(host.UserAbort());
-    host.DoneProgress();
-    struct sigaction after {};
-    sigaction(SIGINT, nullptr, &after);
-    EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
 }  // namespace

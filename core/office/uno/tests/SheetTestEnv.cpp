@@ -1,5 +1,7 @@
 #include "SheetTestEnv.h"
 
+#include "SourceTree.h"
+
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -127,8 +129,7 @@ std::string RunCapture(const std::vector<std::string>& argv) {
 }
 
 nlohmann::json ReadXls(const std::string& path) {
-    std::string out =
-        RunCapture({"/usr/bin/python3", QD_SOURCE_DIR "/core/office/uno/tests/xls_dump.py", path});
+    std::string out = RunCapture({"/usr/bin/python3", SourcePath("core/office/uno/tests/xls_dump.py"), path});
     return out.empty() ? nlohmann::json() : nlohmann::json::parse(out);
 }
 

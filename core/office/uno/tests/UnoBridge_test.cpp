@@ -5,6 +5,7 @@
 #include "OfficePlaces.h"
 #include "ProcessFixtures.h"
 #include "SheetTestEnv.h"
+#include "SourceTree.h"
 #include "misc.h"
 
 #include <algorithm>
@@ -253,7 +254,7 @@ struct QdtoolReportTest : SheetTest {
     }
     // A copy of the sample hole of its own.
     std::string Hole(const std::string& name) const {
-        fs::copy(QD_SOURCE_DIR "/sample/data/kedrovoe/well1368", Path(name), fs::copy_options::recursive);
+        fs::copy(SourcePath("sample/data/kedrovoe/well1368"), Path(name), fs::copy_options::recursive);
         return Path(name);
     }
 };
