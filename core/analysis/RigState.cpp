@@ -613,11 +613,39 @@ double BlockWeightOfHolds(std::vector<THookHold> holds, double band) {
 
 namespace {
 
+// Records in place: the run's list.
+struct TSpanSource {
+    std::span<const TMeasureRecord> Records;
+    size_t Size() const { return Records.size(); }
+    const TMeasureRecord& operator[](size_t i) const { return Records[i]; }
+};
+
+// Records kept elsewhere, each made on the way into one record of the
+// source's own: only its time, depth and the columns' slots are written.
+struct TMadeSource {
+    size_t Count;
+    const std::function<void(size_t, TMeasureRecord&)>& Make;
+    mutable TMeasureRecord Record{TUnfilledRecord{}};
+    size_t Size() const { return Count; }
+    const TMeasureRecord& operator[](size_t i) const {
+        Make(i, Record);
+        return Record;
+    }
+};
+
+template <class Source>
+std::vector<THookHold> HoldsOf(const Source& records, size_t count, int hookSlot, double band) {
+    THoldFinder finder(band);
+    for (size_t i = 0; i < count; ++i)
+        finder.Add(records[i].Time * kSecondsPerDay, records[i].measures[size_t(hookSlot)]);
+    return finder.Finish();
+}
+
 // One pass over the records with this block weight, handing the hook load to
 // `holds` when given.
-TRigRun OnePass(std::span<const TMeasureRecord> records, const TRigColumns& columns,
-                const TRigStateSettings& settings, const TRigOptions& options, double blockWeight,
-                THoldFinder* holds) {
+template <class Source> TRigRun OnePass(const Source& records, const TRigColumns& columns,
+                                        const TRigStateSettings& settings, const TRigOptions& options,
+                                        double blockWeight, THoldFinder* holds) {
     TRigRun out;
     out.Columns = columns;
     out.DayStartHour = options.DayStartHour;
@@ -625,12 +653,12 @@ TRigRun OnePass(std::span<const TMeasureRecord> records, const TRigColumns& colu
     out.BlockWeight = blockWeight;
     out.BlockWeightSet = settings.BlockWeight > 0;
     if (options.KeepRecords) {
-        out.States.reserve(records.size());
-        out.BitDepth.reserve(records.size());
+        out.States.reserve(records.Size());
+        out.BitDepth.reserve(records.Size());
     }
     TEngine engine(columns, settings, options, out, holds);
-    int index = 0;
-    for (const TMeasureRecord& r : records) engine.Feed(r, index++);
+    const size_t n = records.Size();
+    for (size_t i = 0; i < n; ++i) engine.Feed(records[i], int(i));
     engine.Finish();
     return out;
 }
@@ -639,20 +667,18 @@ bool SameWeight(double a, double b, double margin) {
     return std::isnan(a) ? std::isnan(b) : !std::isnan(b) && std::fabs(a - b) <= margin / 10;
 }
 
-}  // namespace
-
 // The block weight of the whole run is known only at its end. The states are
 // told with the weight of the run's first stretch, while the pass finds the
 // whole run's holds; only where the two weights differ (by more than a tenth
 // of the hook margin) are the records gone through again.
-TRigRun RigStates(std::span<const TMeasureRecord> records, const TRigColumns& columns,
-                  const TRigStateSettings& settings, const TRigOptions& options) {
+template <class Source> TRigRun StatesOf(const Source& records, const TRigColumns& columns,
+                                         const TRigStateSettings& settings, const TRigOptions& options) {
     if (settings.BlockWeight > 0 || columns.Hook < 0)
         return OnePass(records, columns, settings, options,
                        settings.BlockWeight > 0 ? settings.BlockWeight : kNoValue, nullptr);
-    const size_t prefix = std::min(records.size(), std::max(kFirstStretch, records.size() / 16));
-    const double first = BlockWeightOfHolds(
-        HookHolds(records.first(prefix), columns.Hook, settings.HookMargin), settings.HookMargin);
+    const size_t prefix = std::min(records.Size(), std::max(kFirstStretch, records.Size() / 16));
+    const double first =
+        BlockWeightOfHolds(HoldsOf(records, prefix, columns.Hook, settings.HookMargin), settings.HookMargin);
     // The weight of the whole run lies at most half a band above the first
     // stretch's (that stretch's holds are the run's too), so a hold that
     // counts has every value below its weight plus two bands: higher values,
@@ -664,6 +690,18 @@ TRigRun RigStates(std::span<const TMeasureRecord> records, const TRigColumns& co
     if (!SameWeight(first, whole, settings.HookMargin))
         run = OnePass(records, columns, settings, options, whole, nullptr);
     return run;
+}
+
+}  // namespace
+
+TRigRun RigStates(std::span<const TMeasureRecord> records, const TRigColumns& columns,
+                  const TRigStateSettings& settings, const TRigOptions& options) {
+    return StatesOf(TSpanSource{records}, columns, settings, options);
+}
+
+TRigRun RigStates(size_t count, const std::function<void(size_t, TMeasureRecord&)>& make,
+                  const TRigColumns& columns, const TRigStateSettings& settings, const TRigOptions& options) {
+    return StatesOf(TMadeSource{count, make}, columns, settings, options);
 }
 
 TRigRun RigStatesOf(TRace& race, const TRigStateSettings& settings, const TRigOptions& options) {
