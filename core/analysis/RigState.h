@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <span>
 #include <string>
@@ -88,7 +89,9 @@ struct TRigConnection {
     TDateTime WeightOn = 0;
     bool HasWeightOn = false;
     double SlipsToSlipsSeconds() const { return RigSeconds(SlipsPulled - SlipsSet); }
-    double WeightToWeightSeconds() const { return HasWeightOn ? RigSeconds(WeightOn - LeaveBottom) : kNoValue; }
+    double WeightToWeightSeconds() const {
+        return HasWeightOn ? RigSeconds(WeightOn - LeaveBottom) : kNoValue;
+    }
 };
 
 // One trip: a stretch of trip states and the slips between its stands, from
@@ -164,5 +167,12 @@ struct TRigRun {
 // The states of a list of records in time order.
 QD_API TRigRun RigStates(std::span<const TMeasureRecord> records, const TRigColumns& columns,
                          const TRigStateSettings& settings, const TRigOptions& options = {});
+// The same for records kept elsewhere (a chart's curves): `make` writes the
+// time, the depth and the columns' slots of record i into the record given.
+// The records may be gone through twice (RigStates), so `make` must give the
+// same record each time.
+QD_API TRigRun RigStates(size_t count, const std::function<void(size_t, TMeasureRecord&)>& make,
+                         const TRigColumns& columns, const TRigStateSettings& settings,
+                         const TRigOptions& options = {});
 // The same for a run, whose records are loaded when they are not.
 QD_API TRigRun RigStatesOf(TRace& race, const TRigStateSettings& settings, const TRigOptions& options = {});
