@@ -18,7 +18,7 @@
 
 namespace {
 
-const char* const kTemplate = "tep.xls";
+const char* const kTepTemplate = "tep.xls";
 // The chart's picture, in pixels: the width of the printed columns.
 constexpr int kChartWidth = 1600;
 constexpr int kChartHeight = 900;
@@ -121,10 +121,6 @@ std::optional<TTepTable> Days(const std::vector<TTimeBalance>& days, std::string
     return t;
 }
 
-void StartPageAt(IOfficeObject& sheet, int32_t row) {
-    sheet.CellRangeByPosition(0, row, 0, row)->SetRowsPropertyValue("IsStartOfNewPage", true);
-}
-
 }  // namespace
 
 void KeepHeadingsWithTables(IOfficeObject& sheet, const std::vector<TTepPart>& parts, bool chart) {
@@ -207,7 +203,7 @@ TTepReportResult TTepReport::Execute(bool Open) {
     options.DayStart = HostDayStart(Host());
     std::optional<TTepTables> tables;
     TOfficeReportSteps steps;
-    steps.Template = kTemplate;
+    steps.Template = kTepTemplate;
     steps.Name = ReportName(FObj);
     steps.FirstText = _("Расчёт баланса времени...");
     // The records are the long part: the bar's first half, hole by hole.
