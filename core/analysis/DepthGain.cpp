@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr double kSecondsPerDay = 86400.0;
 constexpr double kFirstDay = 2;  // 1900-01-01
 constexpr double kEndDay = 109575;  // 2200-01-01
 

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr double kSecondsPerDay = 86400;
 constexpr double kSameTime = 1e-3 / kSecondsPerDay;  // a millisecond
 
 // The kinds' classes of work: the oper groups of the kind table ("БУР" 11,
@@ -124,9 +123,12 @@ std::vector<TRigActivity> RigActivities(const TRigRun& run) {
             for (size_t k = first; k < spans.size() && spans[k].Start < seg.Stop; ++k)
                 if (spans[k].Start < mid && mid < spans[k].Stop)
                     (spans[k].Connection ? inConnection : inTrip) = true;
+            // Where the station's clock went back, what comes again is left out.
+            if (!pieces.empty() && b <= pieces.back().A.Stop) continue;
             TPiece p;
-            p.A = {a, b, KindOf(seg.State, inConnection, inTrip), seg.State};
-            p.Seconds[size_t(seg.State)] = (b - a) * kSecondsPerDay;
+            p.A = {std::max(a, pieces.empty() ? a : pieces.back().A.Stop), b,
+                   KindOf(seg.State, inConnection, inTrip), seg.State};
+            p.Seconds[size_t(seg.State)] = (b - p.A.Start) * kSecondsPerDay;
             if (!pieces.empty() && Touch(pieces.back(), p) && pieces.back().A.Kind == p.A.Kind)
                 Join(pieces.back(), p);
             else

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr double kSecondsPerDay = 86400;
 constexpr double kHoldSeconds = 30;  // a hook load held this long is a level
 // The records whose holds give the weight the states are first told with.
 constexpr size_t kFirstStretch = 20000;
@@ -28,6 +27,19 @@ enum class TTri : uint8_t { No, Yes, Unknown };
 
 TTri Tri(bool b) { return b ? TTri::Yes : TTri::No; }
 
+// Whether a column's value is above a level: unknown where the run has no
+// such column or the value is no number.
+TTri Above(const std::array<float, kKnownParamCount>& m, int slot, double level) {
+    if (slot < 0 || std::isnan(m[size_t(slot)])) return TTri::Unknown;
+    return Tri(m[size_t(slot)] > level);
+}
+
+// Yes where either reading says yes, no where the others say no.
+TTri Either(TTri a, TTri b) {
+    if (a == TTri::Yes || b == TTri::Yes) return TTri::Yes;
+    return a == TTri::No || b == TTri::No ? TTri::No : TTri::Unknown;
+}
+
 int PresentSlot(const TRaceParser& parser, const char* name, bool oldFormat) {
     int slot = parser.IndexOfParam(name);
     if (slot < 0) return -1;
@@ -35,24 +47,16 @@ int PresentSlot(const TRaceParser& parser, const char* name, bool oldFormat) {
     return pos >= 0 && (!oldFormat || pos < kOldSlotCount) ? slot : -1;
 }
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return kNoValue;
-    size_t mid = v.size() / 2;
-    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(mid), v.end());
-    double m = v[mid];
-    if (v.size() % 2 == 0) m = (m + *std::max_element(v.begin(), v.begin() + std::ptrdiff_t(mid))) / 2;
-    return m;
-}
-
 // The holds of a hook load handed over record by record: stretches at most
 // a band from top to bottom, lasting at least 30 s.
 class THoldFinder {
 public:
-    // Values above the ceiling are passed over: they only end a stretch.
+    // Values above the ceiling, and values that are no number, are passed
+    // over: they only end a stretch.
     explicit THoldFinder(double band, double ceiling = std::numeric_limits<double>::infinity())
         : FBand(band), FCeiling(ceiling) {}
     void Add(double t, double v) {
-        if (v > FCeiling) {
+        if (!(v <= FCeiling)) {
             Flush();
             FCount = 0;
             ++FIndex;
@@ -221,13 +225,12 @@ void TEngine::Feed(const TMeasureRecord& r, int index) {
     x.Day = r.Time;
     x.StartDay = x.Step ? FPrevDay : r.Time;
     const double depth = r.Height;
-    const bool hasDepth = depth > 0;
+    const bool hasDepth = std::isfinite(depth) && depth > 0;
     x.Gained = x.Step && hasDepth && FPrevDepth > 0 ? depth - FPrevDepth : 0;
     const bool advancing = x.Gained > kDrilledStep;
 
     if (FHolds) FHolds->Add(x.T, m[size_t(C.Hook)]);
-    TTri onHook = TTri::Unknown;
-    if (C.Hook >= 0 && !std::isnan(FHookLevel)) onHook = Tri(m[size_t(C.Hook)] > FHookLevel);
+    TTri onHook = std::isnan(FHookLevel) ? TTri::Unknown : Above(m, C.Hook, FHookLevel);
     // The last stands of a trip out weigh less than the hook margin: while
     // the block goes on rising after pulling a light string, the string
     // still hangs on it (an empty block goes down between stands).
@@ -235,18 +238,20 @@ void TEngine::Feed(const TMeasureRecord& r, int index) {
         FLastHook <= FLightString && m[size_t(C.Block)] - FPrevBlock > FMoveSpeed * x.Dt)
         onHook = TTri::Yes;
     if (onHook == TTri::Yes) FLastHook = m[size_t(C.Hook)];
-    TTri pumps = TTri::Unknown;
-    if (C.Flow >= 0) pumps = Tri(m[size_t(C.Flow)] > S.Flow);
-    if (C.Pressure >= 0 && pumps != TTri::Yes) pumps = Tri(m[size_t(C.Pressure)] > FPressureLevel);
-    const TTri rot = C.Rpm >= 0 ? Tri(m[size_t(C.Rpm)] > S.Rotation) : TTri::Unknown;
+    const TTri pumps = Either(Above(m, C.Flow, S.Flow), Above(m, C.Pressure, FPressureLevel));
+    const TTri rot = Above(m, C.Rpm, S.Rotation);
 
     // The bit follows the block while the string hangs on the hook and is
     // anchored at the bottom while the hole deepens; it stays in the hole.
     // Until the records first show where it is (drilling, or a string so
     // light that the bit is just below the rotary table), and again after a
     // gap in the records, its depth is unknown.
-    const bool trackable = C.Block >= 0 && onHook != TTri::Unknown;
-    if (!x.Step) FBitKnown = false;  // what the block did in a gap is not known
+    const bool trackable = C.Block >= 0 && onHook != TTri::Unknown && std::isfinite(m[size_t(C.Block)]);
+    if (C.Block >= 0 && !trackable) {
+        FBitKnown = false;  // the block's travel is not known
+        FPrevBlockValid = false;
+    }
+    if (!x.Step) FBitKnown = FPrevBlockValid = false;  // what the block did in a gap is not known
     x.PrevBit = FBit;
     if (trackable) {
         const double block = m[size_t(C.Block)];
@@ -309,7 +314,7 @@ void TEngine::Feed(const TMeasureRecord& r, int index) {
     FPrevBitHere = bitHere;
     FPrevT = x.T;
     FPrevDay = x.Day;
-    FPrevDepth = depth;
+    FPrevDepth = hasDepth ? depth : 0;
     FPrevState = x.State;
 }
 
@@ -445,6 +450,10 @@ void TEngine::CloseTrip() {
 void TEngine::Trips(const TReading& x) {
     using enum TRigState;
     if (x.State != Unknown && x.State != Static && !IsTripping(x.State)) FOrigin = false;
+    if (!x.Step) {  // a gap: nothing before it carries on
+        CloseTrip();
+        FOrigin = FSlipsFromBottom = FPrevOnBottom = false;
+    }
     // A trip out from the bottom begins as the bit leaves it, when the string
     // goes into the slips from there.
     const bool onBottom = x.NearBottom && x.State != InSlips;
@@ -504,7 +513,7 @@ void TEngine::Trips(const TReading& x) {
             FStandFromSlips = true;
             FStandTravel = 0;
         }
-    } else if (IsDrilling(x.State) || !x.Step) {
+    } else if (IsDrilling(x.State)) {
         CloseTrip();
     }
 }
@@ -518,6 +527,18 @@ void TEngine::Finish() {
 }
 
 }  // namespace
+
+double Percentile(std::vector<double> values, double p) {
+    std::erase_if(values, [](double v) { return std::isnan(v); });
+    if (values.empty()) return kNoValue;
+    std::sort(values.begin(), values.end());
+    const double at = std::clamp(p, 0.0, 1.0) * double(values.size() - 1);
+    const size_t lo = size_t(std::floor(at));
+    const size_t hi = std::min(lo + 1, values.size() - 1);
+    return values[lo] + (values[hi] - values[lo]) * (at - double(lo));
+}
+
+double Median(std::vector<double> values) { return Percentile(std::move(values), 0.5); }
 
 // ---------------------------------------------------------------- names
 
@@ -594,11 +615,39 @@ double BlockWeightOfHolds(std::vector<THookHold> holds, double band) {
 
 namespace {
 
+// Records in place: the run's list.
+struct TSpanSource {
+    std::span<const TMeasureRecord> Records;
+    size_t Size() const { return Records.size(); }
+    const TMeasureRecord& operator[](size_t i) const { return Records[i]; }
+};
+
+// Records kept elsewhere, each made on the way into one record of the
+// source's own: only its time, depth and the columns' slots are written.
+struct TMadeSource {
+    size_t Count;
+    const std::function<void(size_t, TMeasureRecord&)>& Make;
+    mutable TMeasureRecord Record{TUnfilledRecord{}};
+    size_t Size() const { return Count; }
+    const TMeasureRecord& operator[](size_t i) const {
+        Make(i, Record);
+        return Record;
+    }
+};
+
+template <class Source>
+std::vector<THookHold> HoldsOf(const Source& records, size_t count, int hookSlot, double band) {
+    THoldFinder finder(band);
+    for (size_t i = 0; i < count; ++i)
+        finder.Add(records[i].Time * kSecondsPerDay, records[i].measures[size_t(hookSlot)]);
+    return finder.Finish();
+}
+
 // One pass over the records with this block weight, handing the hook load to
 // `holds` when given.
-TRigRun OnePass(std::span<const TMeasureRecord> records, const TRigColumns& columns,
-                const TRigStateSettings& settings, const TRigOptions& options, double blockWeight,
-                THoldFinder* holds) {
+template <class Source> TRigRun OnePass(const Source& records, const TRigColumns& columns,
+                                        const TRigStateSettings& settings, const TRigOptions& options,
+                                        double blockWeight, THoldFinder* holds) {
     TRigRun out;
     out.Columns = columns;
     out.DayStartHour = options.DayStartHour;
@@ -606,12 +655,12 @@ TRigRun OnePass(std::span<const TMeasureRecord> records, const TRigColumns& colu
     out.BlockWeight = blockWeight;
     out.BlockWeightSet = settings.BlockWeight > 0;
     if (options.KeepRecords) {
-        out.States.reserve(records.size());
-        out.BitDepth.reserve(records.size());
+        out.States.reserve(records.Size());
+        out.BitDepth.reserve(records.Size());
     }
     TEngine engine(columns, settings, options, out, holds);
-    int index = 0;
-    for (const TMeasureRecord& r : records) engine.Feed(r, index++);
+    const size_t n = records.Size();
+    for (size_t i = 0; i < n; ++i) engine.Feed(records[i], int(i));
     engine.Finish();
     return out;
 }
@@ -620,20 +669,18 @@ bool SameWeight(double a, double b, double margin) {
     return std::isnan(a) ? std::isnan(b) : !std::isnan(b) && std::fabs(a - b) <= margin / 10;
 }
 
-}  // namespace
-
 // The block weight of the whole run is known only at its end. The states are
 // told with the weight of the run's first stretch, while the pass finds the
 // whole run's holds; only where the two weights differ (by more than a tenth
 // of the hook margin) are the records gone through again.
-TRigRun RigStates(std::span<const TMeasureRecord> records, const TRigColumns& columns,
-                  const TRigStateSettings& settings, const TRigOptions& options) {
+template <class Source> TRigRun StatesOf(const Source& records, const TRigColumns& columns,
+                                         const TRigStateSettings& settings, const TRigOptions& options) {
     if (settings.BlockWeight > 0 || columns.Hook < 0)
         return OnePass(records, columns, settings, options,
                        settings.BlockWeight > 0 ? settings.BlockWeight : kNoValue, nullptr);
-    const size_t prefix = std::min(records.size(), std::max(kFirstStretch, records.size() / 16));
-    const double first = BlockWeightOfHolds(
-        HookHolds(records.first(prefix), columns.Hook, settings.HookMargin), settings.HookMargin);
+    const size_t prefix = std::min(records.Size(), std::max(kFirstStretch, records.Size() / 16));
+    const double first =
+        BlockWeightOfHolds(HoldsOf(records, prefix, columns.Hook, settings.HookMargin), settings.HookMargin);
     // The weight of the whole run lies at most half a band above the first
     // stretch's (that stretch's holds are the run's too), so a hold that
     // counts has every value below its weight plus two bands: higher values,
@@ -645,6 +692,18 @@ TRigRun RigStates(std::span<const TMeasureRecord> records, const TRigColumns& co
     if (!SameWeight(first, whole, settings.HookMargin))
         run = OnePass(records, columns, settings, options, whole, nullptr);
     return run;
+}
+
+}  // namespace
+
+TRigRun RigStates(std::span<const TMeasureRecord> records, const TRigColumns& columns,
+                  const TRigStateSettings& settings, const TRigOptions& options) {
+    return StatesOf(TSpanSource{records}, columns, settings, options);
+}
+
+TRigRun RigStates(size_t count, const std::function<void(size_t, TMeasureRecord&)>& make,
+                  const TRigColumns& columns, const TRigStateSettings& settings, const TRigOptions& options) {
+    return StatesOf(TMadeSource{count, make}, columns, settings, options);
 }
 
 TRigRun RigStatesOf(TRace& race, const TRigStateSettings& settings, const TRigOptions& options) {

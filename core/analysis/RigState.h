@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <span>
 #include <string>
@@ -44,6 +45,11 @@ inline bool IsDrilling(TRigState s) { return s == TRigState::Rotary || s == TRig
 inline bool IsTripping(TRigState s) { return s == TRigState::TripIn || s == TRigState::TripOut; }
 
 inline constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+
+// The p-quantile (0 to 1) of the values, interpolated between neighbours in
+// order, and the median (p = 0.5); NaN for none. NaN values are passed over.
+QD_API double Percentile(std::vector<double> values, double p);
+QD_API double Median(std::vector<double> values);
 // A span of date-times in seconds, to the millisecond: the records' times are
 // whole seconds, which date-times hold only nearly. Rounded by adding and
 // taking away 2^52 (to the nearest, ties to even), which costs no library
@@ -88,7 +94,9 @@ struct TRigConnection {
     TDateTime WeightOn = 0;
     bool HasWeightOn = false;
     double SlipsToSlipsSeconds() const { return RigSeconds(SlipsPulled - SlipsSet); }
-    double WeightToWeightSeconds() const { return HasWeightOn ? RigSeconds(WeightOn - LeaveBottom) : kNoValue; }
+    double WeightToWeightSeconds() const {
+        return HasWeightOn ? RigSeconds(WeightOn - LeaveBottom) : kNoValue;
+    }
 };
 
 // One trip: a stretch of trip states and the slips between its stands, from
@@ -164,5 +172,12 @@ struct TRigRun {
 // The states of a list of records in time order.
 QD_API TRigRun RigStates(std::span<const TMeasureRecord> records, const TRigColumns& columns,
                          const TRigStateSettings& settings, const TRigOptions& options = {});
+// The same for records kept elsewhere (a chart's curves): `make` writes the
+// time, the depth and the columns' slots of record i into the record given.
+// The records may be gone through twice (RigStates), so `make` must give the
+// same record each time.
+QD_API TRigRun RigStates(size_t count, const std::function<void(size_t, TMeasureRecord&)>& make,
+                         const TRigColumns& columns, const TRigStateSettings& settings,
+                         const TRigOptions& options = {});
 // The same for a run, whose records are loaded when they are not.
 QD_API TRigRun RigStatesOf(TRace& race, const TRigStateSettings& settings, const TRigOptions& options = {});

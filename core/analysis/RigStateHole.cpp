@@ -31,6 +31,7 @@ std::vector<TRigHoleRun> RigStatesOfHole(const std::string& holeDir, const TRigH
                 if (options.Cancel && options.Cancel->load()) return;
                 TRace* race = i < size_t(hole.ItemCount()) ? hole.Race(int(i)) : nullptr;
                 if (!race || race->Path() != runs[i].Path) continue;  // the directory changed meanwhile
+                if (options.Known && options.Known(i, *race, runs[i])) continue;
                 runs[i].Rig = RigStatesOf(*race, options.Settings, options.Rig);
                 if (options.WithRecords) options.WithRecords(i, *race, runs[i]);
                 race->DropMeasures();

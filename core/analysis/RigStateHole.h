@@ -27,6 +27,10 @@ struct TRigHoleOptions {
     int Threads = 0;
     // Set from elsewhere: no further run is begun.
     const std::atomic<bool>* Cancel = nullptr;
+    // Called on the worker before a run is loaded: true when it has put the
+    // run's states into `run` from elsewhere (results kept from an earlier
+    // call); the run is then not loaded.
+    std::function<bool(size_t index, TRace& race, TRigHoleRun& run)> Known;
     // Called on the worker while the run's records are loaded, after its
     // states are told: what else needs the records is done here.
     std::function<void(size_t index, TRace& race, TRigHoleRun& run)> WithRecords;

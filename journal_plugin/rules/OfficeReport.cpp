@@ -1,6 +1,7 @@
 #include "OfficeReport.h"
 
 #include "BasePlugin.h"
+#include "OfficeBridge.h"
 #include "Translate.h"
 
 TOfficeReport RunOfficeReport(TBasePlugin& plugin, const TOfficeReportSteps& steps, bool open) {
@@ -40,4 +41,8 @@ TOfficeReport RunOfficeReport(TBasePlugin& plugin, const TOfficeReportSteps& ste
     result.Saved = filled;
     if (filled && open) plugin.Launch(result.FileName);
     return result;
+}
+
+void StartPageAt(IOfficeObject& sheet, int32_t row) {
+    sheet.CellRangeByPosition(0, row, 0, row)->SetRowsPropertyValue("IsStartOfNewPage", true);
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+class IOfficeObject;
 class TBasePlugin;
 
 struct TOfficeReportSteps {
@@ -32,3 +33,6 @@ struct TOfficeReport {
 // Runs the steps; exceptions pass on after the progress is closed and the
 // spreadsheet released. The report is opened when `open` and saved.
 TOfficeReport RunOfficeReport(TBasePlugin& plugin, const TOfficeReportSteps& steps, bool open);
+
+// Makes the sheet's row `row` begin a printed page.
+void StartPageAt(IOfficeObject& sheet, int32_t row);

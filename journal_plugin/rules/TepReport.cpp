@@ -18,7 +18,7 @@
 
 namespace {
 
-const char* const kTemplate = "tep.xls";
+const char* const kTepTemplate = "tep.xls";
 // The chart's picture, in pixels: the width of the printed columns.
 constexpr int kChartWidth = 1600;
 constexpr int kChartHeight = 900;
@@ -119,10 +119,6 @@ std::optional<TTepTable> Days(const std::vector<TTimeBalance>& days, std::string
     t.Block.Totals = {std::string()};
     t.Figures.push_back(WindowFigures(sum, {TFigure::MechanicalSpeed}));
     return t;
-}
-
-void StartPageAt(IOfficeObject& sheet, int32_t row) {
-    sheet.CellRangeByPosition(0, row, 0, row)->SetRowsPropertyValue("IsStartOfNewPage", true);
 }
 
 // The first page break after row `after` and before row `before`, or -1.
@@ -234,7 +230,7 @@ TTepReportResult TTepReport::Execute(bool Open) {
     options.DayStart = HostDayStart(Host());
     std::optional<TTepTables> tables;
     TOfficeReportSteps steps;
-    steps.Template = kTemplate;
+    steps.Template = kTepTemplate;
     steps.Name = ReportName(FObj);
     steps.FirstText = _("Расчёт баланса времени...");
     // The records are the long part: the bar's first half, hole by hole.

@@ -1,6 +1,6 @@
 // qdtool kpi OBJECT [--by run|day] [--json]: flat-time indicators of a run
-// or a hole from its records (rig states), with the thresholds of the
-// program's settings. Lost time is counted against the best of the whole
+// or a hole from its records (rig states), with the thresholds and the day's
+// start of the program's settings. Lost time is counted against the best of the whole
 // hole, so every run of the hole is read even for one run.
 #include "Command.h"
 
@@ -140,9 +140,11 @@ int Run(const TKpiOptions& o) {
     auto* race = dynamic_cast<TRace*>(arg.Object);
     THole* hole = race ? race->Hole() : dynamic_cast<THole*>(arg.Object);
     if (!hole) throw Exception("\"" + o.Object + "\": the run has no hole");
-    const TRigStateSettings settings = LoadProgramSettings().States;
+    const TProgramSettings program = LoadProgramSettings();
+    const TRigStateSettings settings = program.States;
     TRigHoleOptions ho;
     ho.Settings = settings;
+    ho.Rig.DayStartHour = program.DayStart;  // days from the hour the program's days begin
     ho.Rig.KeepRecords = false;
     ho.Rig.KeepSegments = false;
     std::vector<TRigHoleRun> runs = RigStatesOfHole(hole->Path(), ho);

@@ -438,3 +438,33 @@ TEST(RigState, TripOutFromTheBottomToTheSurface) {
     EXPECT_EQ(run.States[size_t(last + 1)], InSlips);
     EXPECT_NEAR(run.StandLength, 25, 1e-3);
 }
+
+// Records kept elsewhere (a chart keeps curves, not records) and made one by
+// one give what the records in place give.
+TEST(RigState, RecordsMadeOneByOneGiveTheSameStates) {
+    TConnectionScript c;
+    TTestDir dir;
+    THole hole(nullptr, c.S.WriteHole(dir));
+    TRace* race = hole.Race(0);
+    race->MeasuresNeeded();
+    const TMeasureList& list = *race->MeasuresList();
+    const TRigColumns columns = RigColumnsOf(race->Parser(), race->OldFormat());
+    int made = 0;
+    TRigRun there = RigStatesOf(*race, Settings());
+    TRigRun made1 = RigStates(
+        list.size(),
+        [&](size_t i, TMeasureRecord& r) {
+            ++made;
+            r.Time = list[i].Time;
+            r.Height = list[i].Height;
+            for (int slot :
+                 {columns.Hook, columns.Block, columns.Wob, columns.Rpm, columns.Pressure, columns.Flow})
+                r.measures[size_t(slot)] = list[i].measures[size_t(slot)];
+        },
+        columns, Settings());
+    EXPECT_EQ(made, int(list.size()));
+    EXPECT_EQ(made1.States, there.States);
+    EXPECT_EQ(made1.BitDepth.size(), there.BitDepth.size());
+    ASSERT_EQ(made1.Connections.size(), 1u);
+    EXPECT_EQ(made1.Connections[0].SlipsToSlipsSeconds(), there.Connections[0].SlipsToSlipsSeconds());
+}
