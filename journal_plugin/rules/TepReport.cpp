@@ -128,12 +128,18 @@ int32_t BreakBetween(IOfficeObject& sheet, int32_t after, int32_t before) {
     return -1;
 }
 
-// Puts a copy of the row `heads` of the columns of `part` at row `at` (a whole
-// new row, so that the heights and page breaks below move with it) and
-// begins a page there.
+// Puts a copy of the row `heads` of the columns of `part` at row `at` and
+// begins a page there: in a new whole row (so that the heights and page
+// breaks below move with it), or in place of an empty row between blocks,
+// which would only open the page.
 void RepeatHeadsAt(IOfficeObject& sheet, const TRangeAddress& part, int32_t heads, int32_t at) {
+    const TTextArray2D row =
+        sheet.CellRangeByPosition(part.StartColumn, at, part.EndColumn, at)->GetFormulaArray();
+    const bool empty = std::all_of(row.begin(), row.end(), [](const std::vector<std::string>& cells) {
+        return std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return c.empty(); });
+    });
     const TRangeAddress all = sheet.RangeAddress();
-    sheet.InsertCellsDown({all.Sheet, all.StartColumn, at, all.EndColumn, at});
+    if (!empty) sheet.InsertCellsDown({all.Sheet, all.StartColumn, at, all.EndColumn, at});
     sheet.CopyRange({part.StartColumn, at, part.Sheet},
                     {part.Sheet, part.StartColumn, heads, part.EndColumn, heads});
     sheet.CellRangeByPosition(0, at, 0, at)->SetRowsPropertyValue("OptimalHeight", true);
