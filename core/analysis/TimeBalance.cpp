@@ -123,6 +123,7 @@ TParts HoleParts(THole& hole, TRace* only, const TBalanceOptions& o, bool inArea
         }
         r.Caption = inArea || only ? hole.Caption() + ", " + run->Caption() : run->Caption();
         r.RaceNumber = run->RaceNumber();
+        r.OfRun = true;
         r.Metres = depth->GainOf(size_t(i));
         parts.Runs.push_back(std::move(r));
     }
@@ -283,6 +284,7 @@ std::optional<double> TTimeBalance::NptPer1000m() const {
 }
 
 std::optional<double> TTimeBalance::Figure(TFigure f) const {
+    if (OfRun && !Spanned) return std::nullopt;
     switch (f) {
     case TFigure::Calendar: return Hours(Calendar);
     case TFigure::Productive: return Hours(Class(TBalanceClass::Productive));

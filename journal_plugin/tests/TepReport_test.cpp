@@ -78,7 +78,7 @@ private:
 //   12-13 unknown (0), 13-14 nothing, 14-16 downtime (5), 16-26 drilling
 //   across midnight, 26-27 a code outside the table (77);
 //   run 1 drills 1000 to 1060 m from 04:00 to 10:00, run 2 1060 to 1160 m
-//   from 16:00 to 02:00.
+//   from 16:00 to 02:00; run 3 holds no records.
 // Hole 8: 3 March 10:00-20:00 repair (7), no runs.
 class TepReportTest : public SheetTest {
 protected:
@@ -97,6 +97,7 @@ protected:
                                                   {At(26), At(27), 77}});
         dir.Write("d/h7/1.realtim", NewRunFile({}, {{"вес_на_крюке"}}, Drilling(4, 10, 1000, 1060)));
         dir.Write("d/h7/2.realtim", NewRunFile({}, {{"вес_на_крюке"}}, Drilling(16, 26, 1060, 1160)));
+        dir.WriteText("d/h7/3.rac", "[настройки_рейса]\r\n");  // no records
         dir.WriteText("d/h8/inpgti.ini", "[скважина]\r\nномер=8\r\nплощадь=Тест\r\n");
         WriteJournal(dir.Path("d/h8/opers.bin"), {{At(58), At(68), 7}});
         reports = Path("reports");
@@ -182,7 +183,7 @@ TEST_F(TepReportTest, HoleReportHoldsTheFiguresOfQdtoolBalance) {
     TTepReportResult r = TTepReport(plugin, *hole).Execute(false);
     ASSERT_TRUE(r.Saved) << out.str();
     EXPECT_EQ(r.FileName, reports + "/Площадь  Тест  - Скважина 7 - Баланс времени и ТЭП.xls");
-    EXPECT_EQ(r.Runs, 2);
+    EXPECT_EQ(r.Runs, 3);
     EXPECT_EQ(r.Days, 2);  // from 06:00: 29 February (04:00) and 1 March
     EXPECT_FALSE(r.Chart);
     EXPECT_EQ(plugin.SpreadSheet(), nullptr);
@@ -240,6 +241,8 @@ TEST_F(TepReportTest, HoleReportHoldsTheFiguresOfQdtoolBalance) {
 
     // Runs and days, and their totals rows.
     ExpectTable(cells, Qdtool({dir.Path("d/h7"), "--by", "run"})["rows"], 3, kWindowKeys);
+    ASSERT_EQ(RowsWith(cells, "Рейс 3").size(), 1u);
+    EXPECT_EQ(cells[RowsWith(cells, "Рейс 3")[0]][3], "");  // no records: no calendar hours, not 0
     const nlohmann::json days = Qdtool({dir.Path("d/h7"), "--by", "day", "--day-start", "6"})["rows"];
     ASSERT_EQ(days.size(), 2u);
     ExpectTable(cells, days, 1, Texts(kWindowKeys.begin(), kWindowKeys.end() - 1));

@@ -42,18 +42,14 @@ void PutSpan(nlohmann::json& j, const TTimeBalance& b) {
     for (const char* name : {"from", "fromDays", "to", "toDays"}) j[name] = nullptr;
 }
 
+// The JSON keys of the figures, in TFigure order.
+const char* const kFigureKeys[kFigureCount] = {
+    "calendarHours", "productiveHours", "nonProductiveHours", "otherHours",      "noRecordHours",
+    "metres",        "mechanicalSpeed", "runSpeed",           "commercialSpeed", "nptPer1000m"};
+
 // The classes, metres and speeds of a balance.
 void PutFigures(nlohmann::json& j, const TTimeBalance& b) {
-    j["calendarHours"] = Hours(b.Calendar);
-    j["productiveHours"] = Hours(b.Class(TBalanceClass::Productive));
-    j["nonProductiveHours"] = Hours(b.Class(TBalanceClass::NonProductive));
-    j["otherHours"] = Hours(b.Class(TBalanceClass::Other));
-    j["noRecordHours"] = Hours(b.NoRecord);
-    j["metres"] = Optional(b.Metres);
-    j["mechanicalSpeed"] = Optional(b.MechanicalSpeed());
-    j["runSpeed"] = Optional(b.RunSpeed());
-    j["commercialSpeed"] = Optional(b.CommercialSpeed());
-    j["nptPer1000m"] = Optional(b.NptPer1000m());
+    for (int32_t f = 0; f < kFigureCount; ++f) j[kFigureKeys[f]] = Optional(b.Figure(TFigure(f)));
 }
 
 nlohmann::json Row(const nlohmann::json& key, const std::string& name, const nlohmann::json& category,
@@ -86,6 +82,7 @@ nlohmann::json WindowRow(const nlohmann::json& key, const std::string& name, con
     nlohmann::json r = Row(key, name, nullptr, row.Calendar, whole);
     PutSpan(r, row);
     PutFigures(r, row);
+    if (r["calendarHours"].is_null()) r["hours"] = r["share"] = nullptr;  // a run without records
     return r;
 }
 
@@ -136,13 +133,11 @@ std::string Span(const nlohmann::json& j) {
 }
 
 void PrintFigures(const nlohmann::json& j, const TTimeBalance& whole) {
-    static const char* const keys[kFigureCount] = {
-        "calendarHours", "productiveHours", "nonProductiveHours", "otherHours",      "noRecordHours",
-        "metres",        "mechanicalSpeed", "runSpeed",           "commercialSpeed", "nptPer1000m"};
     for (int32_t f = 0; f < kFigureCount; ++f) {
         const TFigureText& t = FigureText(TFigure(f));
         const bool hours = f <= int32_t(TFigure::NoRecord);
-        std::cout << _(t.Name) << ", " << _(t.Units) << ": " << (hours ? HoursNumber : Number)(j[keys[f]]);
+        std::cout << _(t.Name) << ", " << _(t.Units) << ": "
+                  << (hours ? HoursNumber : Number)(j[kFigureKeys[f]]);
         if (TFigure(f) == TFigure::Other && !whole.OtherLines().empty()) {
             std::string lines;
             for (const auto& [kind, seconds] : whole.OtherLines())

@@ -274,7 +274,10 @@ TEST(TimeBalance, RunsWithoutRecordsGiveNoSpeeds) {
     ASSERT_EQ(b.Runs().size(), 2u);
     EXPECT_EQ(b.Runs()[0].Calendar, 0);
     EXPECT_FALSE(b.Runs()[0].Spanned);
-    EXPECT_EQ(b.Runs()[0].Metres, std::nullopt);
+    // A run's span is its records': without them not even its hours are known.
+    for (int32_t f = 0; f < kFigureCount; ++f) EXPECT_EQ(b.Runs()[0].Figure(TFigure(f)), std::nullopt) << f;
+    // The hole's journal time needs no records.
+    EXPECT_EQ(b.Whole().Figure(TFigure::Productive), 5.0);
 }
 
 // An area is the sum of its holes: calendar, kinds, metres; its days add

@@ -187,6 +187,7 @@ TEST(Qdtool, BalanceOfHolesRunsAndAnArea) {
     dir.WriteBytes("d/h1/2.realtim",
                    fixtures::NewRunFile({}, {{"вес_на_крюке"}},
                                         {{seconds(26.5), 1100, 2, {1}}, {seconds(27), 1130, 2, {1}}}));
+    dir.WriteAnsi("d/h1/3.rac", "[настройки_рейса]\n");  // no \".tim\": no records
     // Hole 2: a journal of 10 h downtime, no runs.
     dir.WriteAnsi("d/h2/inpgti.ini", "[скважина]\nномер=2\nплощадь=Тест\n");
     ops.Clear();
@@ -235,7 +236,7 @@ TEST(Qdtool, BalanceOfHolesRunsAndAnArea) {
     EXPECT_EQ(categories["rows"][5]["hours"], 2.0);
 
     nlohmann::json runs = balance({dir.Path("d/h1"), "--by", "run"});
-    ASSERT_EQ(runs["rows"].size(), 2u);
+    ASSERT_EQ(runs["rows"].size(), 3u);
     EXPECT_EQ(runs["rows"][0]["key"], 1);
     EXPECT_EQ(runs["rows"][0]["name"], "Рейс 1");
     EXPECT_EQ(runs["rows"][0]["hours"], 4.0);
@@ -243,6 +244,9 @@ TEST(Qdtool, BalanceOfHolesRunsAndAnArea) {
     EXPECT_EQ(runs["rows"][0]["mechanicalSpeed"], 25.0);
     EXPECT_EQ(runs["rows"][1]["metres"], 30.0);
     EXPECT_EQ(runs["rows"][1]["fromDays"].get<double>(), at(26.5));
+    // A run without records: no span, so none of its figures.
+    for (const char* f : {"hours", "share", "calendarHours", "productiveHours", "noRecordHours", "metres"})
+        EXPECT_TRUE(runs["rows"][2][f].is_null()) << f;
 
     // Days from 06:00: 1 Mar 06:00 to 2 Mar 06:00 holds the drilling, the
     // accident and every record; the next day the tripping, after the last
