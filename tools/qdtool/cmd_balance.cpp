@@ -149,6 +149,11 @@ void PrintFigures(const nlohmann::json& j, const TTimeBalance& whole) {
     }
 }
 
+// A row's hours with their units, or "—" for a run without records.
+std::string RowHours(const nlohmann::json& r) {
+    return r["hours"].is_null() ? "—" : HoursNumber(r["hours"]) + " " + _("ч");
+}
+
 void PrintBalance(const nlohmann::json& j, const TObjectBalance& b, const std::string& by) {
     std::cout << j["object"].get<std::string>() << "  " << Span(j) << "\n";
     // A run's or a day's row: its window, calendar hours and metres; a kind's
@@ -158,10 +163,10 @@ void PrintBalance(const nlohmann::json& j, const TObjectBalance& b, const std::s
         std::cout << "  " << (r["key"].is_string() ? r["key"].get<std::string>() : r["key"].dump()) << "  "
                   << r["name"].get<std::string>() << "  ";
         if (windows)
-            std::cout << Span(r) << "  " << HoursNumber(r["hours"]) << " " << _("ч") << "  "
-                      << _(FigureText(TFigure::Metres).Name) << " " << Number(r["metres"]);
+            std::cout << Span(r) << "  " << RowHours(r) << "  " << _(FigureText(TFigure::Metres).Name) << " "
+                      << Number(r["metres"]);
         else
-            std::cout << HoursNumber(r["hours"]) << " " << _("ч") << "  " << Percent(r["share"]);
+            std::cout << RowHours(r) << "  " << Percent(r["share"]);
         std::cout << "\n";
     }
     PrintFigures(j, b.Whole());
