@@ -2,6 +2,7 @@
 
 #include "CategoryPalette.h"
 #include "DateForms.h"
+#include "TimeBalance.h"
 #include "Translate.h"
 #include "misc.h"
 
@@ -167,7 +168,7 @@ void TPlotPainter::DrawLegend(QPainter& p, const TPlotGeometry& g, const QRectF&
     for (int c = 0; c < kCategoryCount; ++c) {
         p.fillRect(QRectF(x, r.center().y() - box / 2, box, box), RgbColor(kCategoryColors[size_t(c)]));
         x += box + 2 * g.Pt;
-        QString name = ToQ(CategoryName(c));
+        QString name = ToQ(_(CategoryName(c)));
         p.setPen(Qt::black);
         double w = p.fontMetrics().horizontalAdvance(name);
         p.drawText(QRectF(x, r.top(), w + 1, r.height()), Qt::AlignVCenter | Qt::AlignLeft, name);
