@@ -16,25 +16,26 @@ bool IsSecondsTime(TDateTime t) { return std::isfinite(t) && std::fabs(t) <= kLo
 
 TSeconds ToSeconds(TDateTime t) { return std::llround(t * kSecondsPerDay); }
 
-TRunDepth ScanRunDepth(const TMeasureList& records, int32_t RaceNumber) {
-    TRunDepth run;
-    run.RaceNumber = RaceNumber;
-    for (const TMeasureRecord& r : records) {
-        if (!std::isfinite(r.Height)) continue;
-        const double depth = r.Height;
-        const TSeconds t = run.HasRecords ? std::max(ToSeconds(r.Time), run.Last) : ToSeconds(r.Time);
-        if (!run.HasRecords) {
-            run.HasRecords = true;
-            run.First = t;
-            run.FirstDepth = run.Deepest = depth;
-            run.Steps.push_back({t, depth});
-        } else if (depth > run.Deepest) {
-            run.Deepest = depth;
-            run.Steps.push_back({t, depth});
-        }
-        run.Last = t;
+void TRunDepthScan::Add(TDateTime time, double depth) {
+    TRunDepth& run = FRun;
+    if (!std::isfinite(depth)) return;
+    const TSeconds t = run.HasRecords ? std::max(ToSeconds(time), run.Last) : ToSeconds(time);
+    if (!run.HasRecords) {
+        run.HasRecords = true;
+        run.First = t;
+        run.FirstDepth = run.Deepest = depth;
+        run.Steps.push_back({t, depth});
+    } else if (depth > run.Deepest) {
+        run.Deepest = depth;
+        run.Steps.push_back({t, depth});
     }
-    return run;
+    run.Last = t;
+}
+
+TRunDepth ScanRunDepth(const TMeasureList& records, int32_t RaceNumber) {
+    TRunDepthScan scan(RaceNumber);
+    for (const TMeasureRecord& r : records) scan.Add(r.Time, r.Height);
+    return scan.Take();
 }
 
 TRunDepth TakeRunDepth(TRace& run) {

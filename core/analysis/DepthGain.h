@@ -49,6 +49,18 @@ struct TRunDepth {
     std::vector<TDepthStep> Steps;
 };
 
+// The same scan one record at a time, for a reader that takes only each
+// record's time and depth from the run file (ScanRunDepth adds a list's).
+class QD_API TRunDepthScan {
+public:
+    explicit TRunDepthScan(int32_t RaceNumber = -1) { FRun.RaceNumber = RaceNumber; }
+    void Add(TDateTime time, double depth);
+    TRunDepth Take() { return std::move(FRun); }
+
+private:
+    TRunDepth FRun;
+};
+
 // The scan of a run's records; needs nothing else, so runs can be scanned
 // side by side.
 QD_API TRunDepth ScanRunDepth(const TMeasureList& records, int32_t RaceNumber = -1);
