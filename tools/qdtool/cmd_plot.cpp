@@ -10,8 +10,6 @@
 #include "Translate.h"
 #include "misc.h"
 
-#include <QGuiApplication>
-
 #include <charconv>
 #include <iostream>
 
@@ -37,20 +35,6 @@ double ParseBound(const std::string& text, TPlotIndex index, const char* option)
     if (ec != std::errc() || p != text.data() + text.size())
         throw TBadValue(std::string(option) + ": \"" + text + "\" is not a depth in metres");
     return v;
-}
-
-// Qt draws text only with a GUI application; a script has no display.
-void EnsureGuiApplication() {
-    if (QCoreApplication::instance()) return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt's own notes (a missing runtime directory) are no concern of a script.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
-        if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << "qdtool: " << msg.toStdString() << "\n";
-    });
-    static int argc = 1;
-    static char name[] = "qdtool";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);
 }
 
 nlohmann::json CurvesJson(const TPlotData& data, const TPlotLayout& layout) {
@@ -104,7 +88,7 @@ int Run(const TPlotOptions& o) {
     paper.Scale = *scale;
     paper.Landscape = o.Landscape;
 
-    EnsureGuiApplication();
+    EnsurePaperApplication();
     TPlotPaper sheets(data, layout, paper);
     std::vector<std::string> files = sheets.Write(o.Out);
 
