@@ -17,7 +17,7 @@ namespace {
 constexpr double kSecondsPerDay = 86400;
 // Sizes in points.
 constexpr double kFontPt = 7, kLegendRowPt = 11, kSwatchPt = 14, kDepthAxisPt = 40, kDayAxisPt = 22,
-                 kBandPt = 5, kOneBandPt = 8, kGapPt = 3;
+                 kBandPt = 5, kOneBandPt = 8, kGapPt = 3, kAxisTitlePt = 12;
 
 QFont Font(double pt, double sizePt = kFontPt, bool bold = false) {
     QFont f("DejaVu Sans");
@@ -109,7 +109,7 @@ TTimeDepthGeometry TTimeDepthPainter::Geometry(QRectF area, double dpi) const {
     double band = std::min(bandPt * g.Pt, area.height() / 5 / std::max<size_t>(1, holes));
     double bands = band * double(holes) + (holes ? kGapPt * g.Pt : 0);
     double left = area.left() + kDepthAxisPt * g.Pt, bottom = area.bottom() - kDayAxisPt * g.Pt - bands;
-    double top = g.Legend.bottom() + kGapPt * g.Pt;
+    double top = g.Legend.bottom() + kAxisTitlePt * g.Pt;
     g.Body = QRectF(left, top, std::max(1.0, area.right() - left - 4 * g.Pt), std::max(1.0, bottom - top));
     g.DepthAxis = QRectF(area.left(), g.Body.top(), kDepthAxisPt * g.Pt, g.Body.height());
     for (size_t i = 0; i < holes; ++i)
@@ -215,9 +215,11 @@ void TTimeDepthPainter::DrawAxes(QPainter& p, const TTimeDepthGeometry& g, const
         p.drawText(QRectF(x - 30 * g.Pt, g.DayAxis.top(), 60 * g.Pt, g.DayAxis.height() / 2),
                    Qt::AlignHCenter | Qt::AlignVCenter, NumberText(d));
     }
-    QRectF titles(g.DayAxis.left(), g.DayAxis.center().y(), g.DayAxis.width(), g.DayAxis.height() / 2);
-    p.drawText(titles, Qt::AlignRight | Qt::AlignVCenter, Tr("Сутки от начала скважины"));
-    p.drawText(titles, Qt::AlignLeft | Qt::AlignVCenter, Tr("Глубина, м"));
+    QRectF days(g.DayAxis.left(), g.DayAxis.center().y(), g.DayAxis.width(), g.DayAxis.height() / 2);
+    p.drawText(days, Qt::AlignRight | Qt::AlignVCenter, Tr("Сутки от начала скважины"));
+    QRectF depth(g.DepthAxis.left(), g.Body.top() - kAxisTitlePt * g.Pt, g.Body.right() - g.DepthAxis.left(),
+                 kAxisTitlePt * g.Pt);
+    p.drawText(depth, Qt::AlignLeft | Qt::AlignVCenter, Tr("Глубина, м"));
 }
 
 void TTimeDepthPainter::DrawSteps(QPainter& p, const TTimeDepthGeometry& g, const TTimeDepthView& v,
@@ -267,13 +269,17 @@ void TTimeDepthPainter::DrawRuns(QPainter& p, const TTimeDepthGeometry& g, const
         }
         p.setPen(QPen(RgbColor(color), 1 * g.Pt));
         p.drawLine(QPointF(x, y(depth) - 4 * g.Pt), QPointF(x, y(depth) + 4 * g.Pt));
-        // The run's number above the middle of its stretch, where it fits.
+        // The run's number, where it fits: for a hole alone on top of the
+        // body over the middle of its stretch, else beside the curve where
+        // the run begins.
         QString number = QString::number(r.Number);
         double w = p.fontMetrics().horizontalAdvance(number);
         if (xEnd - x < w + 2 * g.Pt) continue;
-        double mid = (x + xEnd) / 2;
-        double at = y(h.DepthAt((first + last) / 2).value_or(depth));
-        p.drawText(QRectF(mid - w, at - 11 * g.Pt, 2 * w, 8 * g.Pt), Qt::AlignCenter, number);
+        if (alone)
+            p.drawText(QRectF((x + xEnd) / 2 - w, g.Body.top() + 1 * g.Pt, 2 * w, 8 * g.Pt), Qt::AlignCenter,
+                       number);
+        else
+            p.drawText(QRectF(x + 1.5 * g.Pt, y(depth) - 10 * g.Pt, 2 * w, 8 * g.Pt), Qt::AlignLeft, number);
     }
 }
 

@@ -47,7 +47,7 @@ double TTimeDepthChart::Days() const {
     double days = 0;
     for (const auto& h : FHoles) days = std::max(days, double(h.Span()) / kSecondsPerDay);
     for (const auto& p : Plan.Points) days = std::max(days, p.Day);
-    return std::max(days, 1.0);
+    return std::max(days, 1.0 / 24);  // an hour at least
 }
 
 void TTimeDepthChart::DepthRange(const TTimeDepthView& v, double& top, double& bottom) const {

@@ -38,7 +38,7 @@ public:
     std::string PlanFile;  // "" without a plan
     bool HasPlan() const { return !Plan.Points.empty(); }
 
-    // Elapsed days of the longest hole (or plan); at least a day.
+    // Elapsed days of the longest hole (or plan); an hour at least.
     double Days() const;
     // The depths the view's stretch shows of every curve: shallowest and
     // deepest; from 0 when nothing shows.
