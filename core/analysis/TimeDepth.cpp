@@ -80,11 +80,7 @@ void TakeJournal(THole& tree, TTimeDepthHole& hole) {
     // runs' records (and written) when there is none.
     TOperations* ops = tree.GetOperations();
     hole.Error = tree.JournalError();
-    if (!ops) return;
-    for (const TOperation& op : ops->Items())
-        if (IsSecondsTime(op.Start()) && IsSecondsTime(op.Stop()))
-            hole.Operations.push_back({ToSeconds(op.Start()), ToSeconds(op.Stop()), op.Kind()});
-    hole.OperationsChanged();
+    if (ops) hole.Operations = TJournalCover(*ops).Pieces();
 }
 
 void Assemble(TTimeDepthHole& hole, std::vector<TRunDepth> runs) {
@@ -102,7 +98,7 @@ void Assemble(TTimeDepthHole& hole, std::vector<TRunDepth> runs) {
     }
     if (!hole.Operations.empty()) {
         hole.Origin =
-            any ? std::min(hole.Origin, hole.Operations.front().Start) : hole.Operations.front().Start;
+            any ? std::min(hole.Origin, hole.Operations.front().From) : hole.Operations.front().From;
     }
 }
 
@@ -120,7 +116,7 @@ TSeconds TTimeDepthHole::Span() const {
     TSeconds last = Origin;
     if (!Curve.empty()) last = std::max(last, Curve.back().Time);
     for (const auto& r : Runs) last = std::max(last, r.Last);
-    for (const auto& op : Operations) last = std::max(last, op.Stop);
+    if (!Operations.empty()) last = std::max(last, Operations.back().To);
     return last - Origin;
 }
 
@@ -132,25 +128,12 @@ std::optional<double> TTimeDepthHole::DepthAt(TSeconds elapsed) const {
     return std::prev(after)->Depth;
 }
 
-void TTimeDepthHole::OperationsChanged() {
-    std::stable_sort(Operations.begin(), Operations.end(),
-                     [](const auto& a, const auto& b) { return a.Start < b.Start; });
-    FLongest = 0;
-    for (const auto& op : Operations) FLongest = std::max(FLongest, op.Stop - op.Start);
-}
-
-const TTimeDepthOperation* TTimeDepthHole::OperationAt(TSeconds elapsed) const {
+const TKindPiece* TTimeDepthHole::OperationAt(TSeconds elapsed) const {
     TSeconds t = Origin + elapsed;
     auto after = std::upper_bound(Operations.begin(), Operations.end(), t,
-                                  [](TSeconds v, const TTimeDepthOperation& op) { return v < op.Start; });
-    // Back from the last to start at or before t, as far as the longest
-    // operation reaches.
-    for (auto it = after; it != Operations.begin();) {
-        --it;
-        if (it->Start < t - FLongest) break;
-        if (it->Stop > t) return &*it;
-    }
-    return nullptr;
+                                  [](TSeconds v, const TKindPiece& op) { return v < op.From; });
+    if (after == Operations.begin() || std::prev(after)->To <= t) return nullptr;
+    return &*std::prev(after);
 }
 
 int TTimeDepthHole::RunAt(TSeconds elapsed) const {

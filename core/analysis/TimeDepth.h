@@ -9,6 +9,7 @@
 #pragma once
 
 #include "DepthGain.h"
+#include "TimeBalance.h"
 #include "qdexport.h"
 
 #include <cstdint>
@@ -29,11 +30,6 @@ struct TTimeDepthRun {
     TSeconds First = 0, Last = 0;  // its first and last record
 };
 
-struct TTimeDepthOperation {
-    TSeconds Start = 0, Stop = 0;
-    int32_t Kind = 0;
-};
-
 // What reading a hole needs, taken from the tree on the tree's thread, so that
 // the hole can be read on others while the tree goes on or is rebuilt.
 struct TTimeDepthSource {
@@ -51,7 +47,9 @@ public:
     // date-time origin; empty when no run has records.
     std::vector<TDepthStep> Curve;
     std::vector<TTimeDepthRun> Runs;  // the runs with records, in time order
-    std::vector<TTimeDepthOperation> Operations;  // the journal, by start
+    // The journal as the balance counts it: where operations overlap, the one
+    // that started last holds the time (TJournalCover).
+    std::vector<TKindPiece> Operations;
     std::optional<double> Metres;  // drilled, as DepthGain counts them
     std::string Error;  // why the journal could not be read or kept, or ""
 
@@ -62,17 +60,10 @@ public:
     // The depth at an elapsed time: the deepest record so far; none before
     // the first record.
     std::optional<double> DepthAt(TSeconds elapsed) const;
-    // The operation at an elapsed time: of those that hold it, the one that
-    // started last; none when no operation holds it.
-    const TTimeDepthOperation* OperationAt(TSeconds elapsed) const;
+    // The operation at an elapsed time; none when no operation holds it.
+    const TKindPiece* OperationAt(TSeconds elapsed) const;
     // The run whose stretch holds an elapsed time, or -1.
     int RunAt(TSeconds elapsed) const;
-
-    // Sorts the operations and notes the longest (for OperationAt).
-    void OperationsChanged();
-
-private:
-    TSeconds FLongest = 0;  // the longest operation
 };
 
 // Reads the holes in the order given. Every run of every hole is read on one

@@ -297,7 +297,7 @@ void TTimeDepthPainter::DrawBand(QPainter& p, const TTimeDepthGeometry& g, const
     };
     for (double x = from; x < to; x += 1) {
         TSeconds t = TSeconds(std::llround(DayAt(g, v, x + 0.5) * kSecondsPerDay));
-        const TTimeDepthOperation* op = h.OperationAt(t);
+        const TKindPiece* op = h.OperationAt(t);
         bool has = op != nullptr;
         uint32_t color = has ? CategoryColorOfKind(op->Kind) : 0;
         if (has != runHas || color != runColor) {
@@ -332,7 +332,7 @@ TTimeDepthReadOut TTimeDepthPainter::ReadOut(double day) const {
         value.Color = HoleColor(i);
         value.Date = FromSeconds(h.Origin + elapsed);
         value.Depth = h.DepthAt(elapsed);
-        if (const TTimeDepthOperation* op = h.OperationAt(elapsed)) value.Kind = op->Kind;
+        if (const TKindPiece* op = h.OperationAt(elapsed)) value.Kind = op->Kind;
         int run = h.RunAt(elapsed);
         value.Run = run >= 0 ? h.Runs[size_t(run)].Number : -1;
         r.Holes.push_back(value);

@@ -112,6 +112,7 @@ TEST_F(TimeDepthTest, AHoleAgainstElapsedTimeFromItsRunsAndJournal) {
         {kHour + 30, 1000, 0, 2},  // the first record
         {kHour + 100, 1004, 0, 2},
         {2 * kHour + 1, 1010, -1, 5},  // between runs the depth holds; the later-starting operation
+        {3 * kHour + 1, 1010, -1, 2},  // the earlier one again once the later has ended
         {4 * kHour + 60, 1010, 1, 2},  // reaming above the bottom
         {5 * kHour, 1010, -1, std::nullopt},  // a gap in the journal
         {7 * kHour + 150, 1012, 2, 8},
@@ -122,7 +123,7 @@ TEST_F(TimeDepthTest, AHoleAgainstElapsedTimeFromItsRunsAndJournal) {
         SCOPED_TRACE(p.elapsed);
         EXPECT_EQ(h.DepthAt(p.elapsed), p.depth);
         EXPECT_EQ(h.RunAt(p.elapsed), p.run);
-        const TTimeDepthOperation* op = h.OperationAt(p.elapsed);
+        const TKindPiece* op = h.OperationAt(p.elapsed);
         EXPECT_EQ(op ? std::optional<int32_t>(op->Kind) : std::nullopt, p.kind);
     }
 }
