@@ -11,7 +11,7 @@
 namespace {
 
 constexpr double kSecondsPerDay = 86400;
-const char kPlansSection[] = "планы";
+const char kPlansSection[] = "планы";  // untranslated: a settings section
 
 // Shallowest and deepest of a curve of steps over elapsed [from, to) seconds
 // (steps at `origin` + elapsed); false when it has none there.
@@ -31,11 +31,21 @@ bool StepsRange(const std::vector<TDepthStep>& steps, TSeconds origin, double fr
 
 }  // namespace
 
-void TTimeDepthChart::Add(std::vector<TTimeDepthHole> holes) {
-    for (auto& h : holes) FHoles.push_back(std::move(h));
+std::vector<TDepthStep> TTimeDepthChart::CompositeWith(const std::vector<TTimeDepthHole>& more) const {
     std::vector<const TTimeDepthHole*> all;
     for (const auto& h : FHoles) all.push_back(&h);
-    FComposite = BestComposite(all);
+    for (const auto& h : more) all.push_back(&h);
+    return BestComposite(all);
+}
+
+void TTimeDepthChart::Add(std::vector<TTimeDepthHole> holes) {
+    std::vector<TDepthStep> composite = CompositeWith(holes);
+    Add(std::move(holes), std::move(composite));
+}
+
+void TTimeDepthChart::Add(std::vector<TTimeDepthHole> holes, std::vector<TDepthStep> composite) {
+    for (auto& h : holes) FHoles.push_back(std::move(h));
+    FComposite = std::move(composite);
 }
 
 bool TTimeDepthChart::Empty() const {
@@ -93,12 +103,18 @@ std::string PlanKey(const std::string& holeDir) {
     return key;
 }
 
-std::string RememberedPlanFile(const std::string& holeDir) {
-    return ReadProgramSetting(SettingsFileName(), kPlansSection, PlanKey(holeDir));
+namespace {
+
+std::string SettingsFile(const std::string& given) { return given.empty() ? SettingsFileName() : given; }
+
+}  // namespace
+
+std::string RememberedPlanFile(const std::string& holeDir, const std::string& settingsFile) {
+    return ReadProgramSetting(SettingsFile(settingsFile), kPlansSection, PlanKey(holeDir));
 }
 
-void RememberPlanFile(const std::string& holeDir, const std::string& file) {
+void RememberPlanFile(const std::string& holeDir, const std::string& file, const std::string& settingsFile) {
     // A value is one line of the settings file.
     if (file.find_first_of("\r\n") != std::string::npos) return;
-    WriteProgramSetting(SettingsFileName(), kPlansSection, PlanKey(holeDir), file);
+    WriteProgramSetting(SettingsFile(settingsFile), kPlansSection, PlanKey(holeDir), file);
 }

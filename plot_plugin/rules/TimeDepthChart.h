@@ -25,6 +25,10 @@ public:
     // Holes read for it (the first call: its own), each its own colour; the
     // composite follows.
     void Add(std::vector<TTimeDepthHole> holes);
+    // The same with the composite of all of them worked out already
+    // (CompositeWith, on another thread while this chart is drawn).
+    void Add(std::vector<TTimeDepthHole> holes, std::vector<TDepthStep> composite);
+    std::vector<TDepthStep> CompositeWith(const std::vector<TTimeDepthHole>& more) const;
     // The first OwnHoles() holes are its own, the rest offsets.
     size_t OwnHoles() const { return FOwn; }
     void SetOwnHoles(size_t n) { FOwn = n; }
@@ -58,10 +62,12 @@ uint32_t HoleColor(size_t i);
 inline constexpr uint32_t kCompositeColor = 0x000000;
 inline constexpr uint32_t kPlanColor = 0x808080;
 
-// The plan file remembered for a hole's directory, "" when none; and
-// remembering one (Exception when the settings file cannot be written).
-std::string RememberedPlanFile(const std::string& holeDir);
-void RememberPlanFile(const std::string& holeDir, const std::string& file);
+// The plan file remembered for a hole's directory in a settings file (the
+// program's by default), "" when none; and remembering one, "" for none
+// (Exception when the settings file cannot be written).
+std::string RememberedPlanFile(const std::string& holeDir, const std::string& settingsFile = {});
+void RememberPlanFile(const std::string& holeDir, const std::string& file,
+                      const std::string& settingsFile = {});
 // The settings key of a hole's directory: the path, with the characters an
 // INI key cannot hold (control characters, "=", ";" or "[" in front, spaces
 // at the ends) written as %XX, "%" too. (Keys are matched ignoring letter
