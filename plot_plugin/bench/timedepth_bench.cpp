@@ -34,7 +34,7 @@ namespace {
 constexpr int kHoles = 20, kRuns = 20, kRecords = 100000;
 constexpr uint32_t kStep = 5;  // seconds between records
 // What the area is made of; a directory made with other figures is made again.
-const std::string kStamp = "holes 20, runs 20, records 100000, columns 57, version 1";
+const std::string kStamp = "holes 20, runs 20, records 100000, columns 57, version 2";
 
 std::string AreaDir() {
     const char* base = std::getenv("QD_BENCH_DIR");
@@ -52,8 +52,8 @@ void WriteHole(const std::string& dir, int h) {
     std::ofstream(dir + "/inpgti.ini", std::ios::binary)
         << Utf8ToAnsi("[скважина]\r\nномер=" + std::to_string(100 + h) + "\r\nплощадь=Эталонная\r\n");
     uint32_t t = 1700000000u + uint32_t(h) * 86400 * 3;
-    float depth = 300 + 20 * float(h);
-    double rate = (6 + h % 5) / 3600.0;  // metres a second while drilling
+    float depth = 50 + 20 * float(h);
+    double rate = (1.5 + 0.25 * (h % 5)) / 3600.0;  // metres a second while drilling: 1.5 to 2.5 m/h
     TOperations journal;
     Record r;
     r.Values.resize(columns.size());

@@ -18,6 +18,8 @@ constexpr double kSecondsPerDay = 86400;
 // Sizes in points.
 constexpr double kFontPt = 7, kLegendRowPt = 11, kSwatchPt = 14, kDepthAxisPt = 40, kDayAxisPt = 22,
                  kBandPt = 5, kOneBandPt = 8, kGapPt = 3, kAxisTitlePt = 12;
+// Runs are numbered on charts of this many holes at most; more would hide the curves.
+constexpr size_t kNumberedHoles = 4;
 
 QFont Font(double pt, double sizePt = kFontPt, bool bold = false) {
     QFont f("DejaVu Sans");
@@ -33,7 +35,22 @@ struct TEntry {
     Qt::PenStyle Style = Qt::SolidLine;
     double WidthPt = 1.5;
     bool Box = false;
+    int Alpha = 255;
 };
+
+// The composite: a broad shade under the holes' curves, which stay visible
+// where one of them is the composite.
+constexpr double kCompositePt = 6;
+constexpr int kCompositeAlpha = 60;
+
+QPen CompositePen(double pt) {
+    QColor c = RgbColor(kCompositeColor);
+    c.setAlpha(kCompositeAlpha);
+    QPen pen(c, kCompositePt * pt);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+}
 
 // Grid steps fitting `span` into `lengthPt` with a tick at least every `minPt`.
 double NiceStep(double span, double lengthPt, double minPt) {
@@ -68,7 +85,9 @@ std::vector<TEntry> LegendEntries(const TTimeDepthChart& chart) {
         if (i >= chart.OwnHoles() && !holes[i].Area.empty()) text += " (" + ToQ(holes[i].Area) + ")";
         e.push_back({text, HoleColor(i)});
     }
-    if (chart.CompositeShown()) e.push_back({Tr("Лучший композит"), kCompositeColor, Qt::DashLine, 2.5});
+    if (chart.CompositeShown())
+        e.push_back(
+            {Tr("Лучший композит"), kCompositeColor, Qt::SolidLine, kCompositePt, false, kCompositeAlpha});
     if (chart.HasPlan()) e.push_back({Tr("План"), kPlanColor, Qt::DashDotLine, 2});
     for (int c = 0; c < kCategoryCount; ++c)
         e.push_back({ToQ(_(CategoryName(c))), kCategoryColors[size_t(c)], Qt::SolidLine, 0, true});
@@ -104,9 +123,9 @@ TTimeDepthGeometry TTimeDepthPainter::Geometry(QRectF area, double dpi) const {
     double legend = LegendHeightPt(area.width() / g.Pt) * g.Pt;
     g.Legend = QRectF(area.left(), area.top(), area.width(), legend);
     size_t holes = FChart.Holes().size();
-    // A band a hole, together at most a fifth of the height.
+    // A band a hole, together at most an eighth of the height.
     double bandPt = holes <= 1 ? kOneBandPt : kBandPt;
-    double band = std::min(bandPt * g.Pt, area.height() / 5 / std::max<size_t>(1, holes));
+    double band = std::min(bandPt * g.Pt, area.height() / 8 / std::max<size_t>(1, holes));
     double bands = band * double(holes) + (holes ? kGapPt * g.Pt : 0);
     double left = area.left() + kDepthAxisPt * g.Pt, bottom = area.bottom() - kDayAxisPt * g.Pt - bands;
     double top = g.Legend.bottom() + kAxisTitlePt * g.Pt;
@@ -151,19 +170,23 @@ void TTimeDepthPainter::Draw(QPainter& p, const TTimeDepthGeometry& g, const TTi
         p.setPen(QPen(RgbColor(kPlanColor), 2 * g.Pt, Qt::DashDotLine));
         p.drawPolyline(line);
     }
-    for (size_t i = 0; i < holes.size(); ++i) {
-        const TTimeDepthHole& h = holes[i];
+    // Each curve to its hole's last record; the composite to the last record
+    // of any, holding its deepest.
+    std::vector<double> lastDays;
+    for (const TTimeDepthHole& h : holes) {
         double last = 0;
         for (const auto& r : h.Runs) last = std::max(last, double(r.Last - h.Origin) / kSecondsPerDay);
-        p.setPen(QPen(RgbColor(HoleColor(i)), 1.5 * g.Pt));
-        DrawSteps(p, g, v, top, bottom, h.Curve, h.Origin, last);
-        DrawRuns(p, g, v, top, bottom, h, HoleColor(i));
+        lastDays.push_back(last);
     }
     if (FChart.CompositeShown() && !FChart.Composite().empty()) {
-        QPen pen(RgbColor(kCompositeColor), 2.5 * g.Pt, Qt::DashLine);
-        p.setPen(pen);
+        p.setPen(CompositePen(g.Pt));
         DrawSteps(p, g, v, top, bottom, FChart.Composite(), 0,
-                  double(FChart.Composite().back().Time) / kSecondsPerDay);
+                  *std::max_element(lastDays.begin(), lastDays.end()));
+    }
+    for (size_t i = 0; i < holes.size(); ++i) {
+        p.setPen(QPen(RgbColor(HoleColor(i)), 1.5 * g.Pt));
+        DrawSteps(p, g, v, top, bottom, holes[i].Curve, holes[i].Origin, lastDays[i]);
+        DrawRuns(p, g, v, top, bottom, holes[i], HoleColor(i));
     }
     p.setClipping(false);
     p.setPen(QPen(Qt::black, 0.5 * g.Pt));
@@ -185,7 +208,9 @@ void TTimeDepthPainter::DrawLegend(QPainter& p, const TTimeDepthGeometry& g) con
         if (e.Box) {
             p.fillRect(QRectF(r.left() + 4 * pt, mid - 3 * pt, 6 * pt, 6 * pt), RgbColor(e.Color));
         } else {
-            p.setPen(QPen(RgbColor(e.Color), e.WidthPt * pt, e.Style));
+            QColor c = RgbColor(e.Color);
+            c.setAlpha(e.Alpha);
+            p.setPen(QPen(c, e.WidthPt * pt, e.Style, Qt::FlatCap));
             p.drawLine(QPointF(r.left(), mid), QPointF(r.left() + kSwatchPt * pt, mid));
         }
         p.setPen(Qt::black);
@@ -202,6 +227,7 @@ void TTimeDepthPainter::DrawAxes(QPainter& p, const TTimeDepthGeometry& g, const
     for (double d = std::ceil(top / depthStep) * depthStep; d <= bottom; d += depthStep) {
         p.setPen(grid);
         p.drawLine(QPointF(g.Body.left(), y(d)), QPointF(g.Body.right(), y(d)));
+        if (y(d) < g.Body.top() + 5 * g.Pt) continue;  // under the axis's title
         p.setPen(Qt::black);
         p.drawText(QRectF(g.DepthAxis.left(), y(d) - 6 * g.Pt, g.DepthAxis.width() - 3 * g.Pt, 12 * g.Pt),
                    Qt::AlignRight | Qt::AlignVCenter, NumberText(d));
@@ -274,7 +300,7 @@ void TTimeDepthPainter::DrawRuns(QPainter& p, const TTimeDepthGeometry& g, const
         // the run begins.
         QString number = QString::number(r.Number);
         double w = p.fontMetrics().horizontalAdvance(number);
-        if (xEnd - x < w + 2 * g.Pt) continue;
+        if (xEnd - x < w + 2 * g.Pt || FChart.Holes().size() > kNumberedHoles) continue;
         if (alone)
             p.drawText(QRectF((x + xEnd) / 2 - w, g.Body.top() + 1 * g.Pt, 2 * w, 8 * g.Pt), Qt::AlignCenter,
                        number);

@@ -1,6 +1,7 @@
 // Draws a time-depth chart with QPainter into any device (the window, a PDF,
 // SVG or PNG page): elapsed days to the right, depth down, one curve a hole,
-// the best composite and the plan, each hole's runs marked and numbered, and
+// the best composite and the plan, each hole's runs marked (and numbered on a
+// chart of a few holes), and
 // below the body a band a hole of its journal's operations in the category
 // palette of the run charts. Sizes are given in points, as PlotPainter does;
 // curves are drawn from one depth per device column.
