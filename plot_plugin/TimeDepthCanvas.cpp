@@ -42,7 +42,7 @@ void TTimeDepthCanvas::SetCursorDay(double day) {
 
 TTimeDepthGeometry TTimeDepthCanvas::Geometry() const {
     if (!FChart) return {};
-    return TTimeDepthPainter(*FChart).Geometry(QRectF(rect()), Dpi());
+    return TTimeDepthPainter(*FChart).Geometry(ChartArea(), Dpi());
 }
 
 TTimeDepthReadOut TTimeDepthCanvas::CurrentReadOut() const {
@@ -55,7 +55,7 @@ void TTimeDepthCanvas::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), Qt::white);
     if (!FChart) return;
     TTimeDepthPainter painter(*FChart);
-    TTimeDepthGeometry g = painter.Geometry(QRectF(rect()), Dpi());
+    TTimeDepthGeometry g = painter.Geometry(ChartArea(), Dpi());
     painter.Draw(p, g, FView);
     if (FHasCursor) {
         double x = painter.XOf(g, FView, FCursorDay);

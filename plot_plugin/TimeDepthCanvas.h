@@ -35,6 +35,8 @@ protected:
 
 private:
     double Dpi() const { return logicalDpiY(); }
+    // The widget less a small margin.
+    QRectF ChartArea() const { return QRectF(rect()).adjusted(4, 4, -4, -2); }
 
     const TTimeDepthChart* FChart = nullptr;
     TTimeDepthView FView;
