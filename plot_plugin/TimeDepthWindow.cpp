@@ -201,9 +201,18 @@ void TTimeDepthWindow::Read(std::vector<TTimeDepthSource> holes, bool own) {
                 this, [this, done, total] { ShowProgress(done, total); }, Qt::QueuedConnection);
             return !*stop;
         };
-        auto read = std::make_shared<std::vector<TTimeDepthHole>>(ReadTimeDepth(holes, 0, progress));
-        if (*stop) return;
-        auto composite = std::make_shared<std::vector<TDepthStep>>(FChart.CompositeWith(*read));
+        auto read = std::make_shared<std::vector<TTimeDepthHole>>();
+        auto composite = std::make_shared<std::vector<TDepthStep>>();
+        try {
+            *read = ReadTimeDepth(holes, 0, progress);
+            if (*stop) return;
+            *composite = FChart.CompositeWith(*read);
+        } catch (const std::exception& e) {
+            // Out of memory, most likely: the chart stays as it was, and says why.
+            QMetaObject::invokeMethod(
+                this, [this, why = std::string(e.what())] { Failed(why); }, Qt::QueuedConnection);
+            return;
+        }
         QMetaObject::invokeMethod(
             this, [this, read, composite, own] { Arrived(std::move(*read), std::move(*composite), own); },
             Qt::QueuedConnection);
@@ -233,6 +242,13 @@ void TTimeDepthWindow::Arrived(std::vector<TTimeDepthHole> holes, std::vector<TD
     FCanvas->update();
     UpdateActions();
     UpdateReadOut();
+    emit Loaded();
+}
+
+void TTimeDepthWindow::Failed(const std::string& why) {
+    FLoading = false;
+    FProgress = ToQ(why);
+    UpdateActions();
     emit Loaded();
 }
 

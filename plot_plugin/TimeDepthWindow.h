@@ -35,8 +35,9 @@ public:
     static TTimeDepthWindow* ForArea(TSquare* area, QWidget* mainWindow);
     // `planHole`: the directory whose plan the window shows and remembers,
     // "" for none (an area), in `settingsFile` ("": the program's).
-    TTimeDepthWindow(std::string title, std::vector<TTimeDepthSource> own, std::vector<TTimeDepthSource> offsets,
-                     std::string planHole, QWidget* mainWindow, std::string settingsFile = {});
+    TTimeDepthWindow(std::string title, std::vector<TTimeDepthSource> own,
+                     std::vector<TTimeDepthSource> offsets, std::string planHole, QWidget* mainWindow,
+                     std::string settingsFile = {});
     // Stops the reading and waits for it.
     ~TTimeDepthWindow() override;
 
@@ -62,13 +63,15 @@ public:
     QString ReadOutText() const;
 
 signals:
-    // Every hole asked for is in the chart.
+    // The reading has ended: every hole asked for is in the chart, or the
+    // status says why not.
     void Loaded();
 
 private:
     void BuildUi();
     void Read(std::vector<TTimeDepthSource> holes, bool own);
     void Arrived(std::vector<TTimeDepthHole> holes, std::vector<TDepthStep> composite, bool own);
+    void Failed(const std::string& why);
     void ShowProgress(size_t done, size_t total);
     void UpdateActions();
     void UpdateReadOut();

@@ -155,7 +155,15 @@ std::vector<TTimeDepthHole> ReadTimeDepth(const std::vector<TTimeDepthSource>& s
         holes[h].Path = sources[h].Path;
         holes[h].Caption = sources[h].Caption;
         holes[h].Area = sources[h].Area;
-        trees.push_back(std::make_unique<THole>(nullptr, IncludeTrailingSlash(sources[h].Path)));
+        // A directory that cannot be read (gone since the tree showed it) is
+        // a hole without runs or journal, its error told.
+        try {
+            trees.push_back(std::make_unique<THole>(nullptr, IncludeTrailingSlash(sources[h].Path)));
+        } catch (const std::exception& e) {
+            trees.push_back(nullptr);
+            holes[h].Error = e.what();
+            continue;
+        }
         for (int i = 0; i < trees[h]->ItemCount(); ++i)
             if (TRace* race = trees[h]->Race(i))
                 runs.push_back({h, race->Path(), race->OldFormat(), race->RaceNumber(), {}});
@@ -168,7 +176,11 @@ std::vector<TTimeDepthHole> ReadTimeDepth(const std::vector<TTimeDepthSource>& s
     auto work = [&] {
         for (size_t j; !stop && (j = next++) < holes.size() + runs.size();) {
             if (j < holes.size()) {
-                TakeJournal(*trees[j], holes[j]);
+                try {
+                    if (trees[j]) TakeJournal(*trees[j], holes[j]);
+                } catch (const std::exception& e) {
+                    holes[j].Error = e.what();
+                }
                 continue;
             }
             TRunJob& job = runs[j - holes.size()];

@@ -9,10 +9,12 @@
 #include "Ops.h"
 #include "PlotFixtures.h"
 #include "QtTestApp.h"
+#include "TimeDepthPaper.h"
 #include "Translate.h"
 #include "plugins.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
@@ -237,6 +239,28 @@ TEST_F(TimeDepthWindowTest, APlanIsReadWithItsSkippedLinesToldAndRememberedForTh
     delete w;
     EXPECT_EQ(ReadFileBytes(dir.Path("d/h/inpgti.ini")).find("plan"),
               std::string::npos);  // never in the station's files
+}
+
+// The picture a report pastes: the hole's chart as the window opens on it,
+// drawn into a PNG of the size asked for.
+TEST_F(TimeDepthWindowTest, AHolesChartAsAPictureForAReport) {
+    std::string png = dir.Path("скв 7.png");
+    WriteTimeDepthPicture(*Hole("Скважина 7"), png, 900, 600);
+    QImage image(ToQ(png));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(900, 600));
+    // The hole's colour is in it: its curve was drawn.
+    bool curve = false;
+    for (int y = 0; y < image.height() && !curve; ++y)
+        for (int x = 0; x < image.width() && !curve; ++x)
+            curve = (image.pixel(x, y) & 0xFFFFFF) == HoleColor(0);
+    EXPECT_TRUE(curve);
+    try {
+        WriteTimeDepthPicture(*Hole("Скважина 7"), dir.Path("нет/такого/каталога.png"));
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("каталога.png"), std::string::npos) << e.what();
+    }
 }
 
 TEST_F(TimeDepthWindowTest, AWindowClosedWhileItReadsStopsTheReading) {
