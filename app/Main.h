@@ -30,6 +30,7 @@ class TPlugins;
 class TProgressForm;
 class TPropForm;
 class TRaceSpanLoader;
+class TRigKpiLoader;
 class TRoot;
 class TTreeLoader;
 class TqdPluginHost;
@@ -85,11 +86,13 @@ public:
     // ---- for tests and tools ----
     // The window's widgets are reached by their object names ("ObjectTree",
     // "Inspector", "ReportsList", "TreeFilter", "TreeNote", the menus and
-    // actions); here are the object shown and the tree's model and span
-    // loader behind them.
+    // actions); here are the object shown and the tree's model, span loader
+    // and figures loader behind them.
     TGeoObject* LoadedObj() const { return FLoadedObj; }
     TObjTreeModel* TreeModel() const { return FTreeModel; }
     TRaceSpanLoader* Spans() const { return FSpans; }
+    // Takes the inspector's group "Показатели" of the shown run or hole.
+    TRigKpiLoader* Kpi() const { return FKpi; }
 
     // Rebuilds the tree from the data directory; the shown object's edits are
     // saved first (when that fails the user is told and the tree stays). The
@@ -205,6 +208,7 @@ private:
     std::unique_ptr<TProgressForm> FProgressForm;
     TPropForm* FPropForm = nullptr;
     TRaceSpanLoader* FSpans = nullptr;
+    TRigKpiLoader* FKpi = nullptr;
     TTreeLoader* FLoader = nullptr;
     QLineEdit* FFilter = nullptr;
     QStackedWidget* FTreeStack = nullptr;

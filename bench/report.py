@@ -83,6 +83,15 @@ TARGETS = [
      "cli_bench", "ratio", ("BM_CliTreeJson", "BM_FindTree"), 3.0),
     ("qdtool tree (text), 2,000 holes x 20 run files, vs find -type f",
      "cli_bench", "ratio", ("BM_CliTreeText", "BM_FindTree"), None),
+    # The balance of calendar time of an area, each run reading the data directory afresh.
+    ("qdtool balance --area, 2,000 holes with journals, seconds",
+     "balance_bench", "counter", ("BM_CliAreaBalance/0", "seconds"), 1.0),
+    ("qdtool balance --area, 2,000 holes with journals and 20 runs without records each, seconds",
+     "balance_bench", "counter", ("BM_CliAreaBalance/1", "seconds"), None),
+    ("Balance of the journals of 2,000 holes (runs beside them not read), seconds",
+     "balance_bench", "counter", ("BM_AreaJournalsBalance", "seconds"), 1.0),
+    ("Balance with metres and speeds, 10 holes x 4 runs, vs loading the runs' records",
+     "balance_bench", "ratio", ("BM_AreaBalanceWithMetres", "BM_AreaRunsLoad"), 1.2),
     ("Hole journal rebuilt from 20 runs, vs loading their records",
      "journal_bench", "ratio", ("BM_HoleJournalRebuild", "BM_HoleRunsLoad"), None),
     # The journal window on 100,000 operations: the longest event-loop stall
@@ -118,6 +127,13 @@ TARGETS = [
      "window_tree_bench", "counter", (f"BM_FindKey/{arg}", "max_ms"), 50)
     for arg, what in ((0, "first character typed"), (1, "second character typed"), (2, "Esc clearing the field"))
 ] + [
+    # Rig states: one pass over the records in memory against reading them;
+    # the audit of a hole on the processors the benchmark may use (two for the
+    # figure: taskset -c 12,13), wall-clock seconds.
+    ("Rig states and flat-time indicators, 1,000,000 records, vs that run's load",
+     "rigstate_bench", "ratio", ("BM_RigStates", "BM_RigLoad"), 1.0),
+    ("Audit of a hole of 20 runs x 100,000 records, wall-clock seconds",
+     "rigstate_bench", "counter", ("BM_AuditHole", "wall_seconds"), 2.0),
     # Real time: the office process does the work.
     ("Journal report, 1,000 operations over 30 days in Calc, fast fill vs cursor route",
      "report_bench", "ratio", ("BM_FillFast", "BM_FillCursor"), 1 / 25),

@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh release >/dev/null
-ninja -C build/release quendel_screenshots opswindow_shot plotwindow_shot qdtool >/dev/null
+ninja -C build/release quendel_screenshots opswindow_shot plotwindow_shot tep_shot qdtool >/dev/null
 place=/tmp/quendel-screenshots
 shots() {
   rm -rf "$place"
@@ -60,4 +60,16 @@ for lang in ru en; do
 done
 build/release/bin/qdtool plot sample/data --area Кедровое --chart time-depth --out "$scratch/timedepth.pdf" >/dev/null
 pdftoppm -png -r 80 -singlefile "$scratch/timedepth.pdf" docs/timedepth-paper
+rm -rf "$scratch"
+# The first page of the report "Баланс времени и ТЭП" of a sample area in each
+# language (docs/tep-<lang>.png, shown in the help too), made by the report's
+# own code in an office of its own and printed by LibreOffice.
+scratch=$(mktemp -d)
+for lang in ru en; do
+  report=$(build/release/journal_plugin/tep_shot sample/data "$scratch/$lang" --area Кедровое --lang "$lang" \
+    2>/dev/null | tail -1)
+  soffice --headless --norestore "-env:UserInstallation=file://$scratch/profile" --convert-to pdf \
+    --outdir "$scratch/$lang" "$report" >/dev/null 2>&1
+  pdftoppm -png -r 90 -f 1 -l 1 -singlefile "${report%.xls}.pdf" "docs/tep-$lang"
+done
 rm -rf "$scratch"

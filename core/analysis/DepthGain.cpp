@@ -7,29 +7,53 @@
 
 namespace {
 
-constexpr double kSecondsPerDay = 86400.0;
-constexpr double kLongestDays = 1e7;
+constexpr double kFirstDay = 2;  // 1900-01-01
+constexpr double kEndDay = 109575;  // 2200-01-01
+
+// The end of the minute holding `s`, as a date-time half a second early: a
+// record stamped on the minute's edge is in the next one, whatever the
+// rounding of its date-time.
+TDateTime MinuteEndOf(TSeconds s) {
+    TSeconds minute = s / 60 - (s % 60 < 0 ? 1 : 0);
+    return (double(minute + 1) * 60 - 0.5) / kSecondsPerDay;
+}
 
 }  // namespace
 
-bool IsSecondsTime(TDateTime t) { return std::isfinite(t) && std::fabs(t) <= kLongestDays; }
+bool IsSecondsTime(TDateTime t) { return t >= kFirstDay && t < kEndDay; }
 
 TSeconds ToSeconds(TDateTime t) { return std::llround(t * kSecondsPerDay); }
 
 void TRunDepthScan::Add(TDateTime time, double depth) {
     TRunDepth& run = FRun;
     if (!std::isfinite(depth)) return;
-    const TSeconds t = run.HasRecords ? std::max(ToSeconds(time), run.Last) : ToSeconds(time);
     if (!run.HasRecords) {
         run.HasRecords = true;
-        run.First = t;
+        FLast = time;
+        run.First = ToSeconds(FLast);
         run.FirstDepth = run.Deepest = depth;
-        run.Steps.push_back({t, depth});
-    } else if (depth > run.Deepest) {
-        run.Deepest = depth;
-        run.Steps.push_back({t, depth});
+        run.Steps.push_back({run.First, depth});
+        FMinuteEnd = MinuteEndOf(run.First);
+        return;
     }
-    run.Last = t;
+    if (time > FLast) FLast = time;
+    if (!(depth > run.Deepest)) return;
+    run.Deepest = depth;
+    if (FLast >= FMinuteEnd) {
+        if (FPending) run.Steps.push_back({ToSeconds(FPendingTime), FPendingDepth});
+        FMinuteEnd = MinuteEndOf(ToSeconds(FLast));
+    }
+    FPendingTime = FLast;
+    FPendingDepth = depth;
+    FPending = true;
+}
+
+TRunDepth TRunDepthScan::Take() {
+    if (FPending) FRun.Steps.push_back({ToSeconds(FPendingTime), FPendingDepth});
+    if (FRun.HasRecords) FRun.Last = ToSeconds(FLast);
+    TRunDepth run = std::move(FRun);
+    *this = TRunDepthScan(run.RaceNumber);
+    return run;
 }
 
 TRunDepth ScanRunDepth(const TMeasureList& records, int32_t RaceNumber) {
@@ -55,6 +79,9 @@ TDepthGain::TDepthGain(std::vector<TRunDepth> runs) : FRuns(std::move(runs)), FG
     std::stable_sort(order.begin(), order.end(),
                      [this](size_t a, size_t b) { return FRuns[a].First < FRuns[b].First; });
 
+    size_t steps = 0;
+    for (size_t i : order) steps += FRuns[i].Steps.size();
+    FCurve.reserve(steps);
     const TRunDepth& first = FRuns[order.front()];
     double deepest = first.FirstDepth;
     FCurve.push_back({first.First, deepest});

@@ -20,8 +20,9 @@ class TRace;
 
 using TSeconds = int64_t;
 
-// Date-times that whole seconds can hold: about 27,000 years either side of
-// the origin. A journal read from bytes may hold anything else.
+// Date-times the balance counts: the years 1900 to 2199, wider than any
+// station's clock (whose seconds end in 2106). A journal read from bytes may
+// hold anything else, and a date far out would make centuries of days.
 QD_API bool IsSecondsTime(TDateTime t);
 // The date-time rounded to whole seconds; only for IsSecondsTime(t).
 QD_API TSeconds ToSeconds(TDateTime t);
@@ -35,10 +36,13 @@ struct TDepthStep {
 
 // What one run's records tell of the depth, on their own: the first record's
 // time and depth, the last record's time, the deepest record, and the run's
-// own running deepest each time it grew (the first record included). Records
-// whose depth is not a number are passed over; times are taken in file order
-// and never go back (a record stamped earlier than the one before counts at
-// the earlier one's time).
+// own running deepest as it grew: the first record, then of every minute in
+// which it grew the deepest record of that minute, at its time. So a window
+// whose ends are on whole minutes (days, hours) holds exactly the metres
+// drilled in it; an end inside a minute takes that minute's metres to one
+// side. Records whose depth is not a number are passed over; times are taken
+// in file order and never go back (a record stamped earlier than the one
+// before counts at the earlier one's time).
 struct TRunDepth {
     int32_t RaceNumber = -1;
     bool HasRecords = false;
@@ -55,10 +59,19 @@ class QD_API TRunDepthScan {
 public:
     explicit TRunDepthScan(int32_t RaceNumber = -1) { FRun.RaceNumber = RaceNumber; }
     void Add(TDateTime time, double depth);
-    TRunDepth Take() { return std::move(FRun); }
+    // The scan of every record added; the scan is empty afterwards.
+    TRunDepth Take();
 
 private:
     TRunDepth FRun;
+    TDateTime FLast = 0;  // the latest time so far
+    // The deepest record of the minute being read, kept as a step when a
+    // deeper record comes in a later minute. Times are rounded to seconds
+    // once a minute: a run holds millions of records.
+    TDateTime FMinuteEnd = 0;  // less half a second, for records on the edge
+    TDateTime FPendingTime = 0;
+    double FPendingDepth = 0;
+    bool FPending = false;
 };
 
 // The scan of a run's records; needs nothing else, so runs can be scanned
@@ -92,15 +105,16 @@ public:
     std::optional<double> GainOf(size_t i) const;
     // The sum over the runs of their gains; none without records.
     std::optional<double> Metres() const;
-    // The hole's deepest record so far, from the first record on: one step
-    // each time it grew, in time order.
+    // The hole's deepest record so far, from the first record on, in time
+    // order: the runs' steps that went deeper than the hole had been.
     const std::vector<TDepthStep>& Curve() const { return FCurve; }
     // The hole's depth just before `t`: the deepest record stamped before it,
     // the first record's depth up to and at the first record.
     double DepthBefore(TSeconds t) const;
     // Metres drilled in [from, to): the depth before `to` less the depth
-    // before `from`. None when the window does not meet the records' span
-    // (from the first record to the last), or there are no records.
+    // before `from` (exact for ends on whole minutes). None when the window
+    // does not meet the records' span (from the first record to the last),
+    // or there are no records.
     std::optional<double> Between(TSeconds from, TSeconds to) const;
 
 private:

@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <span>
 #include <string>
@@ -21,6 +22,9 @@ class TRace;
 
 enum class TRigState : uint8_t {
     Unknown,  // a column the state needs is missing
+    // On bottom: the hole deepens, or the bit is within the on-bottom
+    // tolerance with weight on it (within the tolerance alone where the
+    // records have no weight on bit).
     Rotary,  // on bottom, rotating
     Sliding,  // on bottom with flow, without rotation
     Reaming,  // off bottom, moving, with flow or rotation (reaming or washing)
@@ -41,6 +45,20 @@ inline bool IsDrilling(TRigState s) { return s == TRigState::Rotary || s == TRig
 inline bool IsTripping(TRigState s) { return s == TRigState::TripIn || s == TRigState::TripOut; }
 
 inline constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+
+// The p-quantile (0 to 1) of the values, interpolated between neighbours in
+// order, and the median (p = 0.5); NaN for none. NaN values are passed over.
+QD_API double Percentile(std::vector<double> values, double p);
+QD_API double Median(std::vector<double> values);
+// A span of date-times in seconds, to the millisecond: the records' times are
+// whole seconds, which date-times hold only nearly. Rounded by adding and
+// taking away 2^52 (to the nearest, ties to even), which costs no library
+// call: it is done for every record.
+inline double RigSeconds(TDateTime span) {
+    constexpr double kRound = 4503599627370496.0;
+    const double ms = span * 86400000;
+    return (ms >= 0 ? (ms + kRound) - kRound : -((-ms + kRound) - kRound)) / 1000;
+}
 
 // The record slots the states are told from; -1 for a column the run does not
 // have. The depth is the records' own (a record with none reads 0).
@@ -75,8 +93,10 @@ struct TRigConnection {
     // before weight went on the bit.
     TDateTime WeightOn = 0;
     bool HasWeightOn = false;
-    double SlipsToSlipsSeconds() const { return (SlipsPulled - SlipsSet) * 86400; }
-    double WeightToWeightSeconds() const { return HasWeightOn ? (WeightOn - LeaveBottom) * 86400 : kNoValue; }
+    double SlipsToSlipsSeconds() const { return RigSeconds(SlipsPulled - SlipsSet); }
+    double WeightToWeightSeconds() const {
+        return HasWeightOn ? RigSeconds(WeightOn - LeaveBottom) : kNoValue;
+    }
 };
 
 // One trip: a stretch of trip states and the slips between its stands, from
@@ -89,7 +109,7 @@ struct TRigTrip {
     double StartBit = 0, StopBit = 0;  // bit depth, m
     int SlipsIntervals = 0;  // slips stretches between its stands
     double Metres() const { return std::fabs(StopBit - StartBit); }
-    double Hours() const { return (Stop - Start) * 24; }
+    double Hours() const { return RigSeconds(Stop - Start) / 3600; }
     double SpeedMh() const { return Hours() > 0 ? Metres() / Hours() : kNoValue; }
     double StandsPerHour() const { return Hours() > 0 ? SlipsIntervals / Hours() : kNoValue; }
 };
@@ -122,6 +142,7 @@ struct TRigDay {
 struct TRigOptions {
     int DayStartHour = 0;  // days run from this hour
     bool KeepRecords = true;  // keep each record's state and bit depth
+    bool KeepSegments = true;  // keep the stretches of one state
 };
 
 // Records further apart than this have no time between them: the state of the
@@ -130,6 +151,8 @@ inline constexpr double kRigMaxGapSeconds = 600;
 
 struct TRigRun {
     TRigColumns Columns;
+    int DayStartHour = 0;
+    double TripPauseSeconds = 1200;  // of the settings the states were told with
     double BlockWeight = kNoValue;  // t; NaN when the run's records show none
     bool BlockWeightSet = false;  // taken from the settings
     int Records = 0;
@@ -137,7 +160,7 @@ struct TRigRun {
     // it cannot be told).
     std::vector<TRigState> States;
     std::vector<float> BitDepth;
-    std::vector<TRigSegment> Segments;
+    std::vector<TRigSegment> Segments;  // with KeepSegments
     std::vector<TRigConnection> Connections;
     std::vector<TRigTrip> Trips;
     // The median block travel between slips while tripping, m; NaN without trips.
@@ -149,5 +172,12 @@ struct TRigRun {
 // The states of a list of records in time order.
 QD_API TRigRun RigStates(std::span<const TMeasureRecord> records, const TRigColumns& columns,
                          const TRigStateSettings& settings, const TRigOptions& options = {});
+// The same for records kept elsewhere (a chart's curves): `make` writes the
+// time, the depth and the columns' slots of record i into the record given.
+// The records may be gone through twice (RigStates), so `make` must give the
+// same record each time.
+QD_API TRigRun RigStates(size_t count, const std::function<void(size_t, TMeasureRecord&)>& make,
+                         const TRigColumns& columns, const TRigStateSettings& settings,
+                         const TRigOptions& options = {});
 // The same for a run, whose records are loaded when they are not.
 QD_API TRigRun RigStatesOf(TRace& race, const TRigStateSettings& settings, const TRigOptions& options = {});

@@ -15,8 +15,7 @@ constexpr int32_t kOtherCategory = 6;
 
 const std::array<TFigureText, kFigureCount> kFigures = {{
     {N_("Календарное время"), N_("ч"),
-     N_("скважина: от начала первой до конца последней операции журнала; рейс: от первой до последней "
-        "записи; сутки: 24 ч от начала суток; площадь: сумма скважин")},
+     N_("скважина: охват журнала; рейс: от первой до последней записи; сутки: 24 ч; площадь: сумма скважин")},
     {N_("Производительное время"), N_("ч"),
      N_("категории 0–2 (Проходка, Вспомогательные работы, Крепление), кроме кода 0")},
     {N_("Непроизводительное время"), N_("ч"), N_("категории 3–5 (Осложнения, Брак, Аварии)")},
@@ -68,12 +67,37 @@ struct TParts {
     std::vector<TTimeBalance> Days;
 };
 
-// The days from the one holding `from` to the one holding the last second
-// before `to`; cut to [from, to) when `cut`.
+// The starts of the days that hold journal time or a deepening of the hole
+// within [from, to), in order: days inside a gap of the journal and of the
+// records are left out.
+std::vector<TSeconds> BusyDays(const TJournalCover& cover, const TDepthGain* depth, TSeconds from,
+                               TSeconds to, int32_t dayStart) {
+    std::vector<TSeconds> days;
+    for (const TKindPiece& p : cover.Pieces()) {
+        const TSeconds a = std::max(p.From, from), b = std::min(p.To, to);
+        if (a >= b) continue;
+        TSeconds d = DayStartOf(a, dayStart);
+        if (!days.empty() && d <= days.back()) d = days.back() + kDay;
+        for (; d < b; d += kDay) days.push_back(d);
+    }
+    if (depth) {
+        const size_t journal = days.size();
+        for (const TDepthStep& s : depth->Curve())
+            if (s.Time >= from && s.Time < to) {
+                const TSeconds d = DayStartOf(s.Time, dayStart);
+                if (days.size() == journal || days.back() != d) days.push_back(d);
+            }
+        std::inplace_merge(days.begin(), days.begin() + std::ptrdiff_t(journal), days.end());
+        days.erase(std::unique(days.begin(), days.end()), days.end());
+    }
+    return days;
+}
+
+// The busy days within [from, to); cut to [from, to) when `cut`.
 void AddDays(const TJournalCover& cover, const TDepthGain* depth, TSeconds from, TSeconds to,
              const TBalanceOptions& o, bool cut, std::vector<TTimeBalance>& days) {
     if (to <= from) return;
-    for (TSeconds d = DayStartOf(from, o.DayStart); d < to; d += kDay) {
+    for (TSeconds d : BusyDays(cover, depth, from, to, o.DayStart)) {
         const TSeconds a = cut ? std::max(d, from) : d, b = cut ? std::min(d + kDay, to) : d + kDay;
         TTimeBalance day = Window(cover, a, b);
         if (depth) day.Metres = depth->Between(a, b);
@@ -145,6 +169,11 @@ std::string ClassName(TBalanceClass c) {
 }
 
 const TFigureText& FigureText(TFigure f) { return kFigures[size_t(f)]; }
+
+double RoundedHours(TSeconds s) {
+    const TSeconds hundredths = (std::abs(s) * 100 + 1800) / 3600;
+    return (s < 0 ? -1 : 1) * double(hundredths) / 100;
+}
 
 std::optional<double> Share(TSeconds part, TSeconds whole) {
     if (whole == 0) return std::nullopt;

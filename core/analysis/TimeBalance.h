@@ -137,6 +137,9 @@ struct QD_API TTimeBalance {
 };
 
 inline double Hours(TSeconds s) { return double(s) / 3600.0; }
+// Hours to two decimals, a half rounded up in whole seconds: as a spreadsheet
+// shows Hours(s) in a cell of two decimals (1.075 h reads 1.08).
+QD_API double RoundedHours(TSeconds s);
 // part / whole; none for a whole of 0.
 QD_API std::optional<double> Share(TSeconds part, TSeconds whole);
 // The start of the day holding `t` for days that begin at hour `dayStart`.
@@ -154,10 +157,10 @@ struct TBalanceOptions {
 };
 
 // The balance of a hole, a run or an area with its rows per run and per day.
-// A hole's days are whole days from the one holding the journal's first
-// start (or first record) to the one holding its last stop (or last record);
-// a run's are those days cut to the run's span; an area's are the holes' days
-// of the same date summed.
+// A hole's days are the whole days that hold journal time or a deepening of
+// the hole (days inside a gap of both are left out); a run's are those days
+// within its span, cut to it; an area's are the holes' days of the same date
+// summed.
 class QD_API TObjectBalance {
 public:
     // Called after each hole with the holes done and the holes in all; false

@@ -40,18 +40,6 @@ struct TRunJob {
     TRunDepth Depth;
 };
 
-// Of the steps within one minute only the last, the minute's deepest, stays;
-// the first step stays too.
-void KeepAStepAMinute(std::vector<TDepthStep>& steps) {
-    size_t kept = 0;
-    for (size_t i = 0; i < steps.size(); ++i) {
-        bool last = i + 1 == steps.size();
-        if (i == 0 || last || steps[i].Time / kTimeDepthStep != steps[i + 1].Time / kTimeDepthStep)
-            steps[kept++] = steps[i];
-    }
-    steps.resize(kept);
-}
-
 // A run's depth scan from its file; as a run's load does, whatever goes wrong
 // while reading, the records read so far count.
 TRunDepth ReadRunDepth(const TRunJob& job) {
@@ -64,9 +52,7 @@ TRunDepth ReadRunDepth(const TRunJob& job) {
             ReadRunStoredRecords(source, job.Old, taker);
         }
     } catch (const std::exception&) {}
-    TRunDepth run = scan.Take();
-    KeepAStepAMinute(run.Steps);
-    return run;
+    return scan.Take();
 }
 
 int UsableThreads() {

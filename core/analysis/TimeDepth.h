@@ -21,10 +21,6 @@
 
 class THole;
 
-// A hole's curve keeps one step a minute at most (the deepest of the minute):
-// a run of 100,000 records would otherwise keep every record that made hole.
-inline constexpr TSeconds kTimeDepthStep = 60;
-
 struct TTimeDepthRun {
     int32_t Number = -1;
     TSeconds First = 0, Last = 0;  // its first and last record
@@ -43,8 +39,8 @@ public:
     std::string Path, Caption, Area;
     // Elapsed time counts from here: the hole's first record or journal entry.
     TSeconds Origin = 0;
-    // The hole's depth, one step each time it grew, in seconds from the
-    // date-time origin; empty when no run has records.
+    // The hole's depth, a step each minute it grew (DepthGain's curve), in
+    // seconds from the date-time origin; empty when no run has records.
     std::vector<TDepthStep> Curve;
     std::vector<TTimeDepthRun> Runs;  // the runs with records, in time order
     // The journal as the balance counts it: where operations overlap, the one

@@ -42,6 +42,7 @@ struct TRigStateSettings {
     double OnBottom = 0.3;  // m: a bit this close to the hole's depth is on bottom ("у_забоя")
     double Movement = 1;  // m/min of bit travel: the bit moves ("движение")
     double TripPause = 20;  // min without bit travel that end a trip ("пауза_спо")
+    bool operator==(const TRigStateSettings&) const = default;
 };
 
 struct TProgramSettings {

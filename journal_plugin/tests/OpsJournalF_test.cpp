@@ -194,7 +194,7 @@ TEST_F(JournalFormTest, OpensOnTheWholeJournal) {
         return n.join(' ').toStdString();
     };
     EXPECT_EQ(names(Child<QWidget>("ToolBar1")->actions()),
-              "ActionAdd ActionDelete ActionUndo ActionRedo ActionSave ActionReport");
+              "ActionAdd ActionDelete ActionUndo ActionRedo ActionSave ActionReport ActionProposed");
     EXPECT_EQ(names(Child<QWidget>("PopupMenu1")->actions()),
               "ActionAdd ActionDelete ActionUndo ActionRedo ActionReport ActionClose");
 

@@ -13,6 +13,13 @@
 
 QColor RgbColor(uint32_t rgb) { return QColor(int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)); }
 
+QFont ChartFont(double pt, double sizePt, bool bold) {
+    QFont f("DejaVu Sans");
+    f.setPixelSize(std::max(1, int(std::lround(sizePt * pt))));
+    f.setBold(bold);
+    return f;
+}
+
 QString NumberText(double v) {
     QString s = QString::number(v, 'f', std::fabs(v) >= 100 ? 1 : 3);
     if (s.contains('.')) {
@@ -28,12 +35,7 @@ namespace {
 constexpr double kIndexWidthPt = 50, kOpsWidthPt = 10, kNotesWidthPt = 10, kCurveLinePt = 17, kLegendPt = 14;
 constexpr double kFontPt = 6.5;
 
-QFont Font(double pt, double sizePt = kFontPt, bool bold = false) {
-    QFont f("DejaVu Sans");
-    f.setPixelSize(std::max(1, int(std::lround(sizePt * pt))));
-    f.setBold(bold);
-    return f;
-}
+QFont Font(double pt, double sizePt = kFontPt, bool bold = false) { return ChartFont(pt, sizePt, bold); }
 
 Qt::PenStyle PenStyle(TLineStyle s) {
     switch (s) {

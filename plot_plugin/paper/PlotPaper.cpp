@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr double kMarginMm = 10, kPageHeadMm = 16, kMmPerInch = 25.4;
+constexpr double kPageHeadMm = 16;
 
 QPageSize A4() { return QPageSize(QPageSize::A4); }
 
@@ -29,7 +29,8 @@ TPlotPaper::TPlotPaper(const TPlotData& data, const TPlotLayout& layout, TPaperO
 
 QPageLayout TPlotPaper::PageLayout() const {
     return QPageLayout(A4(), FOptions.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
+                       QMarginsF(kPaperMarginMm, kPaperMarginMm, kPaperMarginMm, kPaperMarginMm),
+                       QPageLayout::Millimeter);
 }
 
 double TPlotPaper::BodyHeightMm() const {
@@ -160,7 +161,8 @@ std::vector<std::string> WritePaper(const std::string& file, const QPageLayout& 
 void EnsurePaperApplication() {
     if (QCoreApplication::instance()) {
         if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            throw Exception(_("Рисунок диаграммы нельзя нарисовать в программе без графического приложения."));
+            throw Exception(
+                _("Рисунок диаграммы нельзя нарисовать в программе без графического приложения."));
         return;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");

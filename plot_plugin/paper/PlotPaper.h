@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+// Margins of a chart's page, and millimetres in an inch.
+inline constexpr double kPaperMarginMm = 10, kMmPerInch = 25.4;
+
 struct TPaperOptions {
     TPlotView Range;  // the index and the stretch of it to print
     TPageScale Scale;

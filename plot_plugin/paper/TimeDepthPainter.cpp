@@ -14,19 +14,11 @@
 
 namespace {
 
-constexpr double kSecondsPerDay = 86400;
 // Sizes in points.
-constexpr double kFontPt = 7, kLegendRowPt = 11, kSwatchPt = 14, kDepthAxisPt = 40, kDayAxisPt = 22,
+constexpr double kLabelPt = 7, kLegendRowPt = 11, kSwatchPt = 14, kDepthAxisPt = 40, kDayAxisPt = 22,
                  kBandPt = 5, kOneBandPt = 8, kGapPt = 3, kAxisTitlePt = 12;
 // Runs are numbered on charts of this many holes at most; more would hide the curves.
 constexpr size_t kNumberedHoles = 4;
-
-QFont Font(double pt, double sizePt = kFontPt, bool bold = false) {
-    QFont f("DejaVu Sans");
-    f.setPixelSize(std::max(1, int(std::lround(sizePt * pt))));
-    f.setBold(bold);
-    return f;
-}
 
 // The legend's entries: a line's colour and pen, or a category's box.
 struct TEntry {
@@ -96,7 +88,7 @@ std::vector<TEntry> LegendEntries(const TTimeDepthChart& chart) {
 
 // Lays the entries out in rows of `widthPt`; calls place(entry, xPt, row).
 template <class F> int FlowEntries(const std::vector<TEntry>& entries, double widthPt, F place) {
-    QFontMetricsF m(Font(10));  // measured at ten device units a point
+    QFontMetricsF m(ChartFont(10, kLabelPt));  // measured at ten device units a point
     double x = 0;
     int row = 0;
     for (const TEntry& e : entries) {
@@ -193,14 +185,14 @@ void TTimeDepthPainter::Draw(QPainter& p, const TTimeDepthGeometry& g, const TTi
     p.setBrush(Qt::NoBrush);
     p.drawRect(g.Body);
     if (FChart.Empty()) {
-        p.setFont(Font(g.Pt, 10));
+        p.setFont(ChartFont(g.Pt, 10));
         p.drawText(g.Body, Qt::AlignCenter, Tr("нет записей"));
     }
     p.restore();
 }
 
 void TTimeDepthPainter::DrawLegend(QPainter& p, const TTimeDepthGeometry& g) const {
-    p.setFont(Font(g.Pt));
+    p.setFont(ChartFont(g.Pt, kLabelPt));
     double pt = g.Pt;
     FlowEntries(LegendEntries(FChart), g.Legend.width() / pt, [&](const TEntry& e, double xPt, int row) {
         QRectF r(g.Legend.left() + xPt * pt, g.Legend.top() + row * kLegendRowPt * pt, 0, kLegendRowPt * pt);
@@ -220,7 +212,7 @@ void TTimeDepthPainter::DrawLegend(QPainter& p, const TTimeDepthGeometry& g) con
 
 void TTimeDepthPainter::DrawAxes(QPainter& p, const TTimeDepthGeometry& g, const TTimeDepthView& v,
                                  double top, double bottom) const {
-    p.setFont(Font(g.Pt));
+    p.setFont(ChartFont(g.Pt, kLabelPt));
     QPen grid(QColor(0xDD, 0xDD, 0xDD), 0.5 * g.Pt);
     auto y = [&](double d) { return g.Body.top() + (d - top) / (bottom - top) * g.Body.height(); };
     double depthStep = NiceStep(bottom - top, g.Body.height() / g.Pt, 24);
@@ -283,7 +275,7 @@ void TTimeDepthPainter::DrawRuns(QPainter& p, const TTimeDepthGeometry& g, const
                                  double top, double bottom, const TTimeDepthHole& h, uint32_t color) const {
     auto y = [&](double d) { return g.Body.top() + (d - top) / (bottom - top) * g.Body.height(); };
     bool alone = FChart.Holes().size() == 1;
-    p.setFont(Font(g.Pt, 6));
+    p.setFont(ChartFont(g.Pt, 6));
     for (const TTimeDepthRun& r : h.Runs) {
         TSeconds first = r.First - h.Origin, last = r.Last - h.Origin;
         double x = XOf(g, v, double(first) / kSecondsPerDay), xEnd = XOf(g, v, double(last) / kSecondsPerDay);

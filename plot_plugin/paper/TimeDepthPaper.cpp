@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kMarginMm = 10, kPageHeadMm = 14, kMmPerInch = 25.4, kSecondsPerDay = 86400;
+constexpr double kTimeDepthHeadMm = 14;
 
 // What the chart shows, in a line or two: the title and the holes' spans.
 std::string WhatItShows(const TTimeDepthChart& chart) {
@@ -40,9 +40,9 @@ TTimeDepthPaper::TTimeDepthPaper(const TTimeDepthChart& chart, TTimeDepthPaperOp
     : FChart(chart), FOptions(options) {}
 
 QPageLayout TTimeDepthPaper::PageLayout() const {
-    return QPageLayout(QPageSize(QPageSize::A4),
-                       FOptions.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
+    return QPageLayout(
+        QPageSize(QPageSize::A4), FOptions.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+        QMarginsF(kPaperMarginMm, kPaperMarginMm, kPaperMarginMm, kPaperMarginMm), QPageLayout::Millimeter);
 }
 
 std::string TTimeDepthPaper::HeaderText() const {
@@ -53,7 +53,7 @@ std::string TTimeDepthPaper::HeaderText() const {
 
 void TTimeDepthPaper::DrawPage(QPainter& p, QRectF pageRect, double dpi) const {
     double mm = dpi / kMmPerInch;
-    QRectF head(pageRect.left(), pageRect.top(), pageRect.width(), kPageHeadMm * mm);
+    QRectF head(pageRect.left(), pageRect.top(), pageRect.width(), kTimeDepthHeadMm * mm);
     p.fillRect(pageRect, Qt::white);
     QFont f("DejaVu Sans");
     f.setPixelSize(std::max(1, int(8 * dpi / 72)));

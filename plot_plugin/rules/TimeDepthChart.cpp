@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr double kSecondsPerDay = 86400;
 const char kPlansSection[] = "планы";  // untranslated: a settings section
 
 // Shallowest and deepest of a curve of steps over elapsed [from, to) seconds

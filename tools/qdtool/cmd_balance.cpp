@@ -3,7 +3,8 @@
 // indicators of a hole, a run or an area, as the report "Баланс времени и
 // ТЭП" gives them.
 //
-// The rows per run and per day carry, beside the fields every row has, the
+// The rows per run and per day carry, beside the fields every row has (their
+// hours being the row's calendar time, their share that of the object's), the
 // row's window and its classes, metres and speeds.
 #include "Command.h"
 
@@ -137,7 +138,7 @@ void PrintFigures(const nlohmann::json& j, const TTimeBalance& whole) {
             std::string lines;
             for (const auto& [kind, seconds] : whole.OtherLines())
                 lines += (lines.empty() ? "" : ", ") + _(OperationName(kind)) + " " +
-                         FormatFixed(Hours(seconds), 2);
+                         FormatFixed(RoundedHours(seconds), 2);
             std::cout << " (" << lines << ")";
         }
         std::cout << "   [" << _(t.Formula) << "]\n";
@@ -146,13 +147,17 @@ void PrintFigures(const nlohmann::json& j, const TTimeBalance& whole) {
 
 void PrintBalance(const nlohmann::json& j, const TObjectBalance& b, const std::string& by) {
     std::cout << j["object"].get<std::string>() << "  " << Span(j) << "\n";
+    // A run's or a day's row: its window, calendar hours and metres; a kind's
+    // or a category's: its hours and share.
+    const bool windows = by == "run" || by == "day";
     for (const auto& r : j["rows"]) {
         std::cout << "  " << (r["key"].is_string() ? r["key"].get<std::string>() : r["key"].dump()) << "  "
-                  << r["name"].get<std::string>() << "  " << Number(r["hours"]) << " " << _("ч") << "  "
-                  << Percent(r["share"]);
-        if (by == "run" || by == "day")
-            std::cout << "  " << Span(r) << "  " << _(FigureText(TFigure::Metres).Name) << " "
-                      << Number(r["metres"]);
+                  << r["name"].get<std::string>() << "  ";
+        if (windows)
+            std::cout << Span(r) << "  " << Number(r["hours"]) << " " << _("ч") << "  "
+                      << _(FigureText(TFigure::Metres).Name) << " " << Number(r["metres"]);
+        else
+            std::cout << Number(r["hours"]) << " " << _("ч") << "  " << Percent(r["share"]);
         std::cout << "\n";
     }
     PrintFigures(j, b.Whole());

@@ -104,20 +104,47 @@ TEST(DepthGain, WindowsOfTheDepthCurve) {
 }
 
 TEST(DepthGain, TimesNeverGoBackWithinARun) {
-    // The third record is stamped an hour before the second.
+    // The third record is stamped an hour before the second: it counts at the
+    // second's time, in its minute.
     TRunDepth r = Scan({{2, 1000}, {4, 1010}, {3, 1020}});
-    ASSERT_EQ(r.Steps.size(), 3u);
-    EXPECT_EQ(r.Steps[2].Time, kDay0 + 4 * kHour);
+    ASSERT_EQ(r.Steps.size(), 2u);
+    EXPECT_EQ(r.Steps[1].Time, kDay0 + 4 * kHour);
+    EXPECT_EQ(r.Steps[1].Depth, 1020);
     EXPECT_EQ(r.Last, kDay0 + 4 * kHour);
     EXPECT_EQ(r.Deepest, 1020);
 }
 
+// A record every 10 s, 1 cm deeper each: one step a minute, the minute's
+// deepest at its time, and windows on whole minutes exact.
+TEST(DepthGain, OneStepAMinuteExactOnWholeMinutes) {
+    TMeasureList list;
+    const TSeconds start = kDay0 + 23 * kHour + 57 * 60;  // 23:57, three minutes before midnight
+    for (int i = 0; i <= 36; ++i) {  // to 00:03
+        TMeasureRecord& rec = list.emplace_back();
+        rec.Time = FromSeconds(start + 10 * i);
+        rec.Height = 1000 + 0.01f * float(i);
+    }
+    TDepthGain g({ScanRunDepth(list)});
+    const TRunDepth& r = g.Runs()[0];
+    ASSERT_EQ(r.Steps.size(), 8u);  // the first record, then the minutes 23:57 to 00:03
+    EXPECT_EQ(r.Steps[1].Time, start + 50);
+    EXPECT_FLOAT_EQ(float(r.Steps[1].Depth), 1000.05f);
+    EXPECT_EQ(r.Steps.back().Time, start + 360);
+    const TSeconds midnight = kDay0 + 24 * kHour;
+    // Before midnight: 23:57:00 to 23:59:50, 17 records deeper than the first.
+    EXPECT_NEAR(*g.Between(kDay0, midnight), 0.17, 1e-4);
+    EXPECT_NEAR(*g.Between(midnight, midnight + 24 * kHour), 0.19, 1e-4);
+    EXPECT_NEAR(*g.Between(midnight - 60, midnight + 60), 0.12, 1e-4);  // 23:59 to 00:01
+}
+
+// Times the balance counts, and their seconds.
 TEST(DepthGain, SecondsOfDateTimes) {
     EXPECT_EQ(ToSeconds(UnixTimeToDateTime(1700000000)), ToSeconds(a1970Date) + 1700000000);
-    EXPECT_TRUE(IsSecondsTime(0));
-    EXPECT_TRUE(IsSecondsTime(EncodeDateTime(2024, 3, 1)));
-    for (double bad :
-         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300, -1e300})
+    EXPECT_TRUE(IsSecondsTime(EncodeDateTime(1900, 1, 1)));
+    EXPECT_TRUE(IsSecondsTime(a1970Date));  // a station clock that was never set
+    EXPECT_TRUE(IsSecondsTime(EncodeDateTime(2199, 12, 31, 23, 59, 59)));
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                       1e300, -1e300, 0.0, EncodeDateTime(2200, 1, 1)})
         EXPECT_FALSE(IsSecondsTime(bad)) << bad;
 }
 

@@ -209,6 +209,23 @@ TEST(RigState, BlockWeightFoundInTheRecordsWhenNotSet) {
     EXPECT_EQ(none.States.back(), Unknown);
 }
 
+// The weight is the whole run's, though the first stretch of the run (whose
+// weight the states are first told with) shows a heavier one.
+TEST(RigState, BlockWeightOfTheWholeRunWhereItsFirstStretchDiffers) {
+    TRigScript s(1000);
+    s.BlockWeight = 14;
+    for (int i = 0; i < 3; ++i) s.Drill(10, 0.01, 60).Hold(4, false);
+    while (s.Next() < 30000) s.Drill(100, 0.001, 60);
+    s.BlockWeight = 11;
+    for (int i = 0; i < 3; ++i) s.Drill(10, 0.01, 60).Hold(4, false);
+    for (int i = 0; i < 3; ++i) s.Drill(10, 0.01, 60).Hold(4, false);
+    s.StringWeight = 2.5;  // 13.5 t on the hook: the string hangs, it is not in the slips
+    s.Move(3, 10, true);
+    TRigRun run = StatesOf(s, kRigColumns, Settings(0));
+    EXPECT_NEAR(run.BlockWeight, 11, 1e-4);
+    EXPECT_EQ(run.States.back(), TripOut);
+}
+
 namespace {
 
 constexpr double kSecond = 1.0 / 86400;
@@ -391,4 +408,63 @@ TEST(RigState, TimeCountsBetweenRecordsNearEnoughAndGoesToTheDayOfTheRecord) {
             EXPECT_NEAR(run.Days[0].Day, EncodeDateTime(2024, 3, 1, 6, 0), 1e-9);
         }
     }
+}
+
+// A trip out from the bottom to the surface: it begins as the bit leaves the
+// bottom into the slips, and the last metres, too light to tell from the
+// block, still count while the block goes on rising.
+TEST(RigState, TripOutFromTheBottomToTheSurface) {
+    TRigScript s(300);
+    s.Drill(3, 0.05, 60).Move(1, 0.1, true);  // picked up within the on-bottom tolerance
+    const int left = s.Next() - 1;
+    s.Hold(6, false);
+    Stands(s, 11, true);
+    s.StringWeight = 3;
+    s.Move(2, 12.5, true);
+    s.StringWeight = 1.5;  // lighter than the hook margin
+    s.Move(2, 12.55, true);
+    const int last = s.Next() - 1;
+    s.Hold(5, false);
+    TRigRun run = StatesOf(s);
+    ASSERT_EQ(run.Trips.size(), 1u);
+    const TRigTrip& t = run.Trips[0];
+    EXPECT_FALSE(t.In);
+    EXPECT_NEAR(t.Start, s.TimeOf(left), 1e-9);
+    EXPECT_NEAR(t.StartBit, 300.05, 1e-3);
+    EXPECT_NEAR(t.Stop, s.TimeOf(last), 1e-9);
+    EXPECT_NEAR(t.StopBit, 0, 1e-3);
+    EXPECT_EQ(t.SlipsIntervals, 11);
+    EXPECT_EQ(run.States[size_t(last)], TripOut);
+    EXPECT_EQ(run.States[size_t(last + 1)], InSlips);
+    EXPECT_NEAR(run.StandLength, 25, 1e-3);
+}
+
+// Records kept elsewhere (a chart keeps curves, not records) and made one by
+// one give what the records in place give.
+TEST(RigState, RecordsMadeOneByOneGiveTheSameStates) {
+    TConnectionScript c;
+    TTestDir dir;
+    THole hole(nullptr, c.S.WriteHole(dir));
+    TRace* race = hole.Race(0);
+    race->MeasuresNeeded();
+    const TMeasureList& list = *race->MeasuresList();
+    const TRigColumns columns = RigColumnsOf(race->Parser(), race->OldFormat());
+    int made = 0;
+    TRigRun there = RigStatesOf(*race, Settings());
+    TRigRun made1 = RigStates(
+        list.size(),
+        [&](size_t i, TMeasureRecord& r) {
+            ++made;
+            r.Time = list[i].Time;
+            r.Height = list[i].Height;
+            for (int slot :
+                 {columns.Hook, columns.Block, columns.Wob, columns.Rpm, columns.Pressure, columns.Flow})
+                r.measures[size_t(slot)] = list[i].measures[size_t(slot)];
+        },
+        columns, Settings());
+    EXPECT_EQ(made, int(list.size()));
+    EXPECT_EQ(made1.States, there.States);
+    EXPECT_EQ(made1.BitDepth.size(), there.BitDepth.size());
+    ASSERT_EQ(made1.Connections.size(), 1u);
+    EXPECT_EQ(made1.Connections[0].SlipsToSlipsSeconds(), there.Connections[0].SlipsToSlipsSeconds());
 }

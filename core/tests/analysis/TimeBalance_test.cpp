@@ -138,6 +138,12 @@ TEST(TimeBalance, HandMadeJournals) {
          {3, 3, 0, 0, 0},
          {{2, 3}},
          {{24, 2, 0, 0, 22}, {24, 1, 0, 0, 23}}},
+        {"days inside a gap of the journal are left out",
+         {{20, 22, 2}, {74, 75, 4}},
+         0,
+         {55, 3, 0, 0, 52},
+         {{2, 2}, {4, 1}},
+         {{24, 2, 0, 0, 22}, {24, 1, 0, 0, 23}}},
         {"an empty journal has no calendar time and no days", {}, 0, {0, 0, 0, 0, 0}, {}, {}},
         {"code 0 is other time, not drilling",
          {{0, 2, 0}, {2, 3, 2}},
@@ -199,6 +205,10 @@ TEST(TimeBalance, KindsCategoriesAndOtherLines) {
     EXPECT_EQ(BalanceCategory(0), 6);
     EXPECT_EQ(BalanceCategory(54), 6);
     EXPECT_EQ(BalanceCategory(9), 0);
+    // Two decimals as a cell shows them: 3870 s is 1.075 h, which reads 1.08.
+    EXPECT_EQ(RoundedHours(3870), 1.08);
+    EXPECT_EQ(RoundedHours(3869), 1.07);
+    EXPECT_EQ(RoundedHours(-3870), -1.08);
 }
 
 // Metres and speeds against figures worked out by hand. The journal:

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the golden station files of core/tests/golden/hole byte by byte.
+"""Writes the golden station files of core/tests/golden/hole and rig byte by byte.
 
 Every byte is spelled out here from the station's layouts, without the
 library's writers, so that a reader and a writer that share an offset error
@@ -154,3 +154,61 @@ faulty("1-cut-record.tim", OLD_RECORDS[:200])                            # recor
 faulty("inpgti-cut-descriptor.nbl", OLD_COLUMNS[:140])                   # inside descriptor 2's strings
 faulty("opers-cut-record.bin", (journal_pilot() + JOURNAL_RECORDS)[:60])  # record 2 cut after 10 bytes
 faulty("opers-old-version.bin", journal_pilot(version=3) + JOURNAL_RECORDS)
+
+
+# ---- the hole "rig": one new run of 47 records 10 s apart for the rig states
+RIG = os.path.join(GOLDEN, "rig")
+os.makedirs(RIG, exist_ok=True)
+write("inpgti.ini", lines("[скважина]", "номер=12", "площадь=Голден", "нулевое_давление=1.5"), RIG)
+
+T0 = 1700000000
+# One row per record: depth, operation, hook load, block, weight on bit, rotary
+# speed, inlet pressure, inlet flow; `top` is the block's position. Depths and block positions are multiples
+# of 1/8 m, exact in single precision.
+rows = []
+depth, top = 1000.0, 10.0
+def row(op, hook, wob=0.0, rpm=0.0, pumps=False):
+    rows.append((depth, op, hook, top, wob, rpm, 80.0 if pumps else 1.0, 30.0 if pumps else 0.0))
+row(2, 70, 8, 60, True)                        # 0: drilling (the run's first record)
+for i in range(5):                             # 1-5: drilling 1/8 m a record
+    depth += 0.125; top -= 0.125; row(2, 70, 8, 60, True)
+for i in range(2):                             # 6-7: pulled 1 m off bottom, pumps off
+    top += 0.5; row(8, 72)
+for i in range(8):                             # 8-15: in the slips
+    row(8, 12)
+top += 25; row(8, 12)                        # 16: the empty block goes up for a stand
+row(8, 72)                                     # 17: the slips pulled
+for i in range(2):                             # 18-19: washed down to the bottom
+    top -= 0.5; row(2, 70, 0, 0, True)
+for i in range(6):                             # 20-25: drilling
+    depth += 0.125; top -= 0.125; row(2, 70, 8, 60, True)
+for i in range(4):                             # 26-29: a stand pulled, 6 m a record
+    top += 6; row(1, 75)
+for i in range(3):                             # 30-32: in the slips
+    row(1, 12)
+for i in range(4):                             # 33-36: the empty block goes down
+    top -= 6; row(1, 12)
+for i in range(4):                             # 37-40: the next stand pulled
+    top += 6; row(1, 75)
+for i in range(6):                             # 41-46: in the slips
+    row(1, 12)
+assert len(rows) == 47
+
+IDS = [("Вес на крюке", "т", "Вес", "вес_на_крюке", 0, 200), ("Тальблок", "м", "Тб", "тальблок", 0, 60),
+       ("Нагрузка", "т", "Нагр", "нагрузка", 0, 30), ("Обороты", "об/мин", "Об", "обороты_ротора", 0, 200),
+       ("Давление", "атм", "Дав", "давление_на_входе", 0, 250), ("Расход", "л/с", "Q", "расход_на_входе", 0, 60)]
+run = block(2, bytes([len(IDS)]) + b"".join(new_descriptor(*d) for d in IDS))
+for i, (d, op, hook, blk, wob, rpm, pressure, flow) in enumerate(rows):
+    run += block(1, new_record(T0 + 10 * i, d, op, 6, [hook, blk, wob, rpm, pressure, flow]))
+write("1.realtim", run, RIG)
+
+
+def day(i):
+    """The date-time of record i, as the station's seconds give it."""
+    return 25568.0 + (T0 + 10 * i) / 86400.0
+
+
+write("opers.bin",
+      b"OPERS_LOG\0" + struct.pack("<iii", 4, 2, 0)
+      + operation(day(0) - 1 / 24, day(25), 2, "бурение")
+      + operation(day(25), day(46), 4, "промывка"), RIG)                          # the crew wrote the trip as circulating

@@ -494,6 +494,65 @@ TEST(Qdtool, SampleWritesTheSameBytesForTheSameSeed) {
     EXPECT_EQ(Qdtool({"sample", dir.Path("d"), "--interval", "0"}).Status, 2);
 }
 
+// Flat time and the audit of a simulated hole: rows per run and per day that
+// add up, a run alone against its hole's best, and no file written (not even
+// a rebuilt journal where there is none).
+TEST(Qdtool, KpiAndAuditOfASimulatedHole) {
+    TTestDir dir;
+    ASSERT_EQ(Qdtool({"sample", dir.Path("s"), "--areas", "1", "--holes", "1", "--runs", "2", "--hours", "12",
+                      "--interval", "10", "--seed", "5", "--no-journal"})
+                  .Status,
+              0);
+    const auto before = FilesBelow(dir.Path("s"));
+    auto tree = nlohmann::json::parse(Qdtool({"tree", "--json", dir.Path("s")}).Out);
+    const std::string hole = tree["areas"][0]["holes"][0]["path"];
+    const std::string run = tree["areas"][0]["holes"][0]["runs"][1]["path"];
+
+    TResult byRun = Qdtool({"kpi", "--json", hole});
+    ASSERT_EQ(byRun.Status, 0);
+    auto k = nlohmann::json::parse(byRun.Out);
+    ASSERT_EQ(k["rows"].size(), 3u);  // two runs and the total
+    EXPECT_EQ(k["rows"][2]["key"], "total");
+    EXPECT_EQ(k["rows"][2]["connections"].get<int>(),
+              k["rows"][0]["connections"].get<int>() + k["rows"][1]["connections"].get<int>());
+    EXPECT_GT(k["rows"][2]["connections"].get<int>(), 0);
+    EXPECT_EQ(k["rows"][2]["trips"].size(), 4u);  // in and out in each run
+    EXPECT_GT(k["blockWeight"].get<double>(), 8);
+    double hours = 0, share = 0;
+    for (const auto& st : k["states"]) {
+        hours += st["hours"].get<double>();
+        share += st["share"].get<double>();
+    }
+    EXPECT_NEAR(hours, 2 * 12 - 2 * 10 / 3600.0, 1e-6);  // each run's first record has no interval
+    EXPECT_NEAR(share, 1, 1e-9);
+
+    auto byDay = nlohmann::json::parse(Qdtool({"kpi", "--json", "--by", "day", hole}).Out);
+    int connections = 0;
+    for (const auto& r : byDay["rows"]) {
+        if (r["key"] == "total") continue;
+        EXPECT_EQ(r["key"].get<std::string>().size(), 10u) << r["key"];  // yyyy-mm-dd
+        connections += r["connections"].get<int>();
+    }
+    EXPECT_EQ(connections, k["rows"][2]["connections"].get<int>());
+    EXPECT_EQ(byDay["rows"].back()["iltHours"], k["rows"][2]["iltHours"]);
+
+    // One run: its row alone, its lost time against the hole's best.
+    auto one = nlohmann::json::parse(Qdtool({"kpi", "--json", run}).Out);
+    ASSERT_EQ(one["rows"].size(), 1u);
+    EXPECT_EQ(one["rows"][0], k["rows"][1]);
+
+    TResult audit = Qdtool({"audit", "--json", hole});
+    ASSERT_EQ(audit.Status, 0);
+    EXPECT_TRUE(nlohmann::json::parse(audit.Out)["disagreements"].is_array());
+    EXPECT_EQ(Qdtool({"kpi", hole}).Status, 0);
+    EXPECT_EQ(Qdtool({"audit", hole}).Status, 0);
+    EXPECT_EQ(FilesBelow(dir.Path("s")), before);
+
+    EXPECT_EQ(Qdtool({"audit", run}).Status, 1);  // a hole, not a run
+    EXPECT_EQ(Qdtool({"kpi", "--by", "week", hole}).Status, 2);
+    EXPECT_EQ(Qdtool({"audit", "--min-minutes", "-1", hole}).Status, 2);
+}
+
 // Station files assembled by hand (core/tests/golden): each command's JSON
 // holds every key of the document kept beside them, "$DIR" standing for the
 // copy's directory.
@@ -501,11 +560,13 @@ TEST(Qdtool, GoldenStationFiles) {
     const std::string golden = SourcePath("core/tests/golden/");
     TTestDir dir;
     std::filesystem::copy(golden + "hole", dir.Path("hole"));
+    TTestDir rigDir;  // apart, so that the tree of the first directory holds the first hole only
+    std::filesystem::copy(golden + "rig", rigDir.Path("rig"));
     const char* locale = getenv("LC_ALL");
     const std::string savedLocale = locale ? locale : "";
     setenv("LC_ALL", "C.UTF-8", 1);  // dates in parameter values follow the locale
     const struct {
-        std::vector<std::string> args;  // "$DIR" stands for the copy
+        std::vector<std::string> args;  // "$DIR" stands for the copy, "$RIG" for the rig hole's
         const char* expected;
     } cases[] = {
         {{"tree", "--spans", "--json", "$DIR"}, "tree.json"},
@@ -521,11 +582,18 @@ TEST(Qdtool, GoldenStationFiles) {
           "%%Рейс.МАКС[давление_на_входе]", "%%Рейс.КОЛИЧЕСТВО[давление_на_входе]"},
          "eval-2.json"},
         {{"journal", "--json", "$DIR/hole"}, "journal.json"},
+        // Columns the states need are missing: nothing is told, nothing disagrees.
+        {{"kpi", "--json", "$DIR/hole"}, "kpi-hole.json"},
+        {{"audit", "--json", "--min-minutes", "0", "$DIR/hole"}, "audit-hole.json"},
+        {{"kpi", "--json", "$RIG"}, "kpi-rig.json"},
+        {{"audit", "--json", "--min-minutes", "2", "$RIG"}, "audit-rig.json"},
     };
     std::string root = dir.Path();
     while (root.size() > 1 && root.back() == '/') root.pop_back();
+    const std::string rig = rigDir.Path("rig");
     auto withDir = [&](std::string s) {
         for (size_t at; (at = s.find("$DIR")) != std::string::npos;) s.replace(at, 4, root);
+        for (size_t at; (at = s.find("$RIG")) != std::string::npos;) s.replace(at, 4, rig);
         return s;
     };
     for (const auto& c : cases) {
