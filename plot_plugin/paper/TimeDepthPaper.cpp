@@ -75,22 +75,32 @@ std::vector<std::string> TTimeDepthPaper::Write(const std::string& file) const {
                       [this](QPainter& p, QRectF page, double dpi, size_t) { DrawPage(p, page, dpi); });
 }
 
-void WriteTimeDepthPicture(const THole& hole, const std::string& pngFile, int width, int height) {
-    EnsurePaperApplication();
+bool WriteTimeDepthPicture(TGeoObject& obj, const std::string& pngFile, int width, int height) {
+    std::vector<TTimeDepthSource> sources;
+    if (auto* hole = dynamic_cast<THole*>(&obj)) {
+        sources.push_back(TimeDepthSourceOf(*hole));
+    } else if (auto* area = dynamic_cast<TSquare*>(&obj)) {
+        for (int i = 0; i < area->ItemCount(); ++i)
+            if (auto* h = dynamic_cast<THole*>(area->Items(i))) sources.push_back(TimeDepthSourceOf(*h));
+    }
+    if (sources.empty()) return false;
     TTimeDepthChart chart;
-    chart.Title = hole.Caption();
-    TTimeDepthSource source = TimeDepthSourceOf(hole);
-    chart.Add(ReadTimeDepth({source}));
-    chart.SetOwnHoles(1);
-    std::string plan = RememberedPlanFile(source.Path);
-    if (!plan.empty()) {
-        try {
-            chart.Plan = ReadPlanCurve(plan);
-            chart.PlanFile = plan;
-        } catch (const std::exception&) {
-            // A plan that no longer reads is left out of a report's picture.
+    chart.Title = obj.Caption();
+    chart.Add(ReadTimeDepth(sources));
+    chart.SetOwnHoles(sources.size());
+    if (sources.size() == 1 && dynamic_cast<THole*>(&obj)) {
+        std::string plan = RememberedPlanFile(sources[0].Path);
+        if (!plan.empty()) {
+            try {
+                chart.Plan = ReadPlanCurve(plan);
+                chart.PlanFile = plan;
+            } catch (const std::exception&) {
+                // A plan that no longer reads is left out of a report's picture.
+            }
         }
     }
+    if (chart.Empty()) return false;
+    EnsurePaperApplication();
     const double dpi = 150;
     QImage image(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
     image.setDotsPerMeterX(int(dpi / 0.0254));
@@ -101,9 +111,7 @@ void WriteTimeDepthPicture(const THole& hole, const std::string& pngFile, int wi
         p.setRenderHint(QPainter::Antialiasing);
         double mm = dpi / kMmPerInch;
         QRectF page(QPointF(0, 0), QSizeF(image.size()));
-        QFont f("DejaVu Sans");
-        f.setPixelSize(int(8 * dpi / 72));
-        p.setFont(f);
+        p.setFont(ChartFont(dpi / 72, 8));
         p.setPen(Qt::black);
         QRectF head(page.left() + 2 * mm, page.top() + 1 * mm, page.width() - 4 * mm, 9 * mm);
         p.drawText(head, Qt::AlignLeft | Qt::AlignTop, ToQ(WhatItShows(chart)));
@@ -113,4 +121,5 @@ void WriteTimeDepthPicture(const THole& hole, const std::string& pngFile, int wi
         painter.Draw(p, painter.Geometry(body, dpi), chart.FullView());
     }
     if (!image.save(ToQ(pngFile), "PNG")) throw Exception(FormatText(_("Файл \"%s\" не записан."), pngFile));
+    return true;
 }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-class THole;
+class TGeoObject;
 
 struct TTimeDepthPaperOptions {
     TTimeDepthView Range;  // the elapsed days to show
@@ -39,12 +39,14 @@ private:
     TTimeDepthPaperOptions FOptions;
 };
 
-// The time-depth chart of a hole, as its window opens on it (with the plan
-// remembered for it, when there is one and it reads), drawn into a PNG file of
-// `width` x `height` pixels at 150 dots per inch, with a line of what it
-// shows on top. Needs no display: without a GUI application the process gets
-// one on the offscreen platform (EnsurePaperApplication). Reads the hole's run
-// files (no run of the tree loads its records). Throws Exception when the
+// The time-depth chart of a hole or of an area's holes, as its window opens
+// on it (with the plan remembered for a hole, when there is one and it
+// reads), drawn into a PNG file of `width` x `height` pixels at 150 dots per
+// inch, with a line of what it shows on top: the picture a report pastes
+// (the balance report's chart painter has this very form). Needs no display:
+// without a GUI application the process gets one on the offscreen platform
+// (EnsurePaperApplication). Reads the holes' run files (no run of the tree
+// loads its records). False, no file written, when the object is neither a
+// hole nor an area or there is nothing to draw; throws Exception when the
 // file cannot be written.
-void WriteTimeDepthPicture(const THole& hole, const std::string& pngFile, int width = 1800,
-                           int height = 1100);
+bool WriteTimeDepthPicture(TGeoObject& obj, const std::string& pngFile, int width = 1800, int height = 1100);

@@ -241,20 +241,32 @@ TEST_F(TimeDepthWindowTest, APlanIsReadWithItsSkippedLinesToldAndRememberedForTh
               std::string::npos);  // never in the station's files
 }
 
-// The picture a report pastes: the hole's chart as the window opens on it,
-// drawn into a PNG of the size asked for.
-TEST_F(TimeDepthWindowTest, AHolesChartAsAPictureForAReport) {
-    std::string png = dir.Path("скв 7.png");
-    WriteTimeDepthPicture(*Hole("Скважина 7"), png, 900, 600);
-    QImage image(ToQ(png));
-    ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.size(), QSize(900, 600));
-    // The hole's colour is in it: its curve was drawn.
-    bool curve = false;
-    for (int y = 0; y < image.height() && !curve; ++y)
-        for (int x = 0; x < image.width() && !curve; ++x)
-            curve = (image.pixel(x, y) & 0xFFFFFF) == HoleColor(0);
-    EXPECT_TRUE(curve);
+// The picture a report pastes: the chart of a hole or an area as the window
+// opens on it, drawn into a PNG of the size asked for; nothing for what has
+// no chart.
+TEST_F(TimeDepthWindowTest, AHolesOrAnAreasChartAsAPictureForAReport) {
+    struct Case {
+        TGeoObject* object;
+        size_t curves;
+    } cases[] = {{Hole("Скважина 7"), 1}, {Area("Север"), 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object->Caption());
+        std::string png = dir.Path("картинка.png");
+        ASSERT_TRUE(WriteTimeDepthPicture(*c.object, png, 900, 600));
+        QImage image(ToQ(png));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size(), QSize(900, 600));
+        // Each hole's colour is in it: its curve was drawn.
+        for (size_t i = 0; i < c.curves; ++i) {
+            bool found = false;
+            for (int y = 0; y < image.height() && !found; ++y)
+                for (int x = 0; x < image.width() && !found; ++x)
+                    found = (image.pixel(x, y) & 0xFFFFFF) == HoleColor(i);
+            EXPECT_TRUE(found) << i;
+        }
+    }
+    EXPECT_FALSE(WriteTimeDepthPicture(*Hole("Скважина 7")->Race(0), dir.Path("run.png")));
+    EXPECT_FALSE(FileExists(dir.Path("run.png")));
     try {
         WriteTimeDepthPicture(*Hole("Скважина 7"), dir.Path("нет/такого/каталога.png"));
         FAIL();
