@@ -50,9 +50,6 @@ public:
     const TPlotLayout& Layout() const { return FLayout; }
     QString ReadOutText() const;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
 private:
     void BuildUi();
     void FillTemplates();
@@ -69,8 +66,6 @@ private:
     TPlotLayout FLayout;
     std::string FHoleDir;
     bool FWholeHole = false;
-    // The main window was asked to close and has not been shown since.
-    bool FMainClosing = false;
     TPlotCanvas* FCanvas = nullptr;
     QComboBox *FIndex = nullptr, *FTemplate = nullptr, *FScale = nullptr;
     QCheckBox* FLandscape = nullptr;
