@@ -1,5 +1,6 @@
 #include "PlotWindow.h"
 
+#include "ChartDialogs.h"
 #include "DateForms.h"
 #include "GeoObj.h"
 #include "MainWindowWatch.h"
@@ -310,22 +311,11 @@ std::vector<std::string> TPlotWindow::Export(const std::string& file) {
 void TPlotWindow::Print(QPrinter& printer) { TPlotPaper(FData, FLayout, PaperOptions()).Paint(printer); }
 
 void TPlotWindow::ExportAsked() {
-    QString file = QFileDialog::getSaveFileName(this, Tr("Экспорт диаграммы"), QString(),
-                                                "PDF (*.pdf);;SVG (*.svg);;PNG (*.png)");
-    if (file.isEmpty()) return;
-    if (QFileInfo(file).suffix().isEmpty()) file += ".pdf";
-    try {
-        Export(file.toStdString());
-    } catch (const std::exception& e) {
-        QMessageBox::warning(this, Tr("Экспорт диаграммы"), ToQ(e.what()));
-    }
+    ::ExportAsked(this, [this](const std::string& file) { return Export(file); });
 }
 
 void TPlotWindow::PrintAsked() {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    dialog.setObjectName("PrintDialog");
-    if (dialog.exec() == QDialog::Accepted) Print(printer);
+    ::PrintAsked(this, [this](QPrinter& printer) { Print(printer); });
 }
 
 QString TPlotWindow::ReadOutText() const {

@@ -1,9 +1,11 @@
 // A hole of small runs for the chart's tests, written as a station writes them.
 #pragma once
 
+#include "FileIO.h"
 #include "GeoObj.h"
 #include "StationFixtures.h"
 #include "misc.h"
+#include "plugins.h"
 
 #include <memory>
 #include <string>
@@ -49,5 +51,14 @@ struct THoleFixture {
         hole = dynamic_cast<THole*>(root->Items(0)->Items(0));
     }
 };
+
+// The chart plug-in as the program loads it from its plug-ins directory;
+// null when it is not there. `plugins` keeps it loaded.
+inline TBasePlugin* LoadPlotPlugin(TPluginHost* host, std::unique_ptr<TPlugins>& plugins) {
+    plugins = LoadProgramPlugins(host, ProgramDir() + "plugins/", ProgramDir());
+    for (int i = 0; i < plugins->Count(); ++i)
+        if (ExtractFileName(plugins->FileName(i)) == "qd_Plot.so") return plugins->GetPlugin(i);
+    return nullptr;
+}
 
 }  // namespace plotfx

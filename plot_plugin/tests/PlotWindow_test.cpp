@@ -43,9 +43,7 @@ protected:
         fx.dir.WriteText("d/h/Примечания.rem",
                          "1003 1003 " + std::to_string(kT0 + 1800) + " 255 \"Газопроявление\" 0 0 9\r\n");
         fx.Build();
-        plugins = LoadProgramPlugins(&host, ProgramDir() + "plugins/", ProgramDir());
-        for (int i = 0; i < plugins->Count(); ++i)
-            if (ExtractFileName(plugins->FileName(i)) == "qd_Plot.so") plot = plugins->GetPlugin(i);
+        plot = LoadPlotPlugin(&host, plugins);
         ASSERT_NE(plot, nullptr);
         UseLanguage("ru");
     }
