@@ -25,7 +25,7 @@ void AddRun(TFlatRow& row, const TRigRun& rig) {
 // Hours lost against the best: the sum of max(0, value - best), values in
 // seconds; NaN without a best.
 double LostHours(const std::vector<double>& seconds, double best) {
-    if (std::isnan(best)) return kNoValue;
+    if (std::isnan(best)) return kNoFigure;
     double sum = 0;
     for (double s : seconds) sum += std::max(0.0, s - best);
     return sum / 3600;
@@ -35,7 +35,7 @@ double LostHours(const std::vector<double>& seconds, double best) {
 
 double Percentile(std::vector<double> values, double p) {
     std::erase_if(values, [](double v) { return std::isnan(v); });
-    if (values.empty()) return kNoValue;
+    if (values.empty()) return kNoFigure;
     std::sort(values.begin(), values.end());
     const double at = std::clamp(p, 0.0, 1.0) * double(values.size() - 1);
     const size_t lo = size_t(std::floor(at));

@@ -49,7 +49,7 @@ int PresentSlot(const TRaceParser& parser, const char* name, bool oldFormat) {
 }
 
 double Median(std::vector<double> v) {
-    if (v.empty()) return kNoValue;
+    if (v.empty()) return kNoFigure;
     size_t mid = v.size() / 2;
     std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(mid), v.end());
     double m = v[mid];
@@ -122,7 +122,7 @@ public:
     TEngine(const TRigColumns& c, const TRigStateSettings& s, const TRigOptions& o, TRigRun& out,
             THoldFinder* holds)
         : C(c), S(s), O(o), Out(out), FHolds(holds) {
-        FHookLevel = std::isnan(out.BlockWeight) ? kNoValue : out.BlockWeight + s.HookMargin;
+        FHookLevel = std::isnan(out.BlockWeight) ? kNoFigure : out.BlockWeight + s.HookMargin;
         FLightString = out.BlockWeight + kLightStringMargins * s.HookMargin;
         FPressureLevel = std::max(s.Pressure, c.ZeroPressure);
         FMoveSpeed = s.Movement / 60;
@@ -289,7 +289,7 @@ void TEngine::Feed(const TMeasureRecord& r, int index) {
     FBit = std::max(FBit, 0.0);
     if (hasDepth) FBit = std::min(FBit, depth);
     const bool bitHere = (trackable && FBitKnown) || advancing;
-    x.Bit = bitHere ? FBit : kNoValue;
+    x.Bit = bitHere ? FBit : kNoFigure;
 
     // On bottom: the hole deepens, or the bit is within the tolerance of the
     // bottom with weight on it (where the weight is measured).
@@ -426,8 +426,11 @@ void TEngine::Connections(const TReading& x) {
             Out.Connections.back().HasWeightOn = true;
             FPhase = cpOnBottom;
             FLastBottom = x.Day;
-        } else if (x.State == InSlips ||
-                   (IsTripping(x.State) && (FStray += std::fabs(x.Travel)) > kStrayTravelMetres)) {
+        } else if (IsTripping(x.State) && (FStray += std::fabs(x.Travel)) > kStrayTravelMetres) {
+            // The stand pulled was the first of a trip: no connection.
+            Out.Connections.pop_back();
+            FPhase = cpIdle;
+        } else if (x.State == InSlips) {
             EndConnectionWithoutWeight();
         }
         break;
@@ -606,7 +609,7 @@ double BlockWeightOfHolds(std::vector<THookHold> holds, double band) {
             return Median(std::move(levels));
         }
     }
-    return kNoValue;
+    return kNoFigure;
 }
 
 // ---------------------------------------------------------------- the run
@@ -675,7 +678,7 @@ template <class Source> TRigRun StatesOf(const Source& records, const TRigColumn
                                          const TRigStateSettings& settings, const TRigOptions& options) {
     if (settings.BlockWeight > 0 || columns.Hook < 0)
         return OnePass(records, columns, settings, options,
-                       settings.BlockWeight > 0 ? settings.BlockWeight : kNoValue, nullptr);
+                       settings.BlockWeight > 0 ? settings.BlockWeight : kNoFigure, nullptr);
     const size_t prefix = std::min(records.Size(), std::max(kFirstStretch, records.Size() / 16));
     const double first =
         BlockWeightOfHolds(HoldsOf(records, prefix, columns.Hook, settings.HookMargin), settings.HookMargin);
