@@ -1,11 +1,15 @@
 // Pictures of the chart window: opens it on a run of a data directory with the
-// default layout, puts the cursor line at 40 % of the run and renders the
-// window to "plot-<index>-<lang>.png" in OUT_DIR, in the interface language
-// LANG (Russian by default) against time or depth.
+// default layout, waits for the rig states, shows the whole run (or the time
+// from FROM to TO), puts the cursor line at 40 % of what it shows and renders
+// the window to "<NAME>-<lang>.png" in OUT_DIR (NAME "plot-<index>" by
+// default), in the interface language LANG (Russian by default) against time
+// or depth.
 //   plotwindow_shot DATA_DIR RUN OUT_DIR [--lang LANG] [--index time|depth]
+//                   [--from "YYYY-MM-DD HH:MM" --to "YYYY-MM-DD HH:MM"] [--name NAME]
 // RUN is the run file's path below DATA_DIR ("area/hole/3.realtim").
 #include "FormatSettings.h"
 #include "GeoObj.h"
+#include "PlotPages.h"
 #include "PlotWindow.h"
 #include "Translate.h"
 #include "misc.h"
@@ -34,7 +38,8 @@ TRace* FindRun(TGeoObject* node, const fs::path& file) {
 bool ReadOptions(int argc, char** argv, std::map<std::string, std::string>& options) {
     for (int i = 4; i + 1 < argc; i += 2) {
         std::string name = argv[i];
-        if (name != "--lang" && name != "--index") return false;
+        if (name != "--lang" && name != "--index" && name != "--from" && name != "--to" && name != "--name")
+            return false;
         options[name] = argv[i + 1];
     }
     return argc >= 4 && argc % 2 == 0;
@@ -45,7 +50,8 @@ bool ReadOptions(int argc, char** argv, std::map<std::string, std::string>& opti
 int main(int argc, char** argv) {
     std::map<std::string, std::string> options{{"--lang", "ru"}, {"--index", "time"}};
     if (!ReadOptions(argc, argv, options)) {
-        std::cerr << "usage: plotwindow_shot DATA_DIR RUN OUT_DIR [--lang LANG] [--index time|depth]\n";
+        std::cerr << "usage: plotwindow_shot DATA_DIR RUN OUT_DIR [--lang LANG] [--index time|depth] [--from "
+                     "DATETIME --to DATETIME] [--name NAME]\n";
         return 2;
     }
     const std::string lang = options["--lang"], index = options["--index"];
@@ -59,14 +65,25 @@ int main(int argc, char** argv) {
         TRace* race = FindRun(&root, fs::path(argv[1]) / argv[2]);
         if (!race) throw Exception("no run \"" + std::string(argv[2]) + "\" in \"" + argv[1] + "\"");
         fs::create_directories(argv[3]);
-        std::string file = IncludeTrailingSlash(argv[3]) + "plot-" + index + "-" + lang + ".png";
+        const std::string name = options.count("--name") ? options["--name"] : "plot-" + index;
+        std::string file = IncludeTrailingSlash(argv[3]) + name + "-" + lang + ".png";
 
         TPlotWindow* w = TPlotWindow::ForRace(race, nullptr);
         w->resize(1200, 860);
         w->findChild<QComboBox*>("cbIndex")->setCurrentIndex(index == "depth" ? 1 : 0);
         w->show();
+        if (!QTest::qWaitFor([&] { return !w->RigStatesPending(); }, 60000))
+            throw Exception("the rig states took too long");
         double from = 0, to = 0;
         w->Data().FullRange(w->Canvas()->Index(), from, to);
+        if (options.count("--from") || options.count("--to")) {
+            auto first = ParseIsoDateTime(options["--from"]), last = ParseIsoDateTime(options["--to"]);
+            if (index != "time" || !first || !last || *last <= *first)
+                throw Exception("--from and --to need two date-times, in order, against time");
+            from = *first;
+            to = *last;
+            w->Canvas()->SetView(from, to);
+        }
         w->Canvas()->SetCursorKey(from + 0.4 * (to - from));
         QTest::qWait(50);
         if (!w->grab().save(QString::fromStdString(file))) throw Exception("cannot write \"" + file + "\"");
