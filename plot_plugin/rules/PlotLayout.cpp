@@ -90,12 +90,15 @@ TPlotLayout ApplyLayout(const TPlotLayout& layout, const TPlotData& data) {
 
 TPlotLayout DefaultLayout(const TPlotData& data) {
     TPlotLayout l = ApplyLayout(FullDefaultLayout(), data);
+    // The depth track spans the data's own depths, rounded out to 100 m; with
+    // the bit's depth, from the surface, where trips take the bit, the two
+    // curves on one scale (the bit on bottom where they meet).
+    const double minDepth =
+        data.CurveIndex(kBitDepthCurve) >= 0 ? 0 : std::floor(data.MinDepth() / 100) * 100;
     for (auto& t : l.Tracks)
         for (auto& c : t.Curves) {
             if (c.VarName == kDepthCurve || c.VarName == kBitDepthCurve) {
-                // The depth track spans the data's own depths, rounded out to
-                // 100 m; the bit's depth runs from the surface, where trips take it.
-                c.Min = c.VarName == kBitDepthCurve ? 0 : std::floor(data.MinDepth() / 100) * 100;
+                c.Min = minDepth;
                 c.Max = std::max(c.Min + 100, std::ceil(data.MaxDepth() / 100) * 100);
                 continue;
             }

@@ -348,6 +348,17 @@ TEST_F(PlotDataTest, RigStatesOfTheCurvesAreThoseOfEachRunsRecords) {
             marked += m.Kind == TPlotMark::Connection ? 1 : m.Kind == TPlotMark::TripOut ? 100 : 10000;
         }
         EXPECT_EQ(marked, 101 * c.Runs);
+        // The default layout draws the hole's depth and the bit's on one
+        // scale, from the surface.
+        int depthCurves = 0;
+        for (const auto& t : DefaultLayout(data).Tracks)
+            for (const auto& curve : t.Curves)
+                if (curve.VarName == kDepthCurve || curve.VarName == kBitDepthCurve) {
+                    ++depthCurves;
+                    EXPECT_EQ(curve.Min, 0);
+                    EXPECT_EQ(curve.Max, 1600);
+                }
+        EXPECT_EQ(depthCurves, 2);
         // Against depth the bit is on bottom wherever new hole is made.
         const TPlotSeries& byDepth = data.Series(TPlotIndex::Depth);
         ASSERT_GT(byDepth.Size(), 0u);
