@@ -161,6 +161,14 @@ TARGETS = [
      "plot_bench", "ratio", ("BM_QdtoolPlotOnePage", "BM_QdtoolFile"), 3.0),
     ("qdtool plot, ten PDF pages, vs qdtool file of the same run",
      "plot_bench", "ratio", ("BM_QdtoolPlotTenPages", "BM_QdtoolFile"), 3.0),
+    # An area of 20 holes x 20 runs x 100,000 records (about 10 GB, warm page
+    # cache), the benchmark on two cores.
+    ("Time-depth chart of an area of 20 x 20 x 100,000 records on screen, two cores",
+     "timedepth_bench", "time", ("BM_TimeDepthWindow",), 3.0),
+    ("Time-depth window: longest event-loop stall while the area is read, ms",
+     "timedepth_bench", "counter", ("BM_TimeDepthWindow", "max_stall_ms"), 50),
+    ("Time-depth: the area's holes read alone, two cores",
+     "timedepth_bench", "time", ("BM_TimeDepthRead",), None),
 ]
 
 
@@ -201,7 +209,7 @@ UNITS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 # from a worker while the window's own thread waits; the chart benchmark runs
 # qdtool as a child, and its window figures are what the user waits for).
 REAL_TIME_PROGRAMS = {"tree_bench", "window_spans_bench", "window_tree_bench", "cli_bench", "report_bench",
-                      "plot_bench"}
+                      "plot_bench", "timedepth_bench"}
 
 
 def seconds(b, clock="cpu_time"):

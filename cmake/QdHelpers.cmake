@@ -1,3 +1,14 @@
+# qd_unity_build(TARGETS...): with QD_UNITY each library compiles as one file
+# that includes all of its sources, so that the headers they share (Qt's above
+# all) are read once: a fifth less time for a whole release build. Names in an
+# anonymous namespace must therefore differ between the files of a library,
+# and no file may leave a macro or a using-directive behind for the next.
+function(qd_unity_build)
+  if(QD_UNITY)
+    set_target_properties(${ARGN} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  endif()
+endfunction()
+
 # qd_dev_tools(TARGETS...): programs for developers that no test runs (benchmarks,
 # screenshot tools). With QD_DEV_TOOLS off they are built only when named.
 function(qd_dev_tools)

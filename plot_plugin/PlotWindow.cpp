@@ -2,6 +2,7 @@
 
 #include "DateForms.h"
 #include "GeoObj.h"
+#include "MainWindowWatch.h"
 #include "PlotPaper.h"
 #include "TrackDialog.h"
 #include "Translate.h"
@@ -53,8 +54,7 @@ TPlotWindow::TPlotWindow(TPlotData data, std::string holeDir, bool wholeHole, QW
     BuildUi();
     FCanvas->SetChart(&FData, &FLayout);
     FCanvas->SetIndex(TPlotIndex::Time);
-    // It closes when the main window closes (see eventFilter).
-    if (mainWindow) mainWindow->installEventFilter(this);
+    new TMainWindowWatch(this, mainWindow);
     Retranslate();
     // At most nine tenths of the screen, so that the window manager's frame
     // fits on it too (the chart is taller than a 768-pixel screen otherwise).
@@ -92,19 +92,6 @@ void TPlotWindow::TellRigStates() {
             },
             Qt::QueuedConnection);
     });
-}
-
-bool TPlotWindow::eventFilter(QObject* watched, QEvent* e) {
-    // A filter sees the main window's Close before the window decides, and it
-    // may refuse (changes not saved). A close that goes through hides the
-    // window right after, inside the same close: that hide closes the chart.
-    // A minimised window's hide comes from the window system and is left alone.
-    if (watched == parent()) {
-        if (e->type() == QEvent::Close) FMainClosing = true;
-        if (e->type() == QEvent::Show) FMainClosing = false;
-        if (e->type() == QEvent::Hide && !e->spontaneous() && FMainClosing) close();
-    }
-    return QMainWindow::eventFilter(watched, e);
 }
 
 void TPlotWindow::BuildUi() {

@@ -59,9 +59,6 @@ public:
     const TPlotLayout& Layout() const { return FLayout; }
     QString ReadOutText() const;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
 private:
     void BuildUi();
     void FillTemplates();
@@ -81,8 +78,6 @@ private:
     TPlotLayout FLayout;
     std::string FHoleDir;
     bool FWholeHole = false;
-    // The main window was asked to close and has not been shown since.
-    bool FMainClosing = false;
     QThreadPool FRigWorker;
     // The default layout as the window first showed the data: while the
     // layout is still that, the rig states' curve joins it when told.

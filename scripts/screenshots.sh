@@ -58,6 +58,15 @@ for lang in ru en; do
 done
 build/release/bin/qdtool plot sample/data/kedrovoe/well1368/3.realtim --scale 2h --out "$scratch/plot.pdf" >/dev/null
 pdftoppm -png -r 110 -f 1 -l 1 -singlefile "$scratch/plot.pdf" docs/plot-paper
+# The time-depth chart of the sample area Кедровое (its two holes, the best
+# composite) in each language (docs/timedepth-<lang>.png), and its page from
+# qdtool (docs/timedepth-paper.png).
+for lang in ru en; do
+  XDG_CONFIG_HOME="$scratch" QT_QPA_PLATFORM=offscreen build/release/plot_plugin/plotwindow_shot sample/data \
+    kedrovoe docs --chart time-depth --lang "$lang"
+done
+build/release/bin/qdtool plot sample/data --area Кедровое --chart time-depth --out "$scratch/timedepth.pdf" >/dev/null
+pdftoppm -png -r 80 -singlefile "$scratch/timedepth.pdf" docs/timedepth-paper
 rm -rf "$scratch"
 # The first page of the report "Баланс времени и ТЭП" of a sample area in each
 # language (docs/tep-<lang>.png, shown in the help too), made by the report's

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config git ccache
+  build-essential cmake ninja-build pkg-config git ccache lld
   clang-14 libclang-rt-14-dev
   libicu-dev libboost-locale-dev nlohmann-json3-dev libcli11-dev gettext
   libgtest-dev libgmock-dev libbenchmark-dev

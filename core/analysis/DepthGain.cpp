@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr double kSecondsPerDay = 86400.0;
 constexpr double kFirstDay = 2;  // 1900-01-01
 constexpr double kEndDay = 109575;  // 2200-01-01
 
@@ -25,43 +24,42 @@ bool IsSecondsTime(TDateTime t) { return t >= kFirstDay && t < kEndDay; }
 
 TSeconds ToSeconds(TDateTime t) { return std::llround(t * kSecondsPerDay); }
 
-TRunDepth ScanRunDepth(const TMeasureList& records, int32_t RaceNumber) {
-    TRunDepth run;
-    run.RaceNumber = RaceNumber;
-    TDateTime last = 0;  // the latest time so far
-    // The deepest record of the minute being read, kept as a step when a
-    // deeper record comes in a later minute. Times are rounded to seconds
-    // once a minute: a run holds millions of records.
-    TDateTime minuteEnd = 0;  // less half a second, for records on the edge
-    TDateTime pendingTime = 0;
-    double pendingDepth = 0;
-    bool pending = false;
-    for (const TMeasureRecord& r : records) {
-        if (!std::isfinite(r.Height)) continue;
-        const double depth = r.Height;
-        if (!run.HasRecords) {
-            run.HasRecords = true;
-            last = r.Time;
-            run.First = ToSeconds(last);
-            run.FirstDepth = run.Deepest = depth;
-            run.Steps.push_back({run.First, depth});
-            minuteEnd = MinuteEndOf(run.First);
-            continue;
-        }
-        if (r.Time > last) last = r.Time;
-        if (!(depth > run.Deepest)) continue;
-        run.Deepest = depth;
-        if (last >= minuteEnd) {
-            if (pending) run.Steps.push_back({ToSeconds(pendingTime), pendingDepth});
-            minuteEnd = MinuteEndOf(ToSeconds(last));
-        }
-        pendingTime = last;
-        pendingDepth = depth;
-        pending = true;
+void TRunDepthScan::Add(TDateTime time, double depth) {
+    TRunDepth& run = FRun;
+    if (!std::isfinite(depth)) return;
+    if (!run.HasRecords) {
+        run.HasRecords = true;
+        FLast = time;
+        run.First = ToSeconds(FLast);
+        run.FirstDepth = run.Deepest = depth;
+        run.Steps.push_back({run.First, depth});
+        FMinuteEnd = MinuteEndOf(run.First);
+        return;
     }
-    if (pending) run.Steps.push_back({ToSeconds(pendingTime), pendingDepth});
-    if (run.HasRecords) run.Last = ToSeconds(last);
+    if (time > FLast) FLast = time;
+    if (!(depth > run.Deepest)) return;
+    run.Deepest = depth;
+    if (FLast >= FMinuteEnd) {
+        if (FPending) run.Steps.push_back({ToSeconds(FPendingTime), FPendingDepth});
+        FMinuteEnd = MinuteEndOf(ToSeconds(FLast));
+    }
+    FPendingTime = FLast;
+    FPendingDepth = depth;
+    FPending = true;
+}
+
+TRunDepth TRunDepthScan::Take() {
+    if (FPending) FRun.Steps.push_back({ToSeconds(FPendingTime), FPendingDepth});
+    if (FRun.HasRecords) FRun.Last = ToSeconds(FLast);
+    TRunDepth run = std::move(FRun);
+    *this = TRunDepthScan(run.RaceNumber);
     return run;
+}
+
+TRunDepth ScanRunDepth(const TMeasureList& records, int32_t RaceNumber) {
+    TRunDepthScan scan(RaceNumber);
+    for (const TMeasureRecord& r : records) scan.Add(r.Time, r.Height);
+    return scan.Take();
 }
 
 TRunDepth TakeRunDepth(TRace& run) {

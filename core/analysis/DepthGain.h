@@ -53,6 +53,27 @@ struct TRunDepth {
     std::vector<TDepthStep> Steps;
 };
 
+// The same scan one record at a time, for a reader that takes only each
+// record's time and depth from the run file (ScanRunDepth adds a list's).
+class QD_API TRunDepthScan {
+public:
+    explicit TRunDepthScan(int32_t RaceNumber = -1) { FRun.RaceNumber = RaceNumber; }
+    void Add(TDateTime time, double depth);
+    // The scan of every record added; the scan is empty afterwards.
+    TRunDepth Take();
+
+private:
+    TRunDepth FRun;
+    TDateTime FLast = 0;  // the latest time so far
+    // The deepest record of the minute being read, kept as a step when a
+    // deeper record comes in a later minute. Times are rounded to seconds
+    // once a minute: a run holds millions of records.
+    TDateTime FMinuteEnd = 0;  // less half a second, for records on the edge
+    TDateTime FPendingTime = 0;
+    double FPendingDepth = 0;
+    bool FPending = false;
+};
+
 // The scan of a run's records; needs nothing else, so runs can be scanned
 // side by side.
 QD_API TRunDepth ScanRunDepth(const TMeasureList& records, int32_t RaceNumber = -1);

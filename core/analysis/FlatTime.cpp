@@ -8,8 +8,6 @@
 
 namespace {
 
-double Median(std::vector<double> v) { return Percentile(std::move(v), 0.5); }
-
 // The start of the day that holds t, for days beginning at that hour.
 TDateTime DayOf(TDateTime t, int dayStartHour) {
     const double shift = double(dayStartHour) / 24;
@@ -32,16 +30,6 @@ double LostHours(const std::vector<double>& seconds, double best) {
 }
 
 }  // namespace
-
-double Percentile(std::vector<double> values, double p) {
-    std::erase_if(values, [](double v) { return std::isnan(v); });
-    if (values.empty()) return kNoFigure;
-    std::sort(values.begin(), values.end());
-    const double at = std::clamp(p, 0.0, 1.0) * double(values.size() - 1);
-    const size_t lo = size_t(std::floor(at));
-    const size_t hi = std::min(lo + 1, values.size() - 1);
-    return values[lo] + (values[hi] - values[lo]) * (at - double(lo));
-}
 
 TFlatBenchmark FlatBenchmark(const std::vector<TRigHoleRun>& runs) {
     std::vector<double> slips, in, out;

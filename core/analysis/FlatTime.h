@@ -24,10 +24,6 @@
 // The fewest connections a hole needs for its slips-to-slips benchmark.
 inline constexpr int kMinBenchmarkConnections = 10;
 
-// The p-quantile (0 to 1) of the values, interpolated between neighbours in
-// order; NaN for none.
-QD_API double Percentile(std::vector<double> values, double p);
-
 // The hole's best times, against which lost time is counted.
 struct TFlatBenchmark {
     double SlipsToSlips = kNoFigure;  // s, the 10th percentile; NaN under ten connections

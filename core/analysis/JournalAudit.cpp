@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr double kSecondsPerDay = 86400;
 constexpr double kSameTime = 1e-3 / kSecondsPerDay;  // a millisecond
 
 // The kinds' classes of work: the oper groups of the kind table ("БУР" 11,

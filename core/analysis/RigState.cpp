@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr double kSecondsPerDay = 86400;
 constexpr double kHoldSeconds = 30;  // a hook load held this long is a level
 // The records whose holds give the weight the states are first told with.
 constexpr size_t kFirstStretch = 20000;
@@ -46,15 +45,6 @@ int PresentSlot(const TRaceParser& parser, const char* name, bool oldFormat) {
     if (slot < 0) return -1;
     int pos = parser.Params(slot).pos;
     return pos >= 0 && (!oldFormat || pos < kOldSlotCount) ? slot : -1;
-}
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return kNoFigure;
-    size_t mid = v.size() / 2;
-    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(mid), v.end());
-    double m = v[mid];
-    if (v.size() % 2 == 0) m = (m + *std::max_element(v.begin(), v.begin() + std::ptrdiff_t(mid))) / 2;
-    return m;
 }
 
 // The holds of a hook load handed over record by record: stretches at most
@@ -540,6 +530,18 @@ void TEngine::Finish() {
 }
 
 }  // namespace
+
+double Percentile(std::vector<double> values, double p) {
+    std::erase_if(values, [](double v) { return std::isnan(v); });
+    if (values.empty()) return kNoFigure;
+    std::sort(values.begin(), values.end());
+    const double at = std::clamp(p, 0.0, 1.0) * double(values.size() - 1);
+    const size_t lo = size_t(std::floor(at));
+    const size_t hi = std::min(lo + 1, values.size() - 1);
+    return values[lo] + (values[hi] - values[lo]) * (at - double(lo));
+}
+
+double Median(std::vector<double> values) { return Percentile(std::move(values), 0.5); }
 
 // ---------------------------------------------------------------- names
 

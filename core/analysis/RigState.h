@@ -45,6 +45,11 @@ inline bool IsDrilling(TRigState s) { return s == TRigState::Rotary || s == TRig
 inline bool IsTripping(TRigState s) { return s == TRigState::TripIn || s == TRigState::TripOut; }
 
 inline constexpr double kNoFigure = std::numeric_limits<double>::quiet_NaN();
+
+// The p-quantile (0 to 1) of the values, interpolated between neighbours in
+// order, and the median (p = 0.5); NaN for none. NaN values are passed over.
+QD_API double Percentile(std::vector<double> values, double p);
+QD_API double Median(std::vector<double> values);
 // A span of date-times in seconds, to the millisecond: the records' times are
 // whole seconds, which date-times hold only nearly. Rounded by adding and
 // taking away 2^52 (to the nearest, ties to even), which costs no library

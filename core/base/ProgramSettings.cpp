@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -115,12 +116,15 @@ TProgramSettings ReadProgramSettings(const std::string& fileName, const TProgram
     return ParseProgramSettings(bytes, defaults);
 }
 
-void WriteProgramSettings(const TProgramSettings& s, const std::string& fileName) {
-    // The keys are replaced in the text the file has now, so that other keys stay.
-    // The text is written back as valid UTF-8 whatever the file held, so that its
-    // next reading (ours or another program's) finds every key; a file that began
-    // with a byte-order mark keeps a UTF-8 one, for editors and readers that take
-    // a file without a mark for 8-bit text.
+namespace {
+
+// Edits the settings file's text in memory and replaces the file with it. The
+// keys are replaced in the text the file has now, so that other keys stay.
+// The text is written back as valid UTF-8 whatever the file held, so that its
+// next reading (ours or another program's) finds every key; a file that began
+// with a byte-order mark keeps a UTF-8 one, for editors and readers that take
+// a file without a mark for 8-bit text.
+void EditSettingsFile(const std::string& fileName, const std::function<void(TMemIniFile&)>& edit) {
     TMemIniFile ini;
     bool marked = false;
     if (FileExists(fileName)) {
@@ -128,21 +132,42 @@ void WriteProgramSettings(const TProgramSettings& s, const std::string& fileName
         marked = HasByteOrderMark(old);
         ini = TMemIniFile::FromText(DecodeSettings(old));
     }
-    ini.WriteString(kLang, "language", s.Language);
-    ini.WriteString(kPlaces, "путь", DisplayPath(s.DataPath));
-    ini.WriteString(kPlaces, "путь_отчетов", DisplayPath(s.ReportsPath));
-    ini.WriteString(kForm, "верх", std::to_string(s.Top));
-    ini.WriteString(kForm, "лево", std::to_string(s.Left));
-    ini.WriteString(kForm, "ширина", std::to_string(s.Width));
-    ini.WriteString(kForm, "высота", std::to_string(s.Height));
-    ini.WriteString(kForm, "ширина_дерева", std::to_string(s.TreeWidth));
-    ini.WriteString(kForm, "высота_параметров", std::to_string(s.ParamsHeight));
-    ini.WriteString(kOther, "excel", s.Excel != 0 ? "1" : "0");
-    ini.WriteString(kOther, "начало_суток", std::to_string(std::clamp(s.DayStart, 0, 23)));
+    edit(ini);
     std::string dir = ExtractFileDir(fileName);
     if (!dir.empty() && !ForceDirectories(dir))
         throw Exception(_("Не удалось создать каталог") + " \"" + dir + "\": " + std::strerror(errno));
     WriteFileAtomic(fileName, (marked ? kUtf8Mark : "") + ini.ToText());
+}
+
+}  // namespace
+
+void WriteProgramSettings(const TProgramSettings& s, const std::string& fileName) {
+    EditSettingsFile(fileName, [&](TMemIniFile& ini) {
+        ini.WriteString(kLang, "language", s.Language);
+        ini.WriteString(kPlaces, "путь", DisplayPath(s.DataPath));
+        ini.WriteString(kPlaces, "путь_отчетов", DisplayPath(s.ReportsPath));
+        ini.WriteString(kForm, "верх", std::to_string(s.Top));
+        ini.WriteString(kForm, "лево", std::to_string(s.Left));
+        ini.WriteString(kForm, "ширина", std::to_string(s.Width));
+        ini.WriteString(kForm, "высота", std::to_string(s.Height));
+        ini.WriteString(kForm, "ширина_дерева", std::to_string(s.TreeWidth));
+        ini.WriteString(kForm, "высота_параметров", std::to_string(s.ParamsHeight));
+        ini.WriteString(kOther, "excel", s.Excel != 0 ? "1" : "0");
+        ini.WriteString(kOther, "начало_суток", std::to_string(std::clamp(s.DayStart, 0, 23)));
+    });
+}
+
+std::string ReadProgramSetting(const std::string& fileName, std::string_view section, std::string_view key) {
+    try {
+        return TMemIniFile::FromText(DecodeSettings(ReadFileBytes(fileName))).ReadString(section, key);
+    } catch (const Exception&) {
+        return {};  // no file yet, or one that cannot be read
+    }
+}
+
+void WriteProgramSetting(const std::string& fileName, std::string_view section, std::string_view key,
+                         std::string_view value) {
+    EditSettingsFile(fileName, [&](TMemIniFile& ini) { ini.WriteString(section, key, value); });
 }
 
 TProgramSettings LoadProgramSettings() { return ReadProgramSettings(SettingsFileName()); }

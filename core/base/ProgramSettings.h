@@ -16,12 +16,15 @@
 //   [состояния]     the thresholds of the rig states (TRigStateSettings), read
 //                   only: the program never writes them, so that what the
 //                   user typed stays as typed
+//   [планы]         a hole's directory path: the plan file of its time-depth
+//                   chart (read and written by the chart plug-in)
 #pragma once
 
 #include "qdexport.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Thresholds by which the rig states are told from a run's records. A key
 // that is missing, does not read as a number or is not above 0 gives the
@@ -82,3 +85,12 @@ QD_API void WriteProgramSettings(const TProgramSettings& settings, const std::st
 
 // The running program's settings (SettingsFileName()).
 QD_API TProgramSettings LoadProgramSettings();
+
+// One key of any section, as the file holds it; "" when the file or the key is
+// missing. For sections the program keeps for others (a chart's plan files).
+QD_API std::string ReadProgramSetting(const std::string& fileName, std::string_view section,
+                                      std::string_view key);
+// Sets one key, keeping the file's other sections and keys, written as
+// WriteProgramSettings writes; throws Exception as it does.
+QD_API void WriteProgramSetting(const std::string& fileName, std::string_view section, std::string_view key,
+                                std::string_view value);

@@ -1,6 +1,7 @@
 #include "OfficeReport.h"
 
 #include "BasePlugin.h"
+#include "OfficeBridge.h"
 #include "Translate.h"
 
 TOfficeReport RunOfficeReport(TBasePlugin& plugin, const TOfficeReportSteps& steps, bool open) {
@@ -10,8 +11,15 @@ TOfficeReport RunOfficeReport(TBasePlugin& plugin, const TOfficeReportSteps& ste
     host.StartProgress(steps.FirstText.empty() ? loading : steps.FirstText);
     bool filled = false;
     try {
-        if (!steps.Prepare || steps.Prepare()) {
-            if (steps.Prepare) host.UpdateProgress(steps.LoadAt, loading);
+        // After the preparation the progress tells of the office, which
+        // starts without letting the window paint: the window is let paint
+        // (and a cancel pressed meanwhile is taken) before.
+        bool going = !steps.Prepare || steps.Prepare();
+        if (going && steps.Prepare) {
+            host.UpdateProgress(steps.LoadAt, loading);
+            going = !host.UserAbort();
+        }
+        if (going) {
             if (!plugin.LoadSpreadSheet(steps.Template, steps.Name)) {
                 host.ShowMessage(_("Не найдены Excel или OpenOffice"));
             } else {
@@ -33,4 +41,8 @@ TOfficeReport RunOfficeReport(TBasePlugin& plugin, const TOfficeReportSteps& ste
     result.Saved = filled;
     if (filled && open) plugin.Launch(result.FileName);
     return result;
+}
+
+void StartPageAt(IOfficeObject& sheet, int32_t row) {
+    sheet.CellRangeByPosition(0, row, 0, row)->SetRowsPropertyValue("IsStartOfNewPage", true);
 }

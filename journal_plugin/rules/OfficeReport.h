@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+class IOfficeObject;
 class TBasePlugin;
 
 struct TOfficeReportSteps {
@@ -15,7 +16,8 @@ struct TOfficeReportSteps {
     std::string Name;  // the report's name
     // Shown when the progress starts; empty: the office's loading text.
     std::string FirstText;
-    // Before the office is asked (optional); false stops there: cancelled.
+    // Before the office is asked (optional); false stops there: cancelled,
+    // as does a cancel the host reports once it is done.
     std::function<bool()> Prepare;
     int32_t LoadAt = 0;  // the bar when the office is asked, after Prepare
     int32_t FillAt = 0;  // the bar when the filling starts
@@ -31,3 +33,6 @@ struct TOfficeReport {
 // Runs the steps; exceptions pass on after the progress is closed and the
 // spreadsheet released. The report is opened when `open` and saved.
 TOfficeReport RunOfficeReport(TBasePlugin& plugin, const TOfficeReportSteps& steps, bool open);
+
+// Makes the sheet's row `row` begin a printed page.
+void StartPageAt(IOfficeObject& sheet, int32_t row);

@@ -37,10 +37,6 @@ int DayInside(const std::vector<TReportDayRows>& days, int32_t row) {
     return -1;
 }
 
-void StartPageAt(IOfficeObject& sheet, int32_t row) {
-    sheet.CellRangeByPosition(0, row, 0, row)->SetRowsPropertyValue("IsStartOfNewPage", true);
-}
-
 // Puts a copy of day `d`'s date row, marked as continued, at row `at` (a
 // whole new row, so that the heights and page breaks below move with it) and
 // begins a page there. The day's rows span the columns `left` to `right`.

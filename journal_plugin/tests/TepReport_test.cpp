@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <csignal>
 #include <iostream>
+#include <regex>
 #include <sstream>
 
 using namespace fixtures;
@@ -44,11 +45,15 @@ std::vector<Record> Drilling(double from, double to, float top, float bottom) {
     return r;
 }
 
+// When a console host presses Ctrl+C: as the bar first moves past 0, or as
+// the progress tells that the office is loaded.
+enum class TCancel { Never, FirstMove, OfficeLoad };
+
 // A console host that gives the day-start hour and, when asked, presses
-// Ctrl+C as the bar first moves past 0.
+// Ctrl+C once.
 class TBalanceHost : public TConsoleHost {
 public:
-    TBalanceHost(TConsoleHostSettings settings, std::ostream& out, int32_t dayStart, bool cancel = false)
+    TBalanceHost(TConsoleHostSettings settings, std::ostream& out, int32_t dayStart, TCancel cancel)
         : TConsoleHost(std::move(settings), out), FDayStart(dayStart), FCancel(cancel) {}
     Variant GetParam(const std::string& PName) override {
         if (SameText(PName, kDayStartParam)) return FDayStart;
@@ -56,15 +61,16 @@ public:
     }
     void UpdateProgress(int32_t Percents, const std::string& Msg) override {
         TConsoleHost::UpdateProgress(Percents, Msg);
-        if (FCancel && Percents > 0) {
-            FCancel = false;
+        if ((FCancel == TCancel::FirstMove && Percents > 0) ||
+            (FCancel == TCancel::OfficeLoad && Msg == _("Загрузка приложения электронной таблицы..."))) {
+            FCancel = TCancel::Never;
             std::raise(SIGINT);
         }
     }
 
 private:
     int32_t FDayStart;
-    bool FCancel;
+    TCancel FCancel;
 };
 
 // Area "Тест". Hole 7, on 1 March 2024 (hours):
@@ -72,7 +78,7 @@ private:
 //   12-13 unknown (0), 13-14 nothing, 14-16 downtime (5), 16-26 drilling
 //   across midnight, 26-27 a code outside the table (77);
 //   run 1 drills 1000 to 1060 m from 04:00 to 10:00, run 2 1060 to 1160 m
-//   from 16:00 to 02:00.
+//   from 16:00 to 02:00; run 3 holds no records.
 // Hole 8: 3 March 10:00-20:00 repair (7), no runs.
 class TepReportTest : public SheetTest {
 protected:
@@ -91,6 +97,7 @@ protected:
                                                   {At(26), At(27), 77}});
         dir.Write("d/h7/1.realtim", NewRunFile({}, {{"вес_на_крюке"}}, Drilling(4, 10, 1000, 1060)));
         dir.Write("d/h7/2.realtim", NewRunFile({}, {{"вес_на_крюке"}}, Drilling(16, 26, 1060, 1160)));
+        dir.WriteText("d/h7/3.rac", "[настройки_рейса]\r\n");  // no records
         dir.WriteText("d/h8/inpgti.ini", "[скважина]\r\nномер=8\r\nплощадь=Тест\r\n");
         WriteJournal(dir.Path("d/h8/opers.bin"), {{At(58), At(68), 7}});
         reports = Path("reports");
@@ -107,7 +114,7 @@ protected:
         UseLanguage("ru");
         SheetTest::TearDown();
     }
-    void UseHost(const std::string& lang, int32_t dayStart, bool cancel = false) {
+    void UseHost(const std::string& lang, int32_t dayStart, TCancel cancel = TCancel::Never) {
         host =
             std::make_unique<TBalanceHost>(TConsoleHostSettings{reports, "", lang, 1}, out, dayStart, cancel);
         plugin.Init(host.get());
@@ -176,7 +183,7 @@ TEST_F(TepReportTest, HoleReportHoldsTheFiguresOfQdtoolBalance) {
     TTepReportResult r = TTepReport(plugin, *hole).Execute(false);
     ASSERT_TRUE(r.Saved) << out.str();
     EXPECT_EQ(r.FileName, reports + "/Площадь  Тест  - Скважина 7 - Баланс времени и ТЭП.xls");
-    EXPECT_EQ(r.Runs, 2);
+    EXPECT_EQ(r.Runs, 3);
     EXPECT_EQ(r.Days, 2);  // from 06:00: 29 February (04:00) and 1 March
     EXPECT_FALSE(r.Chart);
     EXPECT_EQ(plugin.SpreadSheet(), nullptr);
@@ -234,6 +241,8 @@ TEST_F(TepReportTest, HoleReportHoldsTheFiguresOfQdtoolBalance) {
 
     // Runs and days, and their totals rows.
     ExpectTable(cells, Qdtool({dir.Path("d/h7"), "--by", "run"})["rows"], 3, kWindowKeys);
+    ASSERT_EQ(RowsWith(cells, "Рейс 3").size(), 1u);
+    EXPECT_EQ(cells[RowsWith(cells, "Рейс 3")[0]][3], "");  // no records: no calendar hours, not 0
     const nlohmann::json days = Qdtool({dir.Path("d/h7"), "--by", "day", "--day-start", "6"})["rows"];
     ASSERT_EQ(days.size(), 2u);
     ExpectTable(cells, days, 1, Texts(kWindowKeys.begin(), kWindowKeys.end() - 1));
@@ -327,8 +336,107 @@ TEST_F(TepReportTest, ChartPictureAndOnePageWide) {
     EXPECT_NE(RunCapture({"/usr/bin/pdfimages", "-list", pdf}).find(" image "), std::string::npos);
 }
 
+// The pages of a report printed by LibreOffice as PDF, as text.
+Texts PrintedPages(const std::string& report, const std::string& scratch) {
+    RunCapture({QD_OFFICE_DIR "/soffice", "--headless", "--norestore", "--nolockcheck",
+                "-env:UserInstallation=file://" + scratch + "/profile", "--convert-to", "pdf", "--outdir",
+                scratch, report});
+    const std::string pdf = scratch + "/" + ChangeFileExt(ExtractFileName(report), ".pdf");
+    std::istringstream text(RunCapture({"/usr/bin/pdftotext", "-layout", pdf, "-"}));
+    Texts pages;
+    for (std::string page; std::getline(text, page, '\f');) pages.push_back(page);
+    return pages;
+}
+
+// The line of `page` at which a row of a table first shows (a line that
+// begins with `row`), and whether a line above it holds `heads`; -1 for a
+// page without such rows.
+int FirstRowBelowHeads(const std::string& page, const std::regex& row, const std::string& heads,
+                       bool& headed) {
+    std::istringstream lines(page);
+    headed = false;
+    int n = 0;
+    for (std::string line; std::getline(lines, line); ++n) {
+        if (std::regex_search(line, row)) return n;
+        headed = headed || line.find(heads) != std::string::npos;
+    }
+    return -1;
+}
+
+// A hole of 60 days and 60 runs: the runs' and the days' tables go on over
+// pages, and every page that holds their rows shows the column heads above
+// them, so that the figures can be read.
+TEST_F(TepReportTest, ContinuedTablesRepeatTheirColumnHeads) {
+    dir.WriteText("long/h9/inpgti.ini", "[скважина]\r\nномер=9\r\nплощадь=Долгое\r\n");
+    std::vector<Op> ops;
+    for (int day = 0; day < 60; ++day) {
+        const double h = 24.0 * day;
+        ops.push_back({At(h + 8), At(h + 9), 2});
+        ops.push_back({At(h + 9), At(h + 20), 1});
+        dir.Write(
+            "long/h9/" + std::to_string(day + 1) + ".realtim",
+            NewRunFile({}, {{"вес_на_крюке"}}, Drilling(h + 8, h + 9, 1000 + 10 * day, 1010 + 10 * day)));
+    }
+    WriteJournal(dir.Path("long/h9/opers.bin"), ops);
+    TRoot longRoot(dir.Dir("long"));
+    auto* h9 = dynamic_cast<THole*>(longRoot.Items(0)->Items(0));
+    ASSERT_NE(h9, nullptr);
+    UseHost("ru", 0);
+    TTepReportResult r = TTepReport(plugin, *h9).Execute(false);
+    ASSERT_TRUE(r.Saved) << out.str();
+    ASSERT_EQ(r.Runs, 60);
+    ASSERT_EQ(r.Days, 60);
+
+    const Texts pages = PrintedPages(r.FileName, Path("printed"));
+    const std::regex run(R"(^\s*Рейс \d+ )"), day(R"(^\s*\d\d\.\d\d\.\d{4} )");
+    int runPages = 0, dayPages = 0;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        bool headed = false;
+        if (FirstRowBelowHeads(pages[p], run, "Конец", headed) >= 0) {
+            ++runPages;
+            EXPECT_TRUE(headed) << "page " << p + 1 << ":\n" << pages[p];
+        }
+        if (FirstRowBelowHeads(pages[p], day, "Сутки", headed) >= 0) {
+            ++dayPages;
+            EXPECT_TRUE(headed) << "page " << p + 1 << ":\n" << pages[p];
+        }
+    }
+    EXPECT_GE(runPages, 2);
+    EXPECT_GE(dayPages, 2);
+    // The copies of the heads are rows of the sheet like the others: the
+    // runs' and days' rows are all there once, with their figures.
+    const nlohmann::json dump = ReadXls(r.FileName);
+    const Cells& cells = dump["sheets"][0]["cells"];
+    EXPECT_EQ(RowsWith(cells, "Рейс").size(), size_t(runPages));
+    EXPECT_EQ(RowsWith(cells, "Сутки").size(), size_t(dayPages));
+    ASSERT_EQ(RowsWith(cells, "Рейс 60").size(), 1u);
+    EXPECT_NEAR(cells[RowsWith(cells, "Рейс 60")[0]][8].get<double>(), 10.0, 1e-3);  // metres
+}
+
+// A hole without runs: no runs' table at all, heading included; the days
+// still there; no metres.
+TEST_F(TepReportTest, HoleWithoutRunsHasNoRunsTable) {
+    UseHost("ru", 0);
+    THole* h8 = nullptr;
+    for (int i = 0; i < area->ItemCount(); ++i)
+        if (area->Items(i)->Caption() == "Скважина 8") h8 = dynamic_cast<THole*>(area->Items(i));
+    ASSERT_NE(h8, nullptr);
+    TTepReportResult r = TTepReport(plugin, *h8).Execute(false);
+    ASSERT_TRUE(r.Saved) << out.str();
+    EXPECT_EQ(r.Runs, 0);
+    EXPECT_EQ(r.Days, 1);
+    const nlohmann::json dump = ReadXls(r.FileName);
+    const Cells& cells = dump["sheets"][0]["cells"];
+    EXPECT_TRUE(RowsWith(cells, "По рейсам").empty());
+    EXPECT_TRUE(RowsWith(cells, "Рейс").empty());
+    EXPECT_EQ(RowsWith(cells, "По суткам").size(), 1u);
+    EXPECT_EQ(RowsWith(cells, "Всего").size(), 1u);  // the days' totals only
+    EXPECT_EQ(cells[19][1], "");  // metres: none, not 0
+    EXPECT_EQ(cells[13][1], 10.0);  // other time: 10 h of repair
+}
+
 TEST_F(TepReportTest, CancelWhileTheBalanceIsWorkedOutAndNoOffice) {
-    UseHost("ru", 0, true);
+    UseHost("ru", 0, TCancel::FirstMove);
     TTepReportResult cancelled = TTepReport(plugin, *area).Execute(false);
     EXPECT_FALSE(cancelled.Saved);
     EXPECT_NE(out.str().find("Прервано пользователем."), std::string::npos) << out.str();
@@ -346,6 +454,13 @@ TEST_F(TepReportTest, CancelWhileTheBalanceIsWorkedOutAndNoOffice) {
     EXPECT_NE(out.str().find("Не найдены Excel или OpenOffice"), std::string::npos) << out.str();
     EXPECT_TRUE(fs::is_empty(reports));
     EXPECT_EQ(plugin.SpreadSheet(), nullptr);
+
+    // A cancel pressed once the balance is worked out: the office is not asked.
+    UseHost("ru", 0, TCancel::OfficeLoad);
+    out.str("");
+    EXPECT_FALSE(TTepReport(plugin, *hole).Execute(false).Saved);
+    EXPECT_NE(out.str().find("Прервано пользователем."), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("Не найдены Excel или OpenOffice"), std::string::npos) << out.str();
 }
 
 }  // namespace

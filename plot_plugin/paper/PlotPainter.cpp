@@ -3,6 +3,7 @@
 #include "CategoryPalette.h"
 #include "DateForms.h"
 #include "StatePalette.h"
+#include "TimeBalance.h"
 #include "Translate.h"
 #include "misc.h"
 
@@ -12,6 +13,13 @@
 #include <cmath>
 
 QColor RgbColor(uint32_t rgb) { return QColor(int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)); }
+
+QFont ChartFont(double pt, double sizePt, bool bold) {
+    QFont f("DejaVu Sans");
+    f.setPixelSize(std::max(1, int(std::lround(sizePt * pt))));
+    f.setBold(bold);
+    return f;
+}
 
 QString NumberText(double v) {
     QString s = QString::number(v, 'f', std::fabs(v) >= 100 ? 1 : 3);
@@ -29,12 +37,7 @@ constexpr double kIndexWidthPt = 50, kOpsWidthPt = 10, kStatesWidthPt = 10, kNot
                  kCurveLinePt = 17, kLegendPt = 14, kMarkWidthPt = 3;
 constexpr double kFontPt = 6.5;
 
-QFont Font(double pt, double sizePt = kFontPt, bool bold = false) {
-    QFont f("DejaVu Sans");
-    f.setPixelSize(std::max(1, int(std::lround(sizePt * pt))));
-    f.setBold(bold);
-    return f;
-}
+QFont Font(double pt, double sizePt = kFontPt, bool bold = false) { return ChartFont(pt, sizePt, bold); }
 
 Qt::PenStyle PenStyle(TLineStyle s) {
     switch (s) {
@@ -177,7 +180,7 @@ void TPlotPainter::DrawLegend(QPainter& p, const TPlotGeometry& g, const QRectF&
     for (int c = 0; c < kCategoryCount; ++c) {
         p.fillRect(QRectF(x, r.center().y() - box / 2, box, box), RgbColor(kCategoryColors[size_t(c)]));
         x += box + 2 * g.Pt;
-        QString name = ToQ(CategoryName(c));
+        QString name = ToQ(_(CategoryName(c)));
         p.setPen(Qt::black);
         double w = p.fontMetrics().horizontalAdvance(name);
         p.drawText(QRectF(x, r.top(), w + 1, r.height()), Qt::AlignVCenter | Qt::AlignLeft, name);

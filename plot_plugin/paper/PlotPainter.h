@@ -113,3 +113,5 @@ private:
 QColor RgbColor(uint32_t rgb);
 // A value as the read-out and the headers show it: up to three decimals.
 QString NumberText(double v);
+// The charts' font, `sizePt` points high on a device of `pt` units a point.
+QFont ChartFont(double pt, double sizePt, bool bold = false);

@@ -6,6 +6,7 @@
 #include "Translate.h"
 #include "misc.h"
 
+#include <array>
 #include <iostream>
 
 std::vector<TCommand>& Commands() {
@@ -56,16 +57,27 @@ void TJsonStream::End() {
     Flush();
 }
 
+namespace {
+
+// What a byte asks of a JSON string: kEscape for a control character, a quote
+// or a backslash, kBeyondAscii for a byte of a multi-byte character.
+constexpr uint8_t kEscape = 1, kBeyondAscii = 2;
+constexpr std::array<uint8_t, 256> kByteKinds = [] {
+    std::array<uint8_t, 256> kinds{};
+    for (int b = 0; b < 256; ++b)
+        kinds[size_t(b)] =
+            uint8_t((b < 0x20 || b == '"' || b == '\\' ? kEscape : 0) | (b >= 0x80 ? kBeyondAscii : 0));
+    return kinds;
+}();
+
+}  // namespace
+
 // Valid UTF-8 without a character to escape is written as it is; anything
 // else as dump writes it (which escapes, and throws on invalid UTF-8).
 void TJsonStream::Text(std::string_view text) {
-    bool escape = false;
-    uint8_t bits = 0;  // of every byte: the top one set when there is one beyond ASCII
-    for (char c : text) {
-        escape |= uint8_t(c) < 0x20 || c == '"' || c == '\\';
-        bits |= uint8_t(c);
-    }
-    if (!escape && (bits < 0x80 || IsValidUtf8(text))) {
+    uint8_t kinds = 0;
+    for (char c : text) kinds |= kByteKinds[uint8_t(c)];
+    if (!(kinds & kEscape) && (!(kinds & kBeyondAscii) || IsValidUtf8(text))) {
         FText += '"';
         FText += text;
         FText += '"';

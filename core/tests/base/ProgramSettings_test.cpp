@@ -131,6 +131,21 @@ TEST(ProgramSettings, WritingKeepsOtherKeysAndConvertsAnOldFile) {
     EXPECT_NE(text.find("[чужое]\r\nключ=значение\r\n"), std::string::npos) << text;
 }
 
+// A key of a section the program keeps for a plug-in: read and set alone,
+// and kept when the program writes its own keys.
+TEST(ProgramSettings, AKeyOfAnotherSectionIsSetAloneAndKept) {
+    TTestDir dir;
+    std::string file = dir.Path("Quendel.ini");
+    EXPECT_EQ(ReadProgramSetting(file, "планы", "/данные/скв 1"), "");
+    WriteProgramSetting(file, "планы", "/данные/скв 1", "/планы/скв 1.csv");
+    WriteProgramSetting(file, "планы", "/данные/скв 2", "/планы/2.csv");
+    WriteProgramSettings(TestDefaults(), file);
+    WriteProgramSetting(file, "планы", "/данные/скв 1", "/планы/новый.csv");
+    EXPECT_EQ(ReadProgramSetting(file, "планы", "/данные/скв 1"), "/планы/новый.csv");
+    EXPECT_EQ(ReadProgramSetting(file, "планы", "/данные/скв 2"), "/планы/2.csv");
+    EXPECT_EQ(ReadProgramSettings(file, TestDefaults()).DataPath, "/default/data");
+}
+
 TEST(ProgramSettings, RigStateThresholdsAreReadAndNeverWritten) {
     TTestDir dir;
     std::string file = dir.WriteBytes("Quendel.ini",
