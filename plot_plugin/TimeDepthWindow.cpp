@@ -1,5 +1,6 @@
 #include "TimeDepthWindow.h"
 
+#include "ChartDialogs.h"
 #include "DateForms.h"
 #include "GeoObj.h"
 #include "HoleListDialog.h"
@@ -340,22 +341,11 @@ void TTimeDepthWindow::Print(QPrinter& printer) {
 }
 
 void TTimeDepthWindow::ExportAsked() {
-    QString file = QFileDialog::getSaveFileName(this, Tr("Экспорт диаграммы"), QString(),
-                                                "PDF (*.pdf);;SVG (*.svg);;PNG (*.png)");
-    if (file.isEmpty()) return;
-    if (QFileInfo(file).suffix().isEmpty()) file += ".pdf";
-    try {
-        Export(file.toStdString());
-    } catch (const std::exception& e) {
-        QMessageBox::warning(this, Tr("Экспорт диаграммы"), ToQ(e.what()));
-    }
+    ::ExportAsked(this, [this](const std::string& file) { return Export(file); });
 }
 
 void TTimeDepthWindow::PrintAsked() {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    dialog.setObjectName("PrintDialog");
-    if (dialog.exec() == QDialog::Accepted) Print(printer);
+    ::PrintAsked(this, [this](QPrinter& printer) { Print(printer); });
 }
 
 // ---------------------------------------------------------------- read-out

@@ -62,16 +62,18 @@ std::string TPlotPaper::HeaderText(size_t page) const {
                       std::to_string(page + 1), std::to_string(FPages.size()));
 }
 
-void TPlotPaper::DrawPage(QPainter& p, QRectF pageRect, double dpi, size_t page) const {
-    double mm = dpi / kMmPerInch;
-    QRectF head(pageRect.left(), pageRect.top(), pageRect.width(), kPageHeadMm * mm);
+QRectF DrawPageHead(QPainter& p, QRectF pageRect, double dpi, double headMm, double sizePt,
+                    const std::string& text) {
+    QRectF head(pageRect.left(), pageRect.top(), pageRect.width(), headMm * dpi / kMmPerInch);
     p.fillRect(pageRect, Qt::white);
-    QFont f("DejaVu Sans");
-    f.setPixelSize(std::max(1, int(7.5 * dpi / 72)));
-    p.setFont(f);
+    p.setFont(ChartFont(dpi / 72, sizePt));
     p.setPen(Qt::black);
-    p.drawText(head, Qt::AlignLeft | Qt::AlignTop, ToQ(HeaderText(page)));
-    QRectF chart(pageRect.left(), head.bottom(), pageRect.width(), pageRect.height() - head.height());
+    p.drawText(head, Qt::AlignLeft | Qt::AlignTop, ToQ(text));
+    return QRectF(pageRect.left(), head.bottom(), pageRect.width(), pageRect.height() - head.height());
+}
+
+void TPlotPaper::DrawPage(QPainter& p, QRectF pageRect, double dpi, size_t page) const {
+    QRectF chart = DrawPageHead(p, pageRect, dpi, kPageHeadMm, 7.5, HeaderText(page));
     TPlotGeometry g = FPainter.Geometry(chart, dpi);
     TPlotView view = FOptions.Range;
     view.From = FPages[page].first;

@@ -69,6 +69,11 @@ std::vector<std::string> WritePaper(const std::string& file, const QPageLayout& 
 // The same pages on a paged device already set up (a printer, a PDF writer).
 void PaintPaper(QPagedPaintDevice& device, const QPageLayout& layout, size_t pages, const TDrawPage& draw);
 
+// Fills a page white and writes `text` as its head, `headMm` high, in
+// `sizePt` points; returns the rest of the page, for the chart.
+QRectF DrawPageHead(QPainter& p, QRectF pageRect, double dpi, double headMm, double sizePt,
+                    const std::string& text);
+
 // Qt draws text only in a GUI application: makes one on the offscreen
 // platform (no display needed) when the process has no application yet, as a
 // script's or a report's drawing needs. Throws Exception when the process has

@@ -52,15 +52,7 @@ std::string TTimeDepthPaper::HeaderText() const {
 }
 
 void TTimeDepthPaper::DrawPage(QPainter& p, QRectF pageRect, double dpi) const {
-    double mm = dpi / kMmPerInch;
-    QRectF head(pageRect.left(), pageRect.top(), pageRect.width(), kTimeDepthHeadMm * mm);
-    p.fillRect(pageRect, Qt::white);
-    QFont f("DejaVu Sans");
-    f.setPixelSize(std::max(1, int(8 * dpi / 72)));
-    p.setFont(f);
-    p.setPen(Qt::black);
-    p.drawText(head, Qt::AlignLeft | Qt::AlignTop, ToQ(HeaderText()));
-    QRectF chart(pageRect.left(), head.bottom(), pageRect.width(), pageRect.height() - head.height());
+    QRectF chart = DrawPageHead(p, pageRect, dpi, kTimeDepthHeadMm, 8, HeaderText());
     TTimeDepthPainter painter(FChart);
     painter.Draw(p, painter.Geometry(chart, dpi), FOptions.Range);
 }
@@ -110,13 +102,8 @@ bool WriteTimeDepthPicture(TGeoObject& obj, const std::string& pngFile, int widt
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         double mm = dpi / kMmPerInch;
-        QRectF page(QPointF(0, 0), QSizeF(image.size()));
-        p.setFont(ChartFont(dpi / 72, 8));
-        p.setPen(Qt::black);
-        QRectF head(page.left() + 2 * mm, page.top() + 1 * mm, page.width() - 4 * mm, 9 * mm);
-        p.drawText(head, Qt::AlignLeft | Qt::AlignTop, ToQ(WhatItShows(chart)));
-        QRectF body(page.left() + 2 * mm, head.bottom(), page.width() - 4 * mm,
-                    page.bottom() - head.bottom() - 2 * mm);
+        QRectF page = QRectF(QPointF(0, 0), QSizeF(image.size())).adjusted(2 * mm, 1 * mm, -2 * mm, -2 * mm);
+        QRectF body = DrawPageHead(p, page, dpi, 9, 8, WhatItShows(chart));
         TTimeDepthPainter painter(chart);
         painter.Draw(p, painter.Geometry(body, dpi), chart.FullView());
     }

@@ -47,9 +47,7 @@ protected:
         j.SetFileName(dir.Path("d/h/opers.bin"));
         j.Save();
         root = std::make_unique<TRoot>(dir.Dir("d"));
-        plugins = LoadProgramPlugins(&host, ProgramDir() + "plugins/", ProgramDir());
-        for (int i = 0; i < plugins->Count(); ++i)
-            if (ExtractFileName(plugins->FileName(i)) == "qd_Plot.so") plot = plugins->GetPlugin(i);
+        plot = LoadPlotPlugin(&host, plugins);
         ASSERT_NE(plot, nullptr);
         UseLanguage("ru");
     }
