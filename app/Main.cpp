@@ -12,6 +12,7 @@
 #include "QdPluginHost.h"
 #include "QtText.h"
 #include "RaceSpanLoader.h"
+#include "RigKpiLoader.h"
 #include "ScreenFit.h"
 #include "TreeFind.h"
 #include "TreeLoader.h"
@@ -175,6 +176,7 @@ TMainForm::TMainForm(const TOptions& options) : FOptions(options) {
 TMainForm::~TMainForm() {
     qApp->removeEventFilter(this);
     FLoader->Cancel();
+    FKpi->Cancel();
     FSearchTimer.stop();
     FSelTimer.stop();
     FSpans->Clear();
@@ -205,6 +207,10 @@ QLabel* TMainForm::PaneTitle(const char* name) {
 
 void TMainForm::CreateViews() {
     FSpans = new TRaceSpanLoader(this, TRaceSpanLoader::TMode(FOptions.SpanMode));
+    FKpi = new TRigKpiLoader(this);
+    connect(FKpi, &TRigKpiLoader::KpiReady, this, [this](TGeoObject* obj, const TRigKpi& kpi) {
+        if (obj == FLoadedObj) FInspector->PutGroup(KpiGroup(kpi), FRaceInspectorState);
+    });
     FLoader = new TTreeLoader(this);
     connect(FLoader, &TTreeLoader::Loaded, this, &TMainForm::TreeReady);
     FSearchTimer.setInterval(kSearchCountMs);
@@ -413,6 +419,7 @@ void TMainForm::ApplySettings(const TProgramSettings& s) {
     FSavePath = s.ReportsPath;
     FPropForm->SetDirs(DisplayName(FPath), DisplayName(FSavePath));
     FPropForm->SetExcelApp(s.Excel != 0 ? 1 : 0);
+    FPropForm->SetDayStart(s.DayStart);
     // A size the screen cannot hold is shrunk to it, and written back as it
     // was stored unless the user changes it: a start at a large scale factor
     // does not shrink the next one.
@@ -451,6 +458,7 @@ TProgramSettings TMainForm::CurrentSettings() const {
     s.TreeWidth = FHSplit->sizes().value(0, s.TreeWidth);
     s.ParamsHeight = FVSplit->sizes().value(0, s.ParamsHeight);
     s.Excel = FPropForm->ExcelApp();
+    s.DayStart = FPropForm->DayStart();
     return s;
 }
 
@@ -627,8 +635,6 @@ void TMainForm::ShowSearchCount() {
     else if (FSearchCancelled)
         FSearchPanel->setText(Tr("Поиск прерван: %1 папок").arg(FLoader->Dirs()));
 }
-
-QLabel* TMainForm::TreeNote() const { return FTreeStack->currentWidget() == FTreeNote ? FTreeNote : nullptr; }
 
 void TMainForm::UpdateTreeNote() {
     // "Файл → Параметры" as the menu shows it, a link to the dialog.
@@ -822,6 +828,7 @@ void TMainForm::LeaveObject() {
     if (auto* race = dynamic_cast<TRace*>(FLoadedObj)) race->DropMeasures();
     FLoadedObj = nullptr;
     FSpans->SetShownObject(nullptr);
+    FKpi->Cancel();
 }
 
 void TMainForm::ShowNoObject() {
@@ -848,6 +855,10 @@ void TMainForm::ShowObject(TGeoObject* obj) {
     FReportsTitle->setText(Tr("Отчеты: ") + ToQ(obj->Caption()));
     FPathPanel->setText(DisplayName(obj->Path()));
     FInspector->Fill(obj, FRaceInspectorState);
+    // The flat-time figures come from a worker; the thresholds as the
+    // settings file has them now.
+    if (FKpi->Request(obj, ReadProgramSettings(FOptions.SettingsFile, FOptions.Defaults).States))
+        FInspector->PutGroup(KpiGroupPending(), FRaceInspectorState);
     const std::string notice = UnsavedJournalNotice(obj);
     FNoticePanel->setText(ToQ(notice));
     FNoticePanel->setToolTip(ToQ(notice));

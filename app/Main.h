@@ -30,6 +30,7 @@ class TPlugins;
 class TProgressForm;
 class TPropForm;
 class TRaceSpanLoader;
+class TRigKpiLoader;
 class TRoot;
 class TTreeLoader;
 class TqdPluginHost;
@@ -82,27 +83,16 @@ public:
     TqdPluginHost* PluginsHost() const { return FPluginsHost.get(); }
     TPlugins* Plugins() const { return FPlugins.get(); }
 
-    // ---- the views ----
-    TRoot* Root() const { return FRoot.get(); }
+    // ---- for tests and tools ----
+    // The window's widgets are reached by their object names ("ObjectTree",
+    // "Inspector", "ReportsList", "TreeFilter", "TreeNote", the menus and
+    // actions); here are the object shown and the tree's model, span loader
+    // and figures loader behind them.
     TGeoObject* LoadedObj() const { return FLoadedObj; }
     TObjTreeModel* TreeModel() const { return FTreeModel; }
-    QTreeView* Tree() const { return FTree; }
-    TObjInspector* Inspector() const { return FInspector; }
-    QListWidget* ReportsList() const { return FReports; }
     TRaceSpanLoader* Spans() const { return FSpans; }
-    TTreeLoader* TreeLoader() const { return FLoader; }
-    // The find field above the tree.
-    QLineEdit* TreeFilter() const { return FFilter; }
-    // The line shown in the tree's place (no data directory, no hole, a
-    // search going on, nothing found); null when the tree is shown.
-    QLabel* TreeNote() const;
-    QAction* ActionShowReport() const { return FActionShowReport; }
-    QMenu* ReportMenu() const { return FReportMenu; }
-    QMenu* LanguageMenu() const { return FLanguageMenu; }
-    QMenu* HelpMenu() const { return FHelpMenu; }
-    QAction* ActionHelp() const { return FActionHelp; }
-    QAction* ActionAbout() const { return FActionAbout; }
-    const TGroupStates& RaceInspectorState() const { return FRaceInspectorState; }
+    // Takes the inspector's group "Показатели" of the shown run or hole.
+    TRigKpiLoader* Kpi() const { return FKpi; }
 
     // Rebuilds the tree from the data directory; the shown object's edits are
     // saved first (when that fails the user is told and the tree stays). The
@@ -218,6 +208,7 @@ private:
     std::unique_ptr<TProgressForm> FProgressForm;
     TPropForm* FPropForm = nullptr;
     TRaceSpanLoader* FSpans = nullptr;
+    TRigKpiLoader* FKpi = nullptr;
     TTreeLoader* FLoader = nullptr;
     QLineEdit* FFilter = nullptr;
     QStackedWidget* FTreeStack = nullptr;

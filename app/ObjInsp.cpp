@@ -15,6 +15,8 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace {
 
 constexpr quintptr kGroupRow = 0;  // internal id of group rows; items carry group + 1
@@ -28,6 +30,34 @@ void TInspectorModel::SetGroups(std::vector<TInspGroup> groups) {
     beginResetModel();
     FGroups = std::move(groups);
     endResetModel();
+}
+
+int TInspectorModel::PutGroup(TInspGroup group) {
+    for (int g = 0; g < int(FGroups.size()); ++g) {
+        TInspGroup& old = FGroups[size_t(g)];
+        if (old.DisplayName != group.DisplayName) continue;
+        // Rows kept are changed in place: a view ends any edit when rows go.
+        const QModelIndex parent = index(g, 0);
+        const int had = int(old.Items.size()), has = int(group.Items.size());
+        for (int r = 0; r < std::min(had, has); ++r) old.Items[size_t(r)] = std::move(group.Items[size_t(r)]);
+        if (std::min(had, has) > 0)
+            emit dataChanged(index(0, 0, parent), index(std::min(had, has) - 1, 1, parent));
+        if (has > had) {
+            beginInsertRows(parent, had, has - 1);
+            for (int r = had; r < has; ++r) old.Items.push_back(std::move(group.Items[size_t(r)]));
+            endInsertRows();
+        } else if (has < had) {
+            beginRemoveRows(parent, has, had - 1);
+            old.Items.resize(size_t(has));
+            endRemoveRows();
+        }
+        return g;
+    }
+    const int row = int(FGroups.size());
+    beginInsertRows({}, row, row);
+    FGroups.push_back(std::move(group));
+    endInsertRows();
+    return row;
 }
 
 TInspItem* TInspectorModel::Item(const QModelIndex& index) const {
@@ -216,7 +246,9 @@ void TObjInspector::Fill(TGeoObject* obj, const TGroupStates& states) {
 }
 
 void TObjInspector::CommitEdit() {
-    if (state() != EditingState) return;
+    // The editor of the current value, whatever the view's state: rows
+    // removed meanwhile (a group of the program's own changed) end the
+    // view's editing state but not the editor, whose text must not be lost.
     if (QWidget* editor = indexWidget(currentIndex())) {
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
@@ -228,6 +260,16 @@ void TObjInspector::StoreGroupStates(TGroupStates& states) const {
     const auto& groups = FModel->Groups();
     for (int g = 0; g < int(groups.size()); ++g)
         states.Add(groups[size_t(g)].DisplayName, isExpanded(FModel->index(g, 0)));
+}
+
+void TObjInspector::PutGroup(TInspGroup group, const TGroupStates& states) {
+    const std::string name = group.DisplayName;
+    const bool known = std::any_of(FModel->Groups().begin(), FModel->Groups().end(),
+                                   [&](const TInspGroup& g) { return g.DisplayName == name; });
+    const int row = FModel->PutGroup(std::move(group));
+    setFirstColumnSpanned(row, {}, true);
+    if (!known) setExpanded(FModel->index(row, 0), states.Expanded(name));
+    PlaceDivider();
 }
 
 void TObjInspector::ScrollLines(int lines) {

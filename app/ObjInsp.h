@@ -20,6 +20,11 @@ public:
     using QAbstractItemModel::QAbstractItemModel;
 
     void SetGroups(std::vector<TInspGroup> groups);
+    // Puts a group in place of the items of the group of its name, or after
+    // the others; rows are changed in place, inserted and removed rather than
+    // the model reset, so that an edit going on in another group goes on.
+    // Returns the group's row.
+    int PutGroup(TInspGroup group);
     const std::vector<TInspGroup>& Groups() const { return FGroups; }
     // The item of a row below a group; null for a group row.
     TInspItem* Item(const QModelIndex& index) const;
@@ -72,6 +77,9 @@ public:
     void CommitEdit();
     // The expansion of the top-level groups, in order.
     void StoreGroupStates(TGroupStates& states) const;
+    // A group of the program's own, put after the object's groups (or in
+    // place of the one of its name), expanded as `states` remembers it.
+    void PutGroup(TInspGroup group, const TGroupStates& states);
     // Scrolls by whole lines (positive: down).
     void ScrollLines(int lines);
     TInspectorModel* Model() const { return FModel; }

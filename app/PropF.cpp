@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -83,8 +84,19 @@ TPropForm::TPropForm(QWidget* parent) : QDialog(parent) {
     auto* box = new QVBoxLayout(FAppBox);
     box->addWidget(FExcel);
     box->addWidget(FCalc);
+    FDayStartLabel = new QLabel(FReportsTab);
+    FDayStart = new QSpinBox(FReportsTab);
+    FDayStart->setObjectName("DayStartSpin");
+    FDayStart->setRange(0, 23);
+    FDayStartLabel->setBuddy(FDayStart);
+    auto* dayStart = new QHBoxLayout;
+    dayStart->addWidget(FDayStartLabel);
+    dayStart->addWidget(FDayStart);
+    dayStart->addStretch();
     auto* reports = new QVBoxLayout(FReportsTab);
     reports->addWidget(FAppBox);
+    reports->addSpacing(8);
+    reports->addLayout(dayStart);
     reports->addStretch();
 
     FTabs->addTab(FPlacesTab, QString());
@@ -125,6 +137,10 @@ int TPropForm::ExcelApp() const { return rgExcelApp->checkedId() == 1 ? 1 : 0; }
 
 void TPropForm::SetExcelApp(int index) { rgExcelApp->button(index != 0 ? 1 : 0)->setChecked(true); }
 
+int TPropForm::DayStart() const { return FDayStart->value(); }
+
+void TPropForm::SetDayStart(int hour) { FDayStart->setValue(hour); }
+
 void TPropForm::accept() {
     if (FAcceptCheck && !FAcceptCheck()) return;
     QDialog::accept();
@@ -151,6 +167,9 @@ void TPropForm::Retranslate() {
     FAppBox->setTitle(Tr("Предпочитаемое приложение"));
     FExcel->setText(Tr("Microsoft Excel (в Linux запускается LibreOffice Calc)"));
     FCalc->setText(Tr("Open Office/Libre Office"));
+    FDayStartLabel->setText(Tr("Начало суток в балансе времени, час:"));
+    FDayStart->setToolTip(
+        Tr("Сутки баланса времени начинаются с этого часа; журнал операций считает сутки с полуночи"));
     FOk->setText(Tr("Ok"));
     FCancel->setText(Tr("Отмена"));
 }

@@ -1,5 +1,6 @@
-// The settings dialog "Параметры": the data and reports directories and the
-// preferred spreadsheet application.
+// The settings dialog "Параметры": the data and reports directories, the
+// preferred spreadsheet application and the hour at which the days of the
+// balance of calendar time begin.
 #pragma once
 
 #include <QDialog>
@@ -12,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QTabWidget;
 class QToolButton;
 
@@ -52,6 +54,9 @@ public:
     // 0 Microsoft Excel (LibreOffice Calc on this platform), 1 OpenOffice/LibreOffice.
     int ExcelApp() const;
     void SetExcelApp(int index);
+    // The hour 0..23 at which the balance's days begin.
+    int DayStart() const;
+    void SetDayStart(int hour);
     void Retranslate();
     // Asked on OK before the dialog closes: false keeps it open with the
     // user's entries (the asker has told why).
@@ -76,5 +81,7 @@ private:
     QPushButton* FCancel;
     QRadioButton* FExcel;
     QRadioButton* FCalc;
+    QLabel* FDayStartLabel;
+    QSpinBox* FDayStart;
     std::function<bool()> FAcceptCheck;
 };

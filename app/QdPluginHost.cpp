@@ -6,6 +6,7 @@
 #include "PropF.h"
 #include "QtText.h"
 #include "Text.h"
+#include "TimeBalance.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -53,6 +54,7 @@ std::string TqdPluginHost::GetCurrentLocale() { return FMain->Lang(); }
 
 Variant TqdPluginHost::GetParam(const std::string& PName) {
     if (UpperCase(PName) == "EXCEL") return int32_t(FMain->PropForm()->ExcelApp());
+    if (SameText(PName, kDayStartParam)) return int32_t(FMain->PropForm()->DayStart());
     return TVarNull{};
 }
 

@@ -31,7 +31,8 @@ public:
     std::string TemplatesPath() override;
     std::string GetCurrentLocale() override;
     // "EXCEL" in any letter case: the settings dialog's preferred application
-    // (0 Microsoft Excel, 1 OpenOffice/LibreOffice); Null for any other name.
+    // (0 Microsoft Excel, 1 OpenOffice/LibreOffice); "начало_суток": the hour
+    // at which the balance's days begin; Null for any other name.
     Variant GetParam(const std::string& PName) override;
     void SetParam(const std::string& PName, const Variant& Value) override;
 

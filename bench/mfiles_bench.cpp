@@ -81,6 +81,16 @@ void BM_LoadModelStats(benchmark::State& state) {
     benchmark::DoNotOptimize(total);
 }
 
+// The statistics alone, of a file loaded once: what BM_LoadModelStats adds to the load.
+void BM_ColumnStats(benchmark::State& state) {
+    TMeasuresFile f(RunFile());
+    f.LoadFromFile();
+    double total = 0;
+    for (auto _ : state)
+        for (const TColumnStats& s : f.ColumnStats()) total += s.Max + s.Min + s.Avg;
+    benchmark::DoNotOptimize(total);
+}
+
 void BM_WriteFileAtomic(benchmark::State& state) {
     std::string bytes = ReadFileBytes(RunFile());
     std::string out = PathJoin(Dir(), "raw.bin");
@@ -98,6 +108,7 @@ BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReadChunks)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadModel)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadModelStats)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ColumnStats)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WriteFileAtomic)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SaveModel)->Unit(benchmark::kMillisecond)->Iterations(3);
 

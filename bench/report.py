@@ -14,6 +14,7 @@ import sys
 #            (a limit of None shows the ratio without a target)
 #   counter: a counter of one benchmark, at most the limit
 #   atleast: a counter of one benchmark, at least the limit
+#   time:    the time of one benchmark's iteration, at most the limit (seconds)
 TARGETS = [
     ("Run load, new format, 1,000,000 records x 57, vs reading the bytes",
      "race_bench", "ratio", ("BM_NewLoad", "BM_NewReadBytes"), 2.0),
@@ -43,6 +44,8 @@ TARGETS = [
      "mfiles_bench", "ratio", ("BM_LoadModel", "BM_ReadFileBytes"), 2.0),
     ("Measurements file load and statistics of every column, vs reading through a reused 4 MB buffer",
      "mfiles_bench", "ratio", ("BM_LoadModelStats", "BM_ReadChunks"), 5.0),
+    ("Measurements file statistics of every column alone, vs reading through a reused 4 MB buffer",
+     "mfiles_bench", "ratio", ("BM_ColumnStats", "BM_ReadChunks"), None),
     ("Measurements file memory, vs the values' own size",
      "mfiles_bench", "counter", ("BM_LoadModel", "memory/values"), 1.3),
     ("Measurements file save, vs writing the same bytes",
@@ -80,6 +83,15 @@ TARGETS = [
      "cli_bench", "ratio", ("BM_CliTreeJson", "BM_FindTree"), 3.0),
     ("qdtool tree (text), 2,000 holes x 20 run files, vs find -type f",
      "cli_bench", "ratio", ("BM_CliTreeText", "BM_FindTree"), None),
+    # The balance of calendar time of an area, each run reading the data directory afresh.
+    ("qdtool balance --area, 2,000 holes with journals, seconds",
+     "balance_bench", "counter", ("BM_CliAreaBalance/0", "seconds"), 1.0),
+    ("qdtool balance --area, 2,000 holes with journals and 20 runs without records each, seconds",
+     "balance_bench", "counter", ("BM_CliAreaBalance/1", "seconds"), None),
+    ("Balance of the journals of 2,000 holes (runs beside them not read), seconds",
+     "balance_bench", "counter", ("BM_AreaJournalsBalance", "seconds"), 1.0),
+    ("Balance with metres and speeds, 10 holes x 4 runs, vs loading the runs' records",
+     "balance_bench", "ratio", ("BM_AreaBalanceWithMetres", "BM_AreaRunsLoad"), 1.2),
     ("Hole journal rebuilt from 20 runs, vs loading their records",
      "journal_bench", "ratio", ("BM_HoleJournalRebuild", "BM_HoleRunsLoad"), None),
     # The journal window on 100,000 operations: the longest event-loop stall
@@ -115,11 +127,48 @@ TARGETS = [
      "window_tree_bench", "counter", (f"BM_FindKey/{arg}", "max_ms"), 50)
     for arg, what in ((0, "first character typed"), (1, "second character typed"), (2, "Esc clearing the field"))
 ] + [
+    # Rig states: one pass over the records in memory against reading them;
+    # the audit of a hole on the processors the benchmark may use (two for the
+    # figure: taskset -c 12,13), wall-clock seconds.
+    ("Rig states and flat-time indicators, 1,000,000 records, vs that run's load",
+     "rigstate_bench", "ratio", ("BM_RigStates", "BM_RigLoad"), 1.0),
+    ("Audit of a hole of 20 runs x 100,000 records, wall-clock seconds",
+     "rigstate_bench", "counter", ("BM_AuditHole", "wall_seconds"), 2.0),
     # Real time: the office process does the work.
     ("Journal report, 1,000 operations over 30 days in Calc, fast fill vs cursor route",
      "report_bench", "ratio", ("BM_FillFast", "BM_FillCursor"), 1 / 25),
     ("Journal report, fast fill and cursor route give identical cells (1 = yes)",
      "report_bench", "atleast", ("BM_FillFast", "identical"), 1),
+    # The run chart on the 1,000,000-record run, 18 curves of its 57 columns.
+    # The chart reads the run file itself and builds its envelopes in that
+    # pass, against the run's own load (both into memory the last one left).
+    ("Chart: run file read into 18 curves with their envelopes in one pass, vs the run's load",
+     "plot_bench", "ratio", ("BM_PlotEnvelopes", "BM_PlotRunLoad"), 1.3),
+    ("Chart: the same into fresh memory (first chart of a process), vs the run's first load",
+     "plot_bench", "ratio", ("BM_PlotEnvelopesFresh", "BM_PlotRunLoadFresh"), None),
+    ("Chart: envelope memory, vs the run's resident record store",
+     "plot_bench", "counter", ("BM_PlotEnvelopes", "envelope_share"), 0.25),
+    ("Chart: first complete picture, from the run file",
+     "plot_bench", "time", ("BM_PlotFirstPicture",), 0.300),
+] + [
+    (f"Chart: one frame zooming or panning against {index}",
+     "plot_bench", "time", (f"BM_PlotFrame/{arg}",), 0.016)
+    for arg, index in ((0, "time"), (1, "depth"))
+] + [
+    ("Chart: longest event-loop stall while frames are drawn (10 ms heartbeat), ms",
+     "plot_bench", "counter", ("BM_PlotFramesHeartbeat", "max_stall_ms"), 50),
+    ("qdtool plot, one PDF page, vs qdtool file of the same run",
+     "plot_bench", "ratio", ("BM_QdtoolPlotOnePage", "BM_QdtoolFile"), 3.0),
+    ("qdtool plot, ten PDF pages, vs qdtool file of the same run",
+     "plot_bench", "ratio", ("BM_QdtoolPlotTenPages", "BM_QdtoolFile"), 3.0),
+    # An area of 20 holes x 20 runs x 100,000 records (about 10 GB, warm page
+    # cache), the benchmark on two cores.
+    ("Time-depth chart of an area of 20 x 20 x 100,000 records on screen, two cores",
+     "timedepth_bench", "time", ("BM_TimeDepthWindow",), 3.0),
+    ("Time-depth window: longest event-loop stall while the area is read, ms",
+     "timedepth_bench", "counter", ("BM_TimeDepthWindow", "max_stall_ms"), 50),
+    ("Time-depth: the area's holes read alone, two cores",
+     "timedepth_bench", "time", ("BM_TimeDepthRead",), None),
 ]
 
 
@@ -157,8 +206,10 @@ UNITS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 # Times compared: the process's CPU time (user and system), which a busy machine
 # shared with others leaves fair; real time where a child process or another
 # thread does the work (the office fills the report; the window's spans come
-# from a worker while the window's own thread waits).
-REAL_TIME_PROGRAMS = {"tree_bench", "window_spans_bench", "window_tree_bench", "cli_bench", "report_bench"}
+# from a worker while the window's own thread waits; the chart benchmark runs
+# qdtool as a child, and its window figures are what the user waits for).
+REAL_TIME_PROGRAMS = {"tree_bench", "window_spans_bench", "window_tree_bench", "cli_bench", "report_bench",
+                      "plot_bench", "timedepth_bench"}
 
 
 def seconds(b, clock="cpu_time"):
@@ -179,6 +230,10 @@ def measure(runs, program, kind, args):
         clock = "real_time" if program in REAL_TIME_PROGRAMS else "cpu_time"
         a, b = (seconds(entries[n], clock) for n in args)
         return f"{a / b:.2f}x ({fmt_time(a)} / {fmt_time(b)})", a / b
+    if kind == "time":
+        clock = "real_time" if program in REAL_TIME_PROGRAMS else "cpu_time"
+        s = seconds(entries[args[0]], clock)
+        return fmt_time(s), s
     if kind in ("counter", "atleast"):
         name, counter = args
         v = entries[name][counter]
@@ -202,7 +257,10 @@ def report(runs, targets=TARGETS, out=sys.stdout):
             rows.append((title, text, "no target", "info"))
             continue
         met = value >= limit if kind == "atleast" else value <= limit
-        target = (">= " if kind == "atleast" else "<= ") + (f"{limit:,.3g}" + ("x" if kind == "ratio" else ""))
+        if kind == "time":
+            target = "<= " + fmt_time(limit)
+        else:
+            target = (">= " if kind == "atleast" else "<= ") + (f"{limit:,.3g}" + ("x" if kind == "ratio" else ""))
         rows.append((title, text, target, "met" if met else "MISSED"))
         failures += not met
     widths = [max(len(r[i]) for r in rows + [("Figure", "Measured", "Target", "")]) for i in range(3)]

@@ -5,6 +5,8 @@
 #include "GeoObj.h"
 #include "Ops.h"
 #include "OpsPlugin.h"
+#include "OpsProposal.h"
+#include "OpsProposalPanel.h"
 #include "OpsReport.h"
 #include "PartTyping.h"
 #include "QtDates.h"
@@ -341,6 +343,14 @@ TOpsJournalForm::TOpsJournalForm(QWidget* parent) : QDialog(parent) {
             [this](const QPoint& p) { PopupMenu1->popup(List->viewport()->mapToGlobal(p)); });
     connect(List->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { ListChange(); });
     middle->addWidget(List, 1);
+    // The proposed journal, beside the real one, while ActionProposed is on.
+    FProposalPanel = new TOpsProposalPanel(this);
+    FProposalPanel->AcceptAction()->setIcon(SvgIcon("accept", 16));
+    FProposalPanel->hide();
+    connect(FProposalPanel, &TOpsProposalPanel::AcceptRequested, this,
+            [this](const TOperation& op) { Guarded([&] { AcceptProposed(op); }); });
+    connect(FProposalPanel, &TOpsProposalPanel::ProposalReady, this, [this] { UpdateProposal(); });
+    middle->addWidget(FProposalPanel, 1);
     middle->addWidget(CreateRightPanel());
     layout->addLayout(middle, 1);
 
@@ -420,6 +430,11 @@ void TOpsJournalForm::CreateActions() {
                         [this] { ActionReportExecute(); });
     ActionClose = make("ActionClose", N_("Закрыть"), N_("Закрыть окно"), Qt::Key_Escape, "close",
                        [this] { ActionCloseExecute(); });
+    ActionProposed =
+        make("ActionProposed", N_("По датчикам"), N_("Журнал, предложенный по датчикам, рядом с журналом"),
+             QKeySequence(Qt::CTRL | Qt::Key_D), "proposal",
+             [this] { ShowProposal(ActionProposed->isChecked()); });
+    ActionProposed->setCheckable(true);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
@@ -460,6 +475,8 @@ QWidget* TOpsJournalForm::CreateTopBar() {
     tools->addAction(ActionSave);
     tools->addSeparator();
     tools->addAction(ActionReport);
+    tools->addSeparator();
+    tools->addAction(ActionProposed);
     tools->addSeparator();
     row->addWidget(tools);
 
@@ -658,6 +675,7 @@ void TOpsJournalForm::OpenReportFolder() {
 void TOpsJournalForm::SetHole(THole* AHole) {
     FLoadedIndex = -1;
     FHistory.Clear();
+    FProposalPanel->Reset();
     std::string error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
@@ -737,6 +755,39 @@ void TOpsJournalForm::RefreshList() {
     FModel->Reset();
     UpdateStatusBar();
     List->viewport()->update();
+    UpdateProposal();
+}
+
+void TOpsJournalForm::UpdateProposal() {
+    if (FProposalPanel->isVisible() || FProposalPanel->Ready())
+        FProposalPanel->Update(Operations(), Filtered(), FFilter.FilterStart(), FFilter.FilterStop());
+}
+
+void TOpsJournalForm::ShowProposal(bool shown) {
+    {
+        QSignalBlocker block(ActionProposed);
+        ActionProposed->setChecked(shown);
+    }
+    FProposalPanel->setVisible(shown);
+    if (shown) {
+        // Room for both lists, as far as the screen allows.
+        resize(std::max(width(), 1180), height());
+        FitToScreen(this);
+    }
+    if (shown && Hole()) {
+        FProposalPanel->Start(Hole()->Path(), FRigSettings);
+        UpdateProposal();
+    }
+}
+
+void TOpsJournalForm::AcceptProposed(const TOperation& proposed) {
+    TOperations* ops = Operations();
+    if (!ops || !StoreEditorFirst()) return;
+    const int at = FLoadedIndex;
+    FLoadedIndex = -1;
+    int pos = FHistory.Record(*ops, at, [&] { return ::AcceptProposed(*ops, proposed); });
+    JournalChanged();
+    SelectPosition(pos);
 }
 
 void TOpsJournalForm::UpdateStatusBar() {

@@ -7,6 +7,7 @@
 #include "OpsJournalEdit.h"
 #include "OpsJournalFilter.h"
 #include "OpsReport.h"
+#include "ProgramSettings.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
@@ -34,6 +35,7 @@ class TRace;
 class TRFlatComboBox;
 class QToolButton;
 class TElidedLabel;
+class TOpsProposalPanel;
 
 // The rows of the journal in view, asked for on demand: row r is the journal
 // operation at position r + StartIndex of the filter. Rows whose operation
@@ -139,6 +141,17 @@ public:
     // What the last report of the window produced.
     const TOpsReportResult& LastReport() const { return FLastReport; }
 
+    // The journal the sensors propose, beside the real one (ActionProposed):
+    // taken from the hole's records with these thresholds (the program's
+    // settings by default).
+    void SetRigStateSettings(const TRigStateSettings& settings) { FRigSettings = settings; }
+    void ShowProposal(bool shown);
+    TOpsProposalPanel* ProposalPanel() const { return FProposalPanel; }
+    // Takes a proposed operation into the journal as one edit: the editor is
+    // stored first, the operations it overlaps give way, undo takes it back,
+    // and nothing is written before Save.
+    void AcceptProposed(const TOperation& proposed);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -161,8 +174,10 @@ private:
     void cbRaceChange(int index);
     void FilterChanged();
     void SetFiltered(bool value);
-    // Row count from the filter, status bar, repaint.
+    // Row count from the filter, status bar, repaint; the proposal's rows
+    // and marks follow.
     void RefreshList();
+    void UpdateProposal();
     void UpdateStatusBar();
     void ListChange();
     // After an edit, undo or redo: Modified, the rows in view and the marks of
@@ -251,4 +266,7 @@ private:
     QAction* ActionSave = nullptr;
     QAction* ActionReport = nullptr;
     QAction* ActionClose = nullptr;
+    QAction* ActionProposed = nullptr;
+    TOpsProposalPanel* FProposalPanel = nullptr;
+    TRigStateSettings FRigSettings = LoadProgramSettings().States;
 };

@@ -2,6 +2,8 @@
 
 #include "GeoObj.h"
 #include "OpsJournalF.h"
+#include "TepReport.h"
+#include "TimeDepthPaper.h"
 #include "Translate.h"
 
 #include <QApplication>
@@ -9,17 +11,27 @@
 #include <typeinfo>
 
 bool TOpsPlugin::GetCanHandle(int32_t verb, TGeoObject* Obj) {
-    // The object's own class, as its class name would tell: a run or a hole.
+    // The object's own class, as its class name would tell.
     if (!Obj) return false;
     const std::type_info& cls = typeid(*Obj);
+    if (verb == vbBalance) return cls == typeid(THole) || cls == typeid(TSquare);
     return cls == typeid(TRace) || cls == typeid(THole);
 }
 
-std::string TOpsPlugin::GetVerbName(int32_t index) { return _("Журнал операций"); }
+std::string TOpsPlugin::GetVerbName(int32_t index) {
+    return index == vbBalance ? _("Баланс времени и ТЭП") : _("Журнал операций");
+}
 
-int32_t TOpsPlugin::GetVerbCount() { return 1; }
+int32_t TOpsPlugin::GetVerbCount() { return 2; }
 
 void TOpsPlugin::DoExecute(int32_t verb, TGeoObject* Obj) {
+    if (verb == vbBalance) {
+        if (!GetCanHandle(verb, Obj)) return;
+        TTepReport report(*this, *Obj);
+        report.SetChartPainter(WriteTimeDepthPicture);  // the chart plug-in's, without a window
+        report.Execute();
+        return;
+    }
     auto* race = dynamic_cast<TRace*>(Obj);
     THole* hole = race ? race->Hole() : dynamic_cast<THole*>(Obj);
     if (!hole) return;

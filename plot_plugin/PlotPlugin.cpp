@@ -2,6 +2,7 @@
 
 #include "GeoObj.h"
 #include "PlotWindow.h"
+#include "TimeDepthWindow.h"
 #include "Translate.h"
 
 #include <QApplication>
@@ -11,7 +12,8 @@
 
 QWidget* ProgramMainWindow() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<QMainWindow*>(w) && !w->inherits("TPlotWindow")) return w;
+        if (qobject_cast<QMainWindow*>(w) && !w->inherits("TPlotWindow") && !w->inherits("TTimeDepthWindow"))
+            return w;
     return nullptr;
 }
 
@@ -19,36 +21,47 @@ TPlotPlugin::~TPlotPlugin() {
     for (auto& w : FWindows) delete w.data();
 }
 
-std::vector<TPlotWindow*> TPlotPlugin::Windows() const {
-    std::vector<TPlotWindow*> open;
+std::vector<QMainWindow*> TPlotPlugin::Windows() const {
+    std::vector<QMainWindow*> open;
     for (const auto& w : FWindows)
         if (w) open.push_back(w.data());
     return open;
 }
 
+// Each verb names the objects it takes (a departure from the single verb of
+// a report plug-in).
 bool TPlotPlugin::GetCanHandle(int32_t verb, TGeoObject* Obj) {
     if (!Obj) return false;
     const std::type_info& cls = typeid(*Obj);
+    if (verb == 1) return cls == typeid(THole) || cls == typeid(TSquare);
     return cls == typeid(TRace) || cls == typeid(THole);
 }
 
-std::string TPlotPlugin::GetVerbName(int32_t index) { return _("Диаграмма параметров"); }
+std::string TPlotPlugin::GetVerbName(int32_t index) {
+    return index == 1 ? _("Время–глубина") : _("Диаграмма параметров");
+}
 
-int32_t TPlotPlugin::GetVerbCount() { return 1; }
+int32_t TPlotPlugin::GetVerbCount() { return 2; }
 
 void TPlotPlugin::DoExecute(int32_t verb, TGeoObject* Obj) {
     auto* race = dynamic_cast<TRace*>(Obj);
     auto* hole = dynamic_cast<THole*>(Obj);
-    if (!race && !hole) return;
+    auto* area = dynamic_cast<TSquare*>(Obj);
+    if (!GetCanHandle(verb, Obj)) return;
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         throw Exception(
             _("Диаграмма открывается только в программе с окнами; на бумагу её выводит qdtool plot."));
     std::erase_if(FWindows, [](const auto& w) { return w.isNull(); });
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    TPlotWindow* w = nullptr;
+    QMainWindow* w = nullptr;
     try {
-        w = race ? TPlotWindow::ForRace(race, ProgramMainWindow())
-                 : TPlotWindow::ForHole(hole, ProgramMainWindow());
+        // The time-depth window reads its holes on other threads and opens at once.
+        if (verb == 1)
+            w = area ? TTimeDepthWindow::ForArea(area, ProgramMainWindow())
+                     : TTimeDepthWindow::ForHole(hole, ProgramMainWindow());
+        else
+            w = race ? TPlotWindow::ForRace(race, ProgramMainWindow())
+                     : TPlotWindow::ForHole(hole, ProgramMainWindow());
     } catch (...) {
         QApplication::restoreOverrideCursor();
         throw;
@@ -62,5 +75,8 @@ void TPlotPlugin::DoExecute(int32_t verb, TGeoObject* Obj) {
 
 void TPlotPlugin::DoSetLang(const std::string& Lang) {
     TBasePlugin::DoSetLang(Lang);
-    for (TPlotWindow* w : Windows()) w->Retranslate();
+    for (QMainWindow* w : Windows()) {
+        if (auto* chart = qobject_cast<TPlotWindow*>(w)) chart->Retranslate();
+        if (auto* chart = qobject_cast<TTimeDepthWindow*>(w)) chart->Retranslate();
+    }
 }

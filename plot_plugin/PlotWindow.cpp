@@ -1,7 +1,9 @@
 #include "PlotWindow.h"
 
+#include "ChartDialogs.h"
 #include "DateForms.h"
 #include "GeoObj.h"
+#include "MainWindowWatch.h"
 #include "PlotPaper.h"
 #include "TrackDialog.h"
 #include "Translate.h"
@@ -53,26 +55,44 @@ TPlotWindow::TPlotWindow(TPlotData data, std::string holeDir, bool wholeHole, QW
     BuildUi();
     FCanvas->SetChart(&FData, &FLayout);
     FCanvas->SetIndex(TPlotIndex::Time);
-    // It closes when the main window closes (see eventFilter).
-    if (mainWindow) mainWindow->installEventFilter(this);
+    new TMainWindowWatch(this, mainWindow);
     Retranslate();
     // At most nine tenths of the screen, so that the window manager's frame
     // fits on it too (the chart is taller than a 768-pixel screen otherwise).
     const QRect area = screen()->availableGeometry();
     resize(std::min(1100, area.width() * 9 / 10), std::min(800, area.height() * 9 / 10));
+    TellRigStates();
 }
 
-bool TPlotWindow::eventFilter(QObject* watched, QEvent* e) {
-    // A filter sees the main window's Close before the window decides, and it
-    // may refuse (changes not saved). A close that goes through hides the
-    // window right after, inside the same close: that hide closes the chart.
-    // A minimised window's hide comes from the window system and is left alone.
-    if (watched == parent()) {
-        if (e->type() == QEvent::Close) FMainClosing = true;
-        if (e->type() == QEvent::Show) FMainClosing = false;
-        if (e->type() == QEvent::Hide && !e->spontaneous() && FMainClosing) close();
-    }
-    return QMainWindow::eventFilter(watched, e);
+TPlotWindow::~TPlotWindow() {
+    ++FDataGeneration;
+    FRigWorker.waitForDone();
+}
+
+void TPlotWindow::TellRigStates() {
+    FFirstDefault = DefaultLayout(FData);
+    const uint64_t generation = ++FDataGeneration;
+    auto input = std::make_shared<TPlotData::TRigInput>(FData.RigInput());
+    FRigPending = !input->Time.empty();
+    if (!FRigPending) return;
+    const TRigStateSettings settings = LoadProgramSettings().States;
+    FRigWorker.setMaxThreadCount(1);
+    FRigWorker.start([this, input, settings, generation] {
+        auto states = std::make_shared<TPlotData::TRigStates>(TPlotData::TellRigStates(*input, settings));
+        QMetaObject::invokeMethod(
+            this,
+            [this, states, generation] {
+                if (generation != FDataGeneration) return;
+                FData.SetRigStates(std::move(*states));
+                FRigPending = false;
+                if (FLayout == FFirstDefault)
+                    SetLayout(DefaultLayout(FData));
+                else
+                    FCanvas->SetChart(&FData, &FLayout);
+                UpdateReadOut();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void TPlotWindow::BuildUi() {
@@ -228,6 +248,7 @@ void TPlotWindow::ApplyTemplate(const QString& name) {
             if (!again.Empty()) {
                 FData = std::move(again);
                 FCanvas->SetChart(&FData, &FLayout);
+                TellRigStates();
             }
         }
         SetLayout(ApplyLayout(l, FData));
@@ -255,6 +276,7 @@ void TPlotWindow::SetTrack(int track, const TTrackSpec& given) {
         if (!again.Empty()) {
             FData = std::move(again);
             FCanvas->SetChart(&FData, &FLayout);
+            TellRigStates();
         }
     }
     SetLayout(ApplyLayout(l, FData));
@@ -323,28 +345,18 @@ std::vector<std::string> TPlotWindow::Export(const std::string& file) {
 void TPlotWindow::Print(QPrinter& printer) { TPlotPaper(FData, FLayout, PaperOptions()).Paint(printer); }
 
 void TPlotWindow::ExportAsked() {
-    QString file = QFileDialog::getSaveFileName(this, Tr("Экспорт диаграммы"), QString(),
-                                                "PDF (*.pdf);;SVG (*.svg);;PNG (*.png)");
-    if (file.isEmpty()) return;
-    if (QFileInfo(file).suffix().isEmpty()) file += ".pdf";
-    try {
-        Export(file.toStdString());
-    } catch (const std::exception& e) {
-        QMessageBox::warning(this, Tr("Экспорт диаграммы"), ToQ(e.what()));
-    }
+    ::ExportAsked(this, [this](const std::string& file) { return Export(file); });
 }
 
 void TPlotWindow::PrintAsked() {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    dialog.setObjectName("PrintDialog");
-    if (dialog.exec() == QDialog::Accepted) Print(printer);
+    ::PrintAsked(this, [this](QPrinter& printer) { Print(printer); });
 }
 
 QString TPlotWindow::ReadOutText() const {
     TReadOut r = FCanvas->CurrentReadOut();
     if (!r.Valid) return FData.Empty() ? Tr("нет записей") : QString();
     QStringList parts{ToQ(ShownDateTime(r.Time)), NumberText(r.Depth) + " " + Tr("м")};
+    if (!r.State.empty()) parts << "<b>" + ToQ(r.State).toHtmlEscaped() + "</b>";
     for (const auto& v : r.Values) {
         QString value = std::isnan(v.Value) ? "-" : NumberText(v.Value);
         // A value stays on one line with its name when the read-out wraps.

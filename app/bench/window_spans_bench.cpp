@@ -61,13 +61,14 @@ void BM_WindowSpans(benchmark::State& state) {
         auto* r1 = static_cast<TRace*>(model->Object(model->index(0, 0, hole)));
         auto* r2 = static_cast<TRace*>(model->Object(model->index(1, 0, hole)));
 
+        auto* tree = form->findChild<QTreeView*>("ObjectTree");
         THeartbeat heart;
         QApplication::processEvents();
         QElapsedTimer took;
         took.start();
         heart.Start();
-        form->Tree()->expand(area);
-        form->Tree()->expand(hole);
+        tree->expand(area);
+        tree->expand(hole);
         // The window's own event loop runs until both spans are there.
         QEventLoop loop;
         auto shown = [&] { return model->Span(r1) && model->Span(r2); };

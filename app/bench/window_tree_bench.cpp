@@ -99,7 +99,7 @@ void BM_ReloadStall(benchmark::State& state) {
     form.show();
     (void)QTest::qWaitForWindowExposed(&form);
     UntilTreeShown(form);
-    form.Tree()->expandAll();
+    form.findChild<QTreeView*>("ObjectTree")->expandAll();
     std::vector<double> stalls;
     for (auto _ : state)
         stalls.push_back(Stall(state, [&] {
@@ -139,9 +139,9 @@ void BM_FindKey(benchmark::State& state) {
     form.show();
     (void)QTest::qWaitForWindowExposed(&form);
     UntilTreeShown(form);
-    QLineEdit* find = form.TreeFilter();
+    QLineEdit* find = form.findChild<QLineEdit*>("TreeFilter");
     TPaints paints;
-    form.Tree()->viewport()->installEventFilter(&paints);
+    form.findChild<QTreeView*>("ObjectTree")->viewport()->installEventFilter(&paints);
     // The field before the key, and the key.
     const QString before[] = {"", "1", "19"};
     const int keys[] = {Qt::Key_1, Qt::Key_9, Qt::Key_Escape};

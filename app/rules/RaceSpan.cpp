@@ -1,33 +1,18 @@
 #include "RaceSpan.h"
 
+#include "BigBlocks.h"
 #include "DateForms.h"
 #include "GeoObj.h"
 #include "Numbers.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-#include <algorithm>
-#include <cstdint>
-
 namespace {
 
-// Hands the pages of a run's record list back to the system a few megabytes
-// at a time, just before the list is destroyed. Unmapping a few hundred
-// megabytes at once holds the process's memory map for a tenth of a second or
-// more, and the window's thread waits for it on its next page fault or
-// allocation; slice by slice it never waits long. Only whole pages inside the
-// records are dropped (the allocator's bookkeeping before them stays), and the
-// list is destroyed without its records being read again.
+// A tree's copy of a run is dropped as soon as its span is taken: its record
+// list goes back slice by slice, so that the window's thread never waits long
+// on the memory map while the list is freed.
 void GiveBackRecordsGradually(const TRace* race) {
-    const TMeasureList* list = race->MeasuresList();
-    const size_t bytes = list ? list->size() * sizeof(TMeasureRecord) : 0;
-    constexpr size_t kSlice = size_t(4) << 20;
-    if (bytes < 4 * kSlice) return;
-    const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
-    const auto first = reinterpret_cast<uintptr_t>(list->data());
-    const uintptr_t begin = (first + page - 1) / page * page, end = (first + bytes) / page * page;
-    for (uintptr_t p = begin; p < end; p += kSlice)
-        madvise(reinterpret_cast<void*>(p), std::min<uintptr_t>(kSlice, end - p), MADV_DONTNEED);
+    if (const TMeasureList* list = race->MeasuresList())
+        GiveBackPagesGradually(list->data(), list->size() * sizeof(TMeasureRecord));
 }
 
 }  // namespace

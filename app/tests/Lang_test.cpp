@@ -105,7 +105,7 @@ class TLangTest : public QObject {
 
     QStringList InspectorGroups() const {
         QStringList groups;
-        TInspectorModel* m = FForm->Inspector()->Model();
+        TInspectorModel* m = Inspector(*FForm)->Model();
         for (int g = 0; g < m->rowCount(); ++g) groups << m->index(g, 0).data().toString();
         return groups;
     }
@@ -220,13 +220,13 @@ private slots:
         QCOMPARE(int(m.LangCodes().size()), names.size());
 
         Open();
-        QMenu* menu = FForm->LanguageMenu();
+        QMenu* menu = Named<QMenu>(*FForm, "LanguageMenu");
         QCOMPARE(Captions(menu), names);
         QVERIFY(menu->menuAction()->isVisible());
         QVERIFY(CheckedItem(menu));
         QCOMPARE(CheckedItem(menu)->text(), QString("Русский (default)"));
         // "Language" follows the separator after "Создать отчет".
-        QList<QAction*> report = FForm->ReportMenu()->actions();
+        QList<QAction*> report = Named<QMenu>(*FForm, "ReportMenu")->actions();
         QCOMPARE(report.size(), 3);
         QVERIFY(report[1]->isSeparator());
         QCOMPARE(report[2], menu->menuAction());
@@ -243,7 +243,7 @@ private slots:
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Отмена"));
         fs::remove(Log());
 
-        QAction* english = Item(FForm->LanguageMenu(), "English");
+        QAction* english = Item(Named<QMenu>(*FForm, "LanguageMenu"), "English");
         QVERIFY(english);
         english->trigger();
         QVERIFY(WaitForTree(*FForm));
@@ -263,19 +263,19 @@ private slots:
         QVERIFY2(InspectorGroups().contains("Well"), qPrintable(InspectorGroups().join(",")));
         QVERIFY(Pick("Run 1"));
         QCOMPARE(InspectorGroups().value(0), QString("Run"));
-        QCOMPARE(FForm->Inspector()
+        QCOMPARE(Inspector(*FForm)
                      ->Model()
-                     ->index(0, 0, FForm->Inspector()->Model()->index(0, 0))
+                     ->index(0, 0, Inspector(*FForm)->Model()->index(0, 0))
                      .data()
                      .toString(),
                  QString("Bit type"));
-        QCOMPARE(FForm->ReportsList()->item(0)->text(), QString("Create report"));
+        QCOMPARE(Reports(*FForm)->item(0)->text(), QString("Create report"));
         QCOMPARE(FForm->findChild<QLabel*>("ReportsTitle")->text(), QString("Reports: Run 1"));
         QStringList menus;
         for (QAction* a : FForm->menuBar()->actions()) menus << a->text();
         QCOMPARE(menus, (QStringList{"&File", "&Report", "&Help"}));
-        QCOMPARE(FForm->ActionHelp()->text(), QString("Help"));
-        QCOMPARE(FForm->ActionAbout()->text(), QString("About..."));
+        QCOMPARE(Named<QAction>(*FForm, "ActionHelp")->text(), QString("Help"));
+        QCOMPARE(Named<QAction>(*FForm, "ActionAbout")->text(), QString("About..."));
         QCOMPARE(FForm->windowTitle(), QString("Reports"));
         QCOMPARE(FForm->PropForm()->windowTitle(), QString("Settings"));
         QCOMPARE(FForm->PropForm()->findChild<QPushButton*>("PropCancel")->text(), QString("Cancel"));
@@ -289,7 +289,7 @@ private slots:
         QCOMPARE(ToQ(ReadLog()), QString());
 
         // And back.
-        Item(FForm->LanguageMenu(), "Русский (default)")->trigger();
+        Item(Named<QMenu>(*FForm, "LanguageMenu"), "Русский (default)")->trigger();
         QVERIFY(WaitForTree(*FForm));
         QCOMPARE(ToQ(ReadLog()), QString("first: SetLang ru ru\nsecond: SetLang ru ru\nreload\n"));
         QVERIFY(Node("Рейс 1").isValid());
@@ -328,7 +328,7 @@ private slots:
         FDir->Write("config/Quendel.ini", file.toStdString());
         Open(FromQ(desktop));
         if (!chosen.isEmpty()) {
-            Item(FForm->LanguageMenu(), chosen)->trigger();
+            Item(Named<QMenu>(*FForm, "LanguageMenu"), chosen)->trigger();
             QVERIFY(WaitForTree(*FForm));
         }
         FForm->close();
@@ -356,7 +356,7 @@ private slots:
         if (settingsFile) FDir->Write("config/Quendel.ini", "[lang]\r\nlanguage=ru\r\n");
         Open(FromQ(desktop));
         QCOMPARE(FForm->Lang(), FromQ(language));
-        QCOMPARE(CheckedItem(FForm->LanguageMenu())->objectName(), "Language_" + language);
+        QCOMPARE(CheckedItem(Named<QMenu>(*FForm, "LanguageMenu"))->objectName(), "Language_" + language);
     }
 
     // A change of language waits for the shown object's save: when that
@@ -364,7 +364,7 @@ private slots:
     void languageChangeWaitsForTheSave() {
         Open();
         QVERIFY(Pick("Скважина 1"));
-        TObjInspector* inspector = FForm->Inspector();
+        TObjInspector* inspector = Inspector(*FForm);
         TInspectorModel* m = inspector->Model();
         QModelIndex customer;
         for (int g = 0; g < m->rowCount() && !customer.isValid(); ++g)
@@ -382,16 +382,16 @@ private slots:
                 error = box->text();
                 box->button(QMessageBox::Ok)->click();
             });
-            Item(FForm->LanguageMenu(), "English")->trigger();
+            Item(Named<QMenu>(*FForm, "LanguageMenu"), "English")->trigger();
         }
         QVERIFY2(error.contains("Скважина 1"), qPrintable(error));
         QCOMPARE(FForm->Lang(), std::string("ru"));
-        QCOMPARE(CheckedItem(FForm->LanguageMenu())->text(), QString("Русский (default)"));
+        QCOMPARE(CheckedItem(Named<QMenu>(*FForm, "LanguageMenu"))->text(), QString("Русский (default)"));
         QCOMPARE(ToQ(ReadLog()), QString());
         QVERIFY(Node("Скважина 1").isValid());
         QCOMPARE(FForm->windowTitle(), QString("Отчеты"));
         // Once the save goes through, the language changes.
-        Item(FForm->LanguageMenu(), "English")->trigger();
+        Item(Named<QMenu>(*FForm, "LanguageMenu"), "English")->trigger();
         QVERIFY(WaitForTree(*FForm));
         QCOMPARE(FForm->Lang(), std::string("en"));
     }
@@ -402,7 +402,7 @@ private slots:
         FDir->WriteText("data/well2/inpgti.ini", "[скважина]\r\nномер=2\r\nплощадь=Южная\r\n");
         FDir->WriteText("data/well2/4.rac", "[настройки_рейса]\r\nдолото=PDC\r\n");
         Open();
-        QTreeView* tree = FForm->Tree();
+        QTreeView* tree = TreeView(*FForm);
         tree->expand(Node("Площадь \"Южная\""));
         tree->expand(Node("Скважина 1"));
         QVERIFY(Pick("Рейс 1"));
@@ -412,7 +412,7 @@ private slots:
         for (auto [language, area, hole, run, closed] :
              {std::tuple{"English", "Field \"Южная\"", "Well 1", "Run 1", "Well 2"},
               std::tuple{"Русский (default)", "Площадь \"Южная\"", "Скважина 1", "Рейс 1", "Скважина 2"}}) {
-            Item(FForm->LanguageMenu(), language)->trigger();
+            Item(Named<QMenu>(*FForm, "LanguageMenu"), language)->trigger();
             QVERIFY(WaitForTree(*FForm));
             QVERIFY(tree->isExpanded(Node(area)));
             QVERIFY(tree->isExpanded(Node(hole)));
@@ -424,10 +424,10 @@ private slots:
         }
 
         // Switched while finding: the find stays, the rows it opened too.
-        FForm->TreeFilter()->setText("4.rac");
-        Item(FForm->LanguageMenu(), "English")->trigger();
+        TreeFilter(*FForm)->setText("4.rac");
+        Item(Named<QMenu>(*FForm, "LanguageMenu"), "English")->trigger();
         QVERIFY(WaitForTree(*FForm));
-        QCOMPARE(FForm->TreeFilter()->text(), QString("4.rac"));
+        QCOMPARE(TreeFilter(*FForm)->text(), QString("4.rac"));
         QVERIFY(tree->isExpanded(Node("Well 2")));
         QVERIFY(Node("Run 4").isValid());
         QVERIFY(!Node("Run 1").isValid());
@@ -437,7 +437,7 @@ private slots:
         FDir->WriteText("config/Quendel.ini", "[lang]\r\nlanguage=en\r\n");
         Open();
         QCOMPARE(ToQ(ReadLog()), QString("first: SetLang en en\nsecond: SetLang en en\n"));
-        QCOMPARE(CheckedItem(FForm->LanguageMenu())->text(), QString("English"));
+        QCOMPARE(CheckedItem(Named<QMenu>(*FForm, "LanguageMenu"))->text(), QString("English"));
         QVERIFY(Node("Well 1").isValid());
     }
 
@@ -471,7 +471,7 @@ private slots:
             else
                 QTest::mouseClick(ok, Qt::LeftButton, {}, QPoint(40, 20));
         });
-        FForm->ActionAbout()->trigger();
+        Named<QAction>(*FForm, "ActionAbout")->trigger();
         QVERIFY(shown.isNull());  // closed and destroyed
         QVERIFY(okVisible);
         QCOMPARE(version, QString("версия " QD_VERSION));
@@ -525,11 +525,11 @@ private slots:
 
     void aboutHint() {
         Open();
-        FForm->ActionAbout()->showStatusText(FForm.get());
+        Named<QAction>(*FForm, "ActionAbout")->showStatusText(FForm.get());
         QCOMPARE(FForm->findChild<QLabel*>("HintPanel")->text(), QString("Информация об авторах"));
-        FForm->ActionHelp()->showStatusText(FForm.get());
+        Named<QAction>(*FForm, "ActionHelp")->showStatusText(FForm.get());
         QCOMPARE(FForm->findChild<QLabel*>("HintPanel")->text(), QString("Справка"));
-        QCOMPARE(FForm->ActionHelp()->shortcut(), QKeySequence(Qt::Key_F1));
+        QCOMPARE(Named<QAction>(*FForm, "ActionHelp")->shortcut(), QKeySequence(Qt::Key_F1));
     }
 
     // ---------------------------------------------------------------- help
@@ -591,7 +591,7 @@ private slots:
         Open();
         const QString help = ToQ(FDir->Path("help"));
         // Without the folder the command says which page it looked for.
-        auto [name, text] = MessageBoxOf([&] { FForm->ActionHelp()->trigger(); });
+        auto [name, text] = MessageBoxOf([&] { Named<QAction>(*FForm, "ActionHelp")->trigger(); });
         QCOMPARE(name, QString("HelpMessage"));
         QCOMPARE(text, "Не удалось открыть справку: файл не найден.\nФайл: " + help +
                            "/index.html\nПапка: " + help);
@@ -599,7 +599,7 @@ private slots:
 
         FDir->Write("help/index.html", "<html></html>");
         FDir->Write("help/en/index.html", "<html></html>");
-        FForm->ActionHelp()->trigger();
+        Named<QAction>(*FForm, "ActionHelp")->trigger();
         QCOMPARE(FOpened.size(), 1);
         QCOMPARE(FOpened[0], QUrl::fromLocalFile(ToQ(FDir->Path("help/index.html"))));
         FForm->ApplyLanguage("en");

@@ -31,6 +31,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStatusTipEvent>
 #include <QTest>
@@ -126,7 +127,8 @@ class TMainFormTest : public QObject {
     // The captions of the rows the tree shows, top to bottom.
     QStringList ShownRows() const {
         QStringList rows;
-        for (QModelIndex i = FForm->TreeModel()->index(0, 0); i.isValid(); i = FForm->Tree()->indexBelow(i))
+        for (QModelIndex i = FForm->TreeModel()->index(0, 0); i.isValid();
+             i = TreeView(*FForm)->indexBelow(i))
             rows << i.data().toString();
         return rows;
     }
@@ -137,7 +139,7 @@ class TMainFormTest : public QObject {
     bool Pick(const QString& caption) { return PickNode(*FForm, caption); }
 
     QModelIndex InspRow(const QString& caption, int column = 1) const {
-        TInspectorModel* m = FForm->Inspector()->Model();
+        TInspectorModel* m = Inspector(*FForm)->Model();
         for (int g = 0; g < m->rowCount(); ++g) {
             QModelIndex group = m->index(g, 0);
             if (group.data().toString() == caption) return group;
@@ -149,9 +151,9 @@ class TMainFormTest : public QObject {
 
     // Opens the editor of an inspector value.
     QLineEdit* EditValue(const QString& caption) {
-        FForm->Inspector()->setCurrentIndex(InspRow(caption));
+        Inspector(*FForm)->setCurrentIndex(InspRow(caption));
         QApplication::processEvents();
-        return FForm->Inspector()->findChild<QLineEdit*>("InspEditor");
+        return Inspector(*FForm)->findChild<QLineEdit*>("InspEditor");
     }
 
     std::string ReadLog() const { return FileExists(Log()) ? ReadFileBytes(Log()) : std::string(); }
@@ -291,7 +293,7 @@ private slots:
         if (expected != "fits") return;
         QVERIFY2(pane > stored && pane < FForm->width() / 2, qPrintable(QString::number(pane)));
         // The time and depth of a run show whole, without scrolling sideways.
-        QTreeView* tree = FForm->Tree();
+        QTreeView* tree = TreeView(*FForm);
         tree->expandAll();
         auto* run = dynamic_cast<TRace*>(Object("Рейс 1"));
         QVERIFY(QTest::qWaitFor([&] { return FForm->TreeModel()->Span(run) != nullptr; }, 5000));
@@ -321,7 +323,7 @@ private slots:
         QFETCH(bool, half);
         Open("[форма]\r\nширина=792\r\nвысота=585\r\n");
         TDefinedObject obj(FromQ("[Группа]\nа=\"" + caption + "\",раздел,0,Строка\nб=Б,раздел,0,Строка\n"));
-        TObjInspector* inspector = FForm->Inspector();
+        TObjInspector* inspector = Inspector(*FForm);
         inspector->Fill(&obj, {});
         const int column = inspector->header()->sectionSize(0);
         const int halfView = inspector->viewport()->width() / 2;
@@ -343,7 +345,7 @@ private slots:
         TDefinedObject obj("[Группа]\nвремя=Время,раздел,1,ЧасыМинуты\nимя=Имя,раздел,0,Строка\n");
         obj.SetParam("время", "888");
         obj.SetParam("имя", "888");
-        TObjInspector* inspector = FForm->Inspector();
+        TObjInspector* inspector = Inspector(*FForm);
         inspector->Fill(&obj, {});
         inspector->setCurrentIndex({});
         QApplication::processEvents();
@@ -389,7 +391,7 @@ private slots:
         QFETCH(QString, settings);
         Open(FromQ(settings).c_str());
         auto* vsplit = FForm->findChild<QSplitter*>("ParamsSplitter");
-        QListWidget* reports = FForm->ReportsList();
+        QListWidget* reports = Reports(*FForm);
         auto reportsPane = [&] { return vsplit->sizes().value(1); };
         auto expected = [&] {
             const int rows = std::max(reports->count(), 2);
@@ -420,8 +422,8 @@ private slots:
         FForm->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
         QVERIFY(Pick("Скважина 1"));
-        QListWidget* reports = FForm->ReportsList();
-        TObjInspector* inspector = FForm->Inspector();
+        QListWidget* reports = Reports(*FForm);
+        TObjInspector* inspector = Inspector(*FForm);
         TDefinedObject obj("[Группа]\nвремя=Время,раздел,1,ЧасыМинуты\n");
         obj.SetParam("время", "90");
         inspector->Fill(&obj, {});
@@ -431,7 +433,7 @@ private slots:
         const QRect entry = reports->visualItemRect(reports->currentItem());
         inspector->setCurrentIndex(InspRow("Время"));
         const QRect cell = inspector->visualRect(InspRow("Время"));
-        FForm->TreeFilter()->setFocus();
+        TreeFilter(*FForm)->setFocus();
         QApplication::processEvents();
         const QImage entryAway = shot(reports, entry);
         const QImage cellAway = shot(inspector, cell);
@@ -610,7 +612,7 @@ private slots:
         Open();
         QSignalSpy shown(FForm.get(), &TMainForm::ObjectShown);
         for (const char* caption : {"Скважина 1", "Скважина 2", "Рейс 1", "Рейс 2"}) {
-            FForm->Tree()->setCurrentIndex(Node(caption));
+            TreeView(*FForm)->setCurrentIndex(Node(caption));
             QTest::qWait(60);
             QVERIFY(FForm->LoadedObj() == nullptr);
         }
@@ -622,12 +624,12 @@ private slots:
     void nothingShownAfterReload() {
         Open();
         QVERIFY(Pick("Скважина 1"));
-        QVERIFY(FForm->ReportsList()->count() > 0);
+        QVERIFY(Reports(*FForm)->count() > 0);
         QVERIFY(ReloadTree(*FForm));
         QVERIFY(FForm->LoadedObj() == nullptr);
-        QCOMPARE(FForm->Inspector()->Model()->rowCount(), 0);
-        QCOMPARE(FForm->ReportsList()->count(), 0);
-        QVERIFY(!FForm->Tree()->currentIndex().isValid());
+        QCOMPARE(Inspector(*FForm)->Model()->rowCount(), 0);
+        QCOMPARE(Reports(*FForm)->count(), 0);
+        QVERIFY(!TreeView(*FForm)->currentIndex().isValid());
         QTest::qWait(400);
         QVERIFY(FForm->LoadedObj() == nullptr);
         QCOMPARE(FForm->findChild<QLabel*>("ParamsTitle")->text(), QString("Параметры: "));
@@ -696,9 +698,9 @@ private slots:
         dir.replace("$TMP/", tmp);
         note.replace("$TMP/", tmp);
         Open(FromQ("[расположение]\r\nпуть=" + dir + "\r\n").c_str());
-        QLabel* line = FForm->TreeNote();
+        QLabel* line = TreeNote(*FForm);
         QVERIFY(line);
-        QVERIFY(!FForm->Tree()->isVisible());
+        QVERIFY(!TreeView(*FForm)->isVisible());
         QVERIFY2(line->text().contains(note), qPrintable(line->text()));
         QVERIFY2(line->text().contains("Файл → Параметры"), qPrintable(line->text()));
 
@@ -708,8 +710,8 @@ private slots:
         });
         emit line->linkActivated("settings");
         QVERIFY(WaitForTree(*FForm));
-        QVERIFY(!FForm->TreeNote());
-        QVERIFY(FForm->Tree()->isVisible());
+        QVERIFY(!TreeNote(*FForm));
+        QVERIFY(TreeView(*FForm)->isVisible());
         QVERIFY(Node("Скважина 1").isValid());
     }
 
@@ -739,20 +741,20 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
         const QStringList all = ShownRows();
         // Ctrl+F goes to the field.
-        QTest::keyClick(FForm->Tree(), Qt::Key_F, Qt::ControlModifier);
-        QLineEdit* find = FForm->TreeFilter();
+        QTest::keyClick(TreeView(*FForm), Qt::Key_F, Qt::ControlModifier);
+        QLineEdit* find = TreeFilter(*FForm);
         QVERIFY(find->hasFocus());
         TypeText(find, typed);
         QCOMPARE(ShownRows(), rows);
-        QCOMPARE(FForm->TreeNote() != nullptr, rows.isEmpty());
+        QCOMPARE(TreeNote(*FForm) != nullptr, rows.isEmpty());
         if (rows.isEmpty())
-            QVERIFY2(FForm->TreeNote()->text().contains("Ничего не найдено"),
-                     qPrintable(FForm->TreeNote()->text()));
+            QVERIFY2(TreeNote(*FForm)->text().contains("Ничего не найдено"),
+                     qPrintable(TreeNote(*FForm)->text()));
         // Esc clears the field: the tree as it was.
         QTest::keyClick(find, Qt::Key_Escape);
         QCOMPARE(find->text(), QString());
         QCOMPARE(ShownRows(), all);
-        QVERIFY(!FForm->TreeNote());
+        QVERIFY(!TreeNote(*FForm));
     }
 
     // The object picked stays picked, and the rows open before the find open
@@ -761,8 +763,8 @@ private slots:
     void findKeepsThePickAndTheOpenRows() {
         Open();
         QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
-        QTreeView* tree = FForm->Tree();
-        QLineEdit* find = FForm->TreeFilter();
+        QTreeView* tree = TreeView(*FForm);
+        QLineEdit* find = TreeFilter(*FForm);
         tree->expand(Node("Площадь \"Южная\""));
         QVERIFY(Pick("Скважина 2"));
         const QStringList before = ShownRows();
@@ -797,7 +799,7 @@ private slots:
         QLineEdit* number = EditValue("Номер скважины");
         QVERIFY(number);
         number->setText("5");
-        FForm->Inspector()->CommitEdit();
+        Inspector(*FForm)->CommitEdit();
         QVERIFY(Node("Скважина 5").isValid());
         QVERIFY(Node("Скважина 1").isValid());
     }
@@ -822,10 +824,10 @@ private slots:
                 return count->isVisible() && m.hasMatch() && m.captured(1).toInt() > 100;
             },
             10000));
-        QVERIFY(FForm->TreeNote() && FForm->TreeNote()->text().contains("Esc"));
+        QVERIFY(TreeNote(*FForm) && TreeNote(*FForm)->text().contains("Esc"));
         // The count shows whole.
         QVERIFY(QTest::qWaitFor([&] { return count->width() >= count->sizeHint().width(); }, 1000));
-        QTest::keyClick(FForm->Tree(), Qt::Key_Escape);
+        QTest::keyClick(TreeView(*FForm), Qt::Key_Escape);
         QVERIFY(WaitForTree(*FForm));
         QVERIFY2(count->isVisible() && count->text().startsWith("Поиск прерван: "),
                  qPrintable(count->text()));
@@ -835,7 +837,7 @@ private slots:
     // The frame of a run's first cell begins right of its image.
     void runFramesLeaveTheImageAlone() {
         Open();
-        QTreeView* tree = FForm->Tree();
+        QTreeView* tree = TreeView(*FForm);
         tree->expandAll();
         tree->setCurrentIndex(Node("Скважина 2"));
         QApplication::processEvents();
@@ -866,14 +868,14 @@ private slots:
         obj.SetParam("время", "90");
         obj.SetParam("плотность", "1.2");
         obj.SetParam("дата", "15.03.2024 12:30:00");  // shown in the interface's form
-        FForm->Inspector()->Fill(&obj, {});
+        Inspector(*FForm)->Fill(&obj, {});
         QCOMPARE(InspRow("Время").data().toString(), QString("01:30"));
         QCOMPARE(InspRow("Плотность").data().toString(), QString("1.2"));
         QCOMPARE(InspRow("Дата").data().toString(), QString("15.03.2024 12:30"));
         QVERIFY(!(InspRow("Время").flags() & Qt::ItemIsEditable));
         QVERIFY(!(InspRow("Плотность").flags() & Qt::ItemIsEditable));
         QVERIFY(InspRow("Дата").flags() & Qt::ItemIsEditable);
-        FForm->Inspector()->Clear();
+        Inspector(*FForm)->Clear();
     }
 
     // A run without records shows no span, though its stored values stay.
@@ -941,7 +943,7 @@ private slots:
         QFETCH(bool, refused);
         Open();
         QVERIFY(Pick("Скважина 1"));
-        FForm->Inspector()->Model()->setData(InspRow(caption), typed);
+        Inspector(*FForm)->Model()->setData(InspRow(caption), typed);
         QString message;
         if (refused) AcceptMessage(&message);
         QVERIFY(Pick("Скважина 2"));
@@ -961,9 +963,9 @@ private slots:
         Open();
         QVERIFY(Pick("Скважина 1"));
         QCOMPARE(InspRow("Начало бурения").data().toString(), QString("14.06.2024"));
-        FForm->Inspector()->setCurrentIndex(InspRow("Начало бурения"));
+        Inspector(*FForm)->setCurrentIndex(InspRow("Начало бурения"));
         QApplication::processEvents();
-        auto* editor = FForm->Inspector()->findChild<QDateTimeEdit*>("InspDateEditor");
+        auto* editor = Inspector(*FForm)->findChild<QDateTimeEdit*>("InspDateEditor");
         QVERIFY(editor);
         QCOMPARE(editor->date(), QDate(2024, 6, 14));
         QCOMPARE(editor->displayFormat(), QString("dd'.'MM'.'yyyy"));
@@ -981,7 +983,7 @@ private slots:
         QLineEdit* number = EditValue("Номер скважины");
         QVERIFY(number);
         number->setText("77");
-        FForm->Inspector()->CommitEdit();
+        Inspector(*FForm)->CommitEdit();
         QVERIFY(Node("Скважина 77").isValid());
         QCOMPARE(FForm->findChild<QLabel*>("ParamsTitle")->text(), QString("Параметры: Скважина 77"));
     }
@@ -997,7 +999,7 @@ private slots:
         {
             TFileSizeLimit full(16);  // the disk is full
             AcceptMessage(&text, &title);
-            FForm->Tree()->setCurrentIndex(Node("Скважина 2"));
+            TreeView(*FForm)->setCurrentIndex(Node("Скважина 2"));
             QVERIFY(QTest::qWaitFor([&] { return !title.isEmpty(); }, 3000));
         }
         QCOMPARE(title, QString("Ошибка:"));
@@ -1006,7 +1008,7 @@ private slots:
         QCOMPARE(FForm->LoadedObj(), hole);
         QVERIFY(hole->Modified());
         QCOMPARE(hole->GetParam("заказчик"), std::string("Новый"));
-        QCOMPARE(FForm->TreeModel()->Object(FForm->Tree()->currentIndex()), hole);
+        QCOMPARE(FForm->TreeModel()->Object(TreeView(*FForm)->currentIndex()), hole);
         QCOMPARE(ReadFileBytes(FDir->Path("data/south/well1/inpgti.ini")), before);
         // With room on the disk again, leaving the hole saves it.
         QVERIFY(Pick("Скважина 2"));
@@ -1048,15 +1050,15 @@ private slots:
     void groupCollapseRememberedFromRunsOnly() {
         Open();
         QVERIFY(Pick("Рейс 1"));
-        FForm->Inspector()->collapse(InspRow("Расчётные", 0));
+        Inspector(*FForm)->collapse(InspRow("Расчётные", 0));
         QVERIFY(Pick("Рейс 2"));
-        QVERIFY(!FForm->Inspector()->isExpanded(InspRow("Расчётные", 0)));
-        QVERIFY(FForm->Inspector()->isExpanded(InspRow("Рейс", 0)));
+        QVERIFY(!Inspector(*FForm)->isExpanded(InspRow("Расчётные", 0)));
+        QVERIFY(Inspector(*FForm)->isExpanded(InspRow("Рейс", 0)));
 
         QVERIFY(Pick("Скважина 1"));
-        FForm->Inspector()->collapse(InspRow("Датчики", 0));
+        Inspector(*FForm)->collapse(InspRow("Датчики", 0));
         QVERIFY(Pick("Скважина 2"));
-        QVERIFY(FForm->Inspector()->isExpanded(InspRow("Датчики", 0)));
+        QVERIFY(Inspector(*FForm)->isExpanded(InspRow("Датчики", 0)));
     }
 
     void wheelScrollsTheInspectorOneLine() {
@@ -1064,9 +1066,9 @@ private slots:
         QVERIFY(Pick("Рейс 1"));
         FForm->resize(500, 420);
         QApplication::processEvents();
-        QScrollBar* bar = FForm->Inspector()->verticalScrollBar();
+        QScrollBar* bar = Inspector(*FForm)->verticalScrollBar();
         QVERIFY(bar->maximum() > 2);
-        QWidget* viewport = FForm->Inspector()->viewport();
+        QWidget* viewport = Inspector(*FForm)->viewport();
         QPoint at = viewport->rect().center();
         QWheelEvent down(at, viewport->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
                          Qt::NoScrollPhase, false);
@@ -1084,14 +1086,14 @@ private slots:
         Open();
         QCOMPARE(FForm->Plugins()->Count(), 3);
         QVERIFY(Pick("Скважина 1"));
-        QListWidget* list = FForm->ReportsList();
+        QListWidget* list = Reports(*FForm);
         QCOMPARE(list->count(), 2);
         QCOMPARE(list->item(0)->text(), QString("Для скважин"));
         QCOMPARE(list->item(0)->data(Qt::UserRole).toUInt(), 1u << 16);
         QCOMPARE(list->item(1)->data(Qt::UserRole).toUInt(), 2u << 16);
         QVERIFY(list->item(0)->isSelected());
-        QVERIFY(FForm->ActionShowReport()->isEnabled());
-        FForm->ActionShowReport()->trigger();
+        QVERIFY(Named<QAction>(*FForm, "ActionShowReport")->isEnabled());
+        Named<QAction>(*FForm, "ActionShowReport")->trigger();
         QCOMPARE(ReadLog(), std::string("holes: verb 0 Скважина 1\n"));
 
         QVERIFY(Pick("Рейс 2"));
@@ -1102,24 +1104,24 @@ private slots:
         QCOMPARE(ReadLog(), std::string("holes: verb 0 Скважина 1\nothers: verb 0 Рейс 2\n"));
 
         QVERIFY(ReloadTree(*FForm));
-        QVERIFY(!FForm->ActionShowReport()->isEnabled());
+        QVERIFY(!Named<QAction>(*FForm, "ActionShowReport")->isEnabled());
     }
 
     void raisingVerbLeavesTheWindowUsable() {
         Open();
         QVERIFY(Pick("Рейс 1"));
-        QListWidget* list = FForm->ReportsList();
+        QListWidget* list = Reports(*FForm);
         list->setCurrentRow(1);  // the throwing plug-in's verb
         QString text, title;
         AcceptMessage(&text, &title);
-        FForm->ActionShowReport()->trigger();
+        Named<QAction>(*FForm, "ActionShowReport")->trigger();
         QCOMPARE(title, QString("Ошибка:"));
         QCOMPARE(text, QString("Нет данных для отчёта по рейсу"));
         QVERIFY(FForm->isEnabled());
         QVERIFY(!FForm->ProgressForm()->isVisible());
         QVERIFY(Pick("Скважина 2"));
         list->setCurrentRow(0);
-        FForm->ActionShowReport()->trigger();
+        Named<QAction>(*FForm, "ActionShowReport")->trigger();
         QCOMPARE(ReadLog(), std::string("holes: verb 0 Скважина 2\n"));
     }
 
@@ -1213,6 +1215,24 @@ private slots:
         QCOMPARE(s.Excel, 1);
     }
 
+    // The hour at which the balance's days begin: read from the settings,
+    // shown and changed in the dialog, given to plug-ins and written back.
+    void dayStartThroughTheDialogAndTheHost() {
+        Open("[прочее]\r\nначало_суток=7\r\n");
+        QCOMPARE(FForm->PropForm()->DayStart(), 7);
+        QCOMPARE(std::get<int32_t>(FForm->PluginsHost()->GetParam("НАЧАЛО_СУТОК")), 7);
+        WhenModal([](QWidget* w) {
+            auto* spin = w->findChild<QSpinBox*>("DayStartSpin");
+            QCOMPARE(spin->minimum(), 0);
+            QCOMPARE(spin->maximum(), 23);
+            spin->setValue(6);
+            w->findChild<QAbstractButton*>("PropOk")->click();
+        });
+        FForm->findChild<QAction*>("ActionProperties")->trigger();
+        QCOMPARE(std::get<int32_t>(FForm->PluginsHost()->GetParam("начало_суток")), 6);
+        QCOMPARE(ReadProgramSettings(SettingsFile(), {}).DayStart, 6);
+    }
+
     void settingsDialogCancelKeepsTheControls() {
         Open();
         WhenModal([this](QWidget* w) {
@@ -1239,7 +1259,7 @@ private slots:
     void spansOfVisibleRunsWithoutTheirRecords() {
         QFETCH(int, mode);
         Open("", mode);
-        FForm->Tree()->expandAll();
+        TreeView(*FForm)->expandAll();
         auto* r1 = dynamic_cast<TRace*>(Object("Рейс 1"));
         auto* r2 = dynamic_cast<TRace*>(Object("Рейс 2"));
         QVERIFY(r1 && r2);
@@ -1254,9 +1274,9 @@ private slots:
 
         // A reload while spans are being taken drops what belongs to the old tree.
         QVERIFY(ReloadTree(*FForm));
-        FForm->Tree()->expandAll();
+        TreeView(*FForm)->expandAll();
         QVERIFY(ReloadTree(*FForm));
-        FForm->Tree()->expandAll();
+        TreeView(*FForm)->expandAll();
         auto* again = dynamic_cast<TRace*>(Object("Рейс 2"));
         QVERIFY(
             QTest::qWaitFor([&] { return FForm->TreeModel()->Span(again) && FForm->Spans()->Idle(); }, 5000));

@@ -62,7 +62,8 @@ bool Save(QWidget* w, const QString& file) {
 // opens, and with its first day chosen in the day list (a combo box named
 // "cbDate").
 bool SaveVerbWindow(TMainForm& form, const QString& out) {
-    if (form.ReportsList()->count() == 0) return true;
+    auto* reports = form.findChild<QListWidget*>("ReportsList");
+    if (reports->count() == 0) return true;
     bool ok = true, seen = false;
     QTimer::singleShot(1500, [&] {
         QWidget* w = QApplication::activeModalWidget();
@@ -79,7 +80,7 @@ bool SaveVerbWindow(TMainForm& form, const QString& out) {
         }
         w->close();
     });
-    form.ReportsList()->setCurrentRow(0);
+    reports->setCurrentRow(0);
     form.RunSelectedVerb();
     if (!seen) std::cout << "the verb opened no window\n";
     return ok;
@@ -88,7 +89,7 @@ bool SaveVerbWindow(TMainForm& form, const QString& out) {
 // Types `text` into the tree's find field, goes on to the first object found
 // with Down, and grabs the window once the object and the runs' spans show.
 bool SaveTreeFilter(TMainForm& form, const QString& text, const QString& file) {
-    QLineEdit* find = form.TreeFilter();
+    QLineEdit* find = form.findChild<QLineEdit*>("TreeFilter");
     find->setFocus();
     find->setText(text);
     QTest::keyClick(find, Qt::Key_Down);
@@ -101,12 +102,13 @@ bool SaveTreeFilter(TMainForm& form, const QString& text, const QString& file) {
 
 // Shows the first run of the first hole (the hole 942 when there is one).
 bool ShowRun(TMainForm& form) {
-    form.Tree()->expandAll();
+    auto* tree = form.findChild<QTreeView*>("ObjectTree");
+    tree->expandAll();
     const QString holeWord = Tr("Скважина");
     QModelIndex hole = Find(form.TreeModel(), holeWord + " 942");
     if (!hole.isValid()) hole = Find(form.TreeModel(), holeWord);
     const QModelIndex run = form.TreeModel()->index(0, 0, hole);
-    form.Tree()->setCurrentIndex(run);
+    tree->setCurrentIndex(run);
     return QTest::qWaitFor(
         [&] { return form.LoadedObj() == form.TreeModel()->Object(run) && form.Spans()->Idle(); }, 20000);
 }
@@ -179,7 +181,7 @@ int main(int argc, char** argv) {
         const QString file = out + "tree-filter-" + QString::fromStdString(lang) + ".png";
         return SaveTreeFilter(form, QString::fromLocal8Bit(argv[5]), file) ? 0 : 1;
     }
-    QTreeView* tree = form.Tree();
+    QTreeView* tree = form.findChild<QTreeView*>("ObjectTree");
     tree->expandAll();
     const QString holeWord = Tr("Скважина");
     QModelIndex hole = Find(form.TreeModel(), holeWord + " 942");
@@ -216,7 +218,7 @@ int main(int argc, char** argv) {
     about.hide();
 
     // The language menu, opened under "Отчет".
-    QMenu* menu = form.LanguageMenu();
+    QMenu* menu = form.findChild<QMenu*>("LanguageMenu");
     menu->popup(form.mapToGlobal(QPoint(60, 40)));
     QTest::qWait(200);
     ok = Save(menu, out + "language-menu.png") && ok;

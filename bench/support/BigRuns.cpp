@@ -5,7 +5,7 @@
 
 namespace bench {
 
-TBigRuns WriteBigRunHole(const TTestDir& dir, int records) {
+TBigRuns WriteBigRunHole(const TTestDir& dir, int records, int recordsPerOperation) {
     using namespace fixtures;
     std::vector<Column> cols57 = KnownColumns(57), cols32 = KnownColumns(32);
     std::string run =
@@ -18,7 +18,7 @@ TBigRuns WriteBigRunHole(const TTestDir& dir, int records) {
     for (int i = 0; i < records; ++i) {
         r.Time = 1600000000u + uint32_t(i) * 5;
         r.Height = float(i) * 0.01f;
-        r.Operation = uint8_t(i % 12);
+        r.Operation = uint8_t(i / recordsPerOperation % 12);
         for (size_t k = 0; k < r.Values.size(); ++k) r.Values[k] = float((i + int(k) * 7) % 1000) - 100;
         run += Block(btMeasure, NewRecord(r));
         tim += OldRecord(r);

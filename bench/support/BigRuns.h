@@ -14,7 +14,8 @@ struct TBigRuns {
 };
 
 // Writes the hole "h" into dir: records five seconds apart, depths rising by
-// a centimetre, values varying per column.
-TBigRuns WriteBigRunHole(const TTestDir& dir, int records);
+// a centimetre, values varying per column, the operation code changing every
+// `recordsPerOperation` records (every record unless given).
+TBigRuns WriteBigRunHole(const TTestDir& dir, int records, int recordsPerOperation = 1);
 
 }  // namespace bench

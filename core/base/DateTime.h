@@ -26,7 +26,8 @@ QD_API std::string TimeAsHH_MM(TDateTime d);
 
 // ---- date and time ----
 // Inline: decoders call it for every record.
-inline TDateTime UnixTimeToDateTime(uint32_t t) { return a1970Date + t / 86400.0; }
+inline constexpr double kSecondsPerDay = 86400.0;  // in a date-time's day
+inline TDateTime UnixTimeToDateTime(uint32_t t) { return a1970Date + t / kSecondsPerDay; }
 QD_API int32_t DateTimeToUnixTime(TDateTime d);
 QD_API TDateTime EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
                                 int msec = 0);

@@ -8,8 +8,10 @@
 #include "Places.h"
 #include "Translate.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -17,10 +19,32 @@ const char kLang[] = "lang";
 const char kForm[] = "форма";
 const char kPlaces[] = "расположение";
 const char kOther[] = "прочее";
+const char kStates[] = "состояния";
 
 int32_t ReadInteger(const TMemIniFile& ini, const char* section, const char* key, int32_t def) {
     if (!ini.ValueExists(section, key)) return def;
     return StrToIntDef(ini.ReadString(section, key), def);
+}
+
+// A threshold: a number above 0, else the default.
+double ReadThreshold(const TMemIniFile& ini, const char* key, double def) {
+    long double v = 0;
+    if (!TryStrToFloat(ini.ReadString(kStates, key), v) || !(v > 0) || v > 1e6) return def;
+    return double(v);
+}
+
+TRigStateSettings ReadRigStateSettings(const TMemIniFile& ini, const TRigStateSettings& d) {
+    TRigStateSettings s;
+    s.BlockWeight = ReadThreshold(ini, "вес_блока", d.BlockWeight);
+    s.HookMargin = ReadThreshold(ini, "порог_веса", d.HookMargin);
+    s.Flow = ReadThreshold(ini, "расход", d.Flow);
+    s.Pressure = ReadThreshold(ini, "давление", d.Pressure);
+    s.Rotation = ReadThreshold(ini, "обороты", d.Rotation);
+    s.Wob = ReadThreshold(ini, "нагрузка", d.Wob);
+    s.OnBottom = ReadThreshold(ini, "у_забоя", d.OnBottom);
+    s.Movement = ReadThreshold(ini, "движение", d.Movement);
+    s.TripPause = ReadThreshold(ini, "пауза_спо", d.TripPause);
+    return s;
 }
 
 const char kUtf8Mark[] = "\xEF\xBB\xBF";
@@ -76,6 +100,9 @@ TProgramSettings ParseProgramSettings(const std::string& bytes, const TProgramSe
                         ? PathFromDisplay(RemoveTrailingSlash(ini.ReadString(kPlaces, "путь_отчетов")))
                         : defaults.ReportsPath;
     s.Excel = ReadInteger(ini, kOther, "excel", defaults.Excel);
+    s.DayStart = ReadInteger(ini, kOther, "начало_суток", defaults.DayStart);
+    if (s.DayStart < 0 || s.DayStart > 23) s.DayStart = defaults.DayStart;
+    s.States = ReadRigStateSettings(ini, defaults.States);
     return s;
 }
 
@@ -89,12 +116,15 @@ TProgramSettings ReadProgramSettings(const std::string& fileName, const TProgram
     return ParseProgramSettings(bytes, defaults);
 }
 
-void WriteProgramSettings(const TProgramSettings& s, const std::string& fileName) {
-    // The keys are replaced in the text the file has now, so that other keys stay.
-    // The text is written back as valid UTF-8 whatever the file held, so that its
-    // next reading (ours or another program's) finds every key; a file that began
-    // with a byte-order mark keeps a UTF-8 one, for editors and readers that take
-    // a file without a mark for 8-bit text.
+namespace {
+
+// Edits the settings file's text in memory and replaces the file with it. The
+// keys are replaced in the text the file has now, so that other keys stay.
+// The text is written back as valid UTF-8 whatever the file held, so that its
+// next reading (ours or another program's) finds every key; a file that began
+// with a byte-order mark keeps a UTF-8 one, for editors and readers that take
+// a file without a mark for 8-bit text.
+void EditSettingsFile(const std::string& fileName, const std::function<void(TMemIniFile&)>& edit) {
     TMemIniFile ini;
     bool marked = false;
     if (FileExists(fileName)) {
@@ -102,20 +132,42 @@ void WriteProgramSettings(const TProgramSettings& s, const std::string& fileName
         marked = HasByteOrderMark(old);
         ini = TMemIniFile::FromText(DecodeSettings(old));
     }
-    ini.WriteString(kLang, "language", s.Language);
-    ini.WriteString(kPlaces, "путь", DisplayPath(s.DataPath));
-    ini.WriteString(kPlaces, "путь_отчетов", DisplayPath(s.ReportsPath));
-    ini.WriteString(kForm, "верх", std::to_string(s.Top));
-    ini.WriteString(kForm, "лево", std::to_string(s.Left));
-    ini.WriteString(kForm, "ширина", std::to_string(s.Width));
-    ini.WriteString(kForm, "высота", std::to_string(s.Height));
-    ini.WriteString(kForm, "ширина_дерева", std::to_string(s.TreeWidth));
-    ini.WriteString(kForm, "высота_параметров", std::to_string(s.ParamsHeight));
-    ini.WriteString(kOther, "excel", s.Excel != 0 ? "1" : "0");
+    edit(ini);
     std::string dir = ExtractFileDir(fileName);
     if (!dir.empty() && !ForceDirectories(dir))
         throw Exception(_("Не удалось создать каталог") + " \"" + dir + "\": " + std::strerror(errno));
     WriteFileAtomic(fileName, (marked ? kUtf8Mark : "") + ini.ToText());
+}
+
+}  // namespace
+
+void WriteProgramSettings(const TProgramSettings& s, const std::string& fileName) {
+    EditSettingsFile(fileName, [&](TMemIniFile& ini) {
+        ini.WriteString(kLang, "language", s.Language);
+        ini.WriteString(kPlaces, "путь", DisplayPath(s.DataPath));
+        ini.WriteString(kPlaces, "путь_отчетов", DisplayPath(s.ReportsPath));
+        ini.WriteString(kForm, "верх", std::to_string(s.Top));
+        ini.WriteString(kForm, "лево", std::to_string(s.Left));
+        ini.WriteString(kForm, "ширина", std::to_string(s.Width));
+        ini.WriteString(kForm, "высота", std::to_string(s.Height));
+        ini.WriteString(kForm, "ширина_дерева", std::to_string(s.TreeWidth));
+        ini.WriteString(kForm, "высота_параметров", std::to_string(s.ParamsHeight));
+        ini.WriteString(kOther, "excel", s.Excel != 0 ? "1" : "0");
+        ini.WriteString(kOther, "начало_суток", std::to_string(std::clamp(s.DayStart, 0, 23)));
+    });
+}
+
+std::string ReadProgramSetting(const std::string& fileName, std::string_view section, std::string_view key) {
+    try {
+        return TMemIniFile::FromText(DecodeSettings(ReadFileBytes(fileName))).ReadString(section, key);
+    } catch (const Exception&) {
+        return {};  // no file yet, or one that cannot be read
+    }
+}
+
+void WriteProgramSetting(const std::string& fileName, std::string_view section, std::string_view key,
+                         std::string_view value) {
+    EditSettingsFile(fileName, [&](TMemIniFile& ini) { ini.WriteString(section, key, value); });
 }
 
 TProgramSettings LoadProgramSettings() { return ReadProgramSettings(SettingsFileName()); }

@@ -1,6 +1,11 @@
 // The byte cursor and the byte writer: little-endian numbers and zero-terminated
-// strings over one buffer. Every binary layout of the library is read and
-// written through these two.
+// strings over one buffer. The station layouts (StationFormat) read block
+// heads, the fixed fields of records, column lists and the journal's pilot
+// record through the cursor, and write through the writer. Two hot paths work
+// on plain pointers instead, each checking its own bounds: a record's values
+// are copied in bulk once the record says they lie within it
+// (TStoredRecord::ValueBytes), and the journal's operation records are read
+// and appended field by field (ReadJournalRecord, WriteJournalRecord).
 #pragma once
 
 #include <bit>

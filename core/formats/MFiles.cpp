@@ -1,8 +1,10 @@
 // The measurements file model: packed records, columns, parameters, notes and queries.
-#include "MFiles.h"
+#include "MFilesModel.h"
 
 #include "DateForms.h"
 #include "FileIO.h"
+#include "MFilesLas.h"
+#include "MFilesStation.h"
 #include "PoreList.h"
 #include "RParcer.h"
 #include "SlotStats.h"
@@ -51,20 +53,24 @@ void TMeasureStore::Reserve(size_t records, size_t stride) {
 
 void TMeasureStore::Append(const TMeasureRec& Rec) {
     size_t n = Rec.Measures.size();
-    Widen(n);
-    FHeights.push_back(Rec.Height);
-    FTimes.push_back(Rec.UnixTime);
-    FOps.push_back(Rec.Operation);
-    FRaces.push_back(Rec.RaceNumber);
-    FCounts.push_back(uint32_t(n));
-    // Room of the whole slot, left uninitialised, then the values copied at
-    // once and the rest of the slot cleared: an insert from the record's vector
-    // would copy them one by one through the allocator.
+    float* slot = AppendSlot(Rec.Height, Rec.UnixTime, Rec.Operation, Rec.RaceNumber, n);
+    if (n) std::memcpy(slot, Rec.Measures.data(), n * sizeof(float));
+}
+
+float* TMeasureStore::AppendSlot(float height, uint32_t time, uint8_t op, int32_t race, size_t count) {
+    if (count > FStride) Widen(count);
+    FHeights.push_back(height);
+    FTimes.push_back(time);
+    FOps.push_back(op);
+    FRaces.push_back(race);
+    FCounts.push_back(uint32_t(count));
+    // Room of the whole slot, left uninitialised for the caller's values, and
+    // the rest of the slot cleared: every value of the slot is written once.
     size_t at = FValues.size();
     FValues.resize(at + FStride);
     float* slot = FValues.data() + at;
-    if (n) std::memcpy(slot, Rec.Measures.data(), n * sizeof(float));
-    std::fill(slot + n, slot + FStride, 0.0f);
+    std::fill(slot + count, slot + FStride, 0.0f);
+    return slot;
 }
 
 void TMeasureStore::Insert(size_t i, const TMeasureRec& Rec) {
@@ -306,13 +312,19 @@ TMeasureRec TMeasuresFile::GetMeasure(int Rec) const {
 }
 
 void TMeasuresFile::AddMeasure(const TMeasureRec& Rec) {
+    size_t n = Rec.Measures.size();
+    float* slot = AddMeasureSlot(Rec.Height, Rec.UnixTime, Rec.Operation, Rec.RaceNumber, n);
+    if (slot && n) std::memcpy(slot, Rec.Measures.data(), n * sizeof(float));
+}
+
+float* TMeasuresFile::AddMeasureSlot(float Height, uint32_t UnixTime, uint8_t Operation, int32_t ARaceNumber,
+                                     size_t Count) {
     if (FAutoCorrect) {
-        if (!(Rec.Height >= 2.0f)) return;
+        if (!(Height >= 2.0f)) return nullptr;
         if (FMeasureKind == mkDepth)
-            while (FMeasures.Size() && FMeasures.Height(FMeasures.Size() - 1) >= Rec.Height)
-                FMeasures.PopBack();
+            while (FMeasures.Size() && FMeasures.Height(FMeasures.Size() - 1) >= Height) FMeasures.PopBack();
     }
-    FMeasures.Append(Rec);
+    return FMeasures.AppendSlot(Height, UnixTime, Operation, ARaceNumber, Count);
 }
 
 void TMeasuresFile::AddColumn(std::unique_ptr<TColumnRec> AColumn) { FColumns.push_back(std::move(AColumn)); }

@@ -1,7 +1,8 @@
 // LAS 1.20 text format of the measurements file: a fixed, self-describing layout
 // written line by line, and a simple reader of that layout and of LAS files of
 // the same shape. On disk the text is in the OEM code page (CP866).
-#include "MFiles.h"
+#include "MFilesLas.h"
+#include "NoteLine.h"
 
 #include "CodePage.h"
 #include "FileIO.h"

@@ -1,6 +1,7 @@
 // Station archive formats: the old 145-byte records with "inpgti.nbl" and ".rac",
 // the new block stream, note files and the hole's pore list.
-#include "MFiles.h"
+#include "MFilesStation.h"
+#include "NoteLine.h"
 
 #include "CodePage.h"
 #include "FileIO.h"
@@ -202,20 +203,17 @@ void TMeasuresReaderWriter_New::ParseMeasures(std::string_view s) {
     TStoredRecord stored;
     if (!TStoredRecord::New(s, TCountByteRule::TakeSmaller, stored) || f.ColumnCount() == 0) return;
     if (FPos.size() != size_t(f.ColumnCount())) UpdatePositions();
-    FRec.UnixTime = stored.Time;
-    FRec.Height = stored.Height;
-    FRec.Operation = stored.Operation;
-    FRec.RaceNumber = f.RaceNumber();
     size_t columns = FPos.size();
-    FRec.Measures.resize(columns);
-    float* out = FRec.Measures.data();
+    if (!TMeasureRec::Valid(stored.Height, stored.Time, columns)) return;
+    // The values go straight into the record's slot in the store.
+    float* out = f.AddMeasureSlot(stored.Height, stored.Time, stored.Operation, f.RaceNumber(), columns);
+    if (!out) return;
     const char* whole = FIdentity ? stored.ValueBytes(columns) : nullptr;
     if (whole) {
         std::memcpy(out, whole, columns * sizeof(float));  // column k reads value k: copy them at once
     } else {
         for (size_t k = 0; k < columns; ++k) out[k] = stored.Value(FPos[k]);
     }
-    if (FRec.GetValid()) f.AddMeasure(FRec);
 }
 
 void TMeasuresReaderWriter_New::ParceColumns(std::string_view s) {

@@ -1,6 +1,6 @@
 // Depth step of a depth file, gap filling, resampling by time or depth, and
 // merging the records of another file.
-#include "MFiles.h"
+#include "MFilesModel.h"
 
 #include "Translate.h"
 

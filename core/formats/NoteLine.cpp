@@ -1,5 +1,5 @@
 // The note-line codec of station note files and of the LAS "~O" section.
-#include "MFiles.h"
+#include "NoteLine.h"
 
 namespace {
 

@@ -211,10 +211,7 @@ void TRaceParser::ParceParams(std::string_view s, bool OldFormat) {
 
 bool TRaceParser::ParseMeasures(std::string_view s, bool OldFormat, TMeasureRecord& rec) const {
     TStoredRecord stored;
-    if (OldFormat)
-        stored = TStoredRecord::Old(s);
-    else if (!TStoredRecord::New(s, TCountByteRule::Reject, stored))
-        return false;
+    if (!DecodeRunRecord(s, OldFormat, stored)) return false;
     rec.Time = UnixTimeToDateTime(stored.Time);
     rec.Height = stored.Height;
     rec.operation = stored.Operation;

@@ -85,6 +85,37 @@ template <class Taker> TRunRead ReadRunRecords(TByteSource& source, bool OldForm
     return OldFormat ? ReadOldRunRecords(source, take) : ReadNewRunRecords(source, take);
 }
 
+// A stored record as the run model takes it (TRaceParser::ParseMeasures): every
+// old record; a new one only when its count byte matches its length.
+inline bool DecodeRunRecord(std::string_view data, bool OldFormat, TStoredRecord& rec) {
+    if (OldFormat) {
+        rec = TStoredRecord::Old(data);
+        return true;
+    }
+    return TStoredRecord::New(data, TCountByteRule::Reject, rec);
+}
+
+// The records the run model would keep, handed to a taker decoded in place
+// (TStoredRecord) and not kept: for readers that take a part of each record,
+// such as a chart's curves or a hole's depth against time, without holding a
+// whole run. The taker has Expect and Columns as above, and
+//   void Stored(const TStoredRecord& rec)  one record the run model keeps
+template <class Taker> struct TStoredRecordTaker {
+    Taker& take;
+    bool old;
+    void Expect(size_t records) { take.Expect(records); }
+    void Columns(std::string_view data) { take.Columns(data); }
+    [[gnu::always_inline]] void Record(std::string_view data) {
+        TStoredRecord rec;
+        if (DecodeRunRecord(data, old, rec)) take.Stored(rec);
+    }
+};
+
+template <class Taker> TRunRead ReadRunStoredRecords(TByteSource& source, bool OldFormat, Taker& take) {
+    TStoredRecordTaker<Taker> stored{take, OldFormat};
+    return ReadRunRecords(source, OldFormat, stored);
+}
+
 // Hands each "name=value" line of every header parameter block (type 3) of a
 // new-format run file to `take`, in file order, as ForEachHeaderLine does; a
 // block cut off by the end is left out.

@@ -1,6 +1,7 @@
 // The main program's settings file: any bytes read without a crash, and the
 // settings read back unchanged after they are written (directories lose one
-// trailing "/" when read, so they are compared after a second round).
+// trailing "/" when read, so they are compared after a second round); the rig
+// state thresholds, which are never written, stay as the file had them.
 #include "FileIO.h"
 #include "FuzzDir.h"
 #include "ProgramSettings.h"
@@ -24,5 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     if (twice.DataPath != once.DataPath || twice.ReportsPath != once.ReportsPath || twice.Excel != once.Excel)
         std::abort();
+    // The rig state thresholds are never written: the file keeps them as they were.
+    const TRigStateSettings &a = s.States, &b = twice.States;
+    if (a.BlockWeight != b.BlockWeight || a.HookMargin != b.HookMargin || a.Flow != b.Flow ||
+        a.Pressure != b.Pressure || a.Rotation != b.Rotation || a.Wob != b.Wob || a.OnBottom != b.OnBottom ||
+        a.Movement != b.Movement || a.TripPause != b.TripPause)
+        std::abort();
+    for (double v :
+         {a.HookMargin, a.Flow, a.Pressure, a.Rotation, a.Wob, a.OnBottom, a.Movement, a.TripPause})
+        if (!(v > 0)) std::abort();
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -113,6 +114,10 @@ void TGeoObject::SetParamsText(const std::string& text) {
 
 struct TRoot::TVisited {
     std::set<std::pair<dev_t, ino_t>> Dirs;
+    // The area of each area name met so far, as the captions compare it: at
+    // most one area compares equal to a name, so a name met again needs no
+    // comparison with every caption.
+    std::unordered_map<std::string, TGeoObject*> AreaOfName;
 };
 
 TRoot::TRoot(std::string APath, TDiscovery* discovery)
@@ -183,7 +188,7 @@ void TRoot::LoadDirOnce(const std::string& dir, TVisited& visited, int depth) {
     bool hasIni = std::any_of(entries.begin(), entries.end(),
                               [](const TDirEntry& e) { return !e.IsDir && SameText(e.Name, kHoleIni); });
     if (!hasIni) return;
-    auto hole = std::make_unique<THole>(nullptr, path);
+    auto hole = std::make_unique<THole>(nullptr, path, entries);
     if (!hole->Valid()) {
         std::string why = FormatText(_("не читается её \"%s\""), kHoleIni);
         try {
@@ -195,14 +200,19 @@ void TRoot::LoadDirOnce(const std::string& dir, TVisited& visited, int depth) {
         return;
     }
 
-    for (const auto& child : FChildren)
-        if (CompareText(child->Caption(), hole->SquareName()) == 0) {
-            child->AddChild(std::move(hole));
-            return;
-        }
-    auto square = std::make_unique<TSquare>(this, path);
-    TGeoObject* area = AddChild(std::move(square));
     std::string squareName = hole->SquareName();
+    TGeoObject*& area = visited.AreaOfName[squareName];
+    if (!area)
+        for (const auto& child : FChildren)
+            if (CompareText(child->Caption(), squareName) == 0) {
+                area = child.get();
+                break;
+            }
+    if (area) {
+        area->AddChild(std::move(hole));
+        return;
+    }
+    area = AddChild(std::make_unique<TSquare>(this, path));
     area->AddChild(std::move(hole));
     area->SetCaption(squareName);
 }
@@ -215,6 +225,11 @@ std::string TSquare::GetObjClassName() const { return "Площадь"; }
 
 THole::THole(TGeoObject* AParentObj, std::string APath) : TGeoObject(AParentObj, std::move(APath)) { Load(); }
 
+THole::THole(TGeoObject* AParentObj, std::string APath, const std::vector<TDirEntry>& entries)
+    : TGeoObject(AParentObj, std::move(APath)) {
+    Load(entries);
+}
+
 std::string THole::GetObjClassName() const { return "Скважина"; }
 
 TGPList* THole::GetParamsDefinitions() const { return HoleParamsDefinitions(); }
@@ -223,10 +238,11 @@ TRace* THole::Race(int index) const { return static_cast<TRace*>(FChildren[size_
 
 void THole::PropsChanged() { FCaption = _("Скважина") + " " + StripQuote(LookupParam("номер")); }
 
-void THole::Load() {
+// One listing serves the parameter file, the column list and the runs.
+void THole::Load() { Load(ListDirectory(FPath)); }
+
+void THole::Load(const std::vector<TDirEntry>& entries) {
     FValid = false;
-    // One listing serves the parameter file, the column list and the runs.
-    std::vector<TDirEntry> entries = ListDirectory(FPath);
     std::string ini = FindEntryNoCase(entries, kHoleIni);
     if (ini.empty()) return;
     std::string text;
@@ -250,12 +266,37 @@ void THole::Load() {
     FSquareName = _("Площадь ") + "\"" + StripQuote(area);
     if (FParent) FParent->SetCaption(FSquareName);
 
-    for (const char* ext : {".rac", ".realtim"})
-        for (const auto& e : entries) {
-            if (e.IsDir || !SameText(ExtractFileExt(e.Name), ext)) continue;
-            auto race = std::make_unique<TRace>(this, FPath + e.Name);
-            if (race->Valid()) AddChild(std::move(race));
+    // The runs in the order they are added: the old ones, then the new ones,
+    // each in the order of the listing.
+    std::vector<const TDirEntry*> oldRuns, newRuns;
+    for (const auto& e : entries) {
+        if (e.IsDir) continue;
+        std::string ext = ExtractFileExt(e.Name);
+        if (SameText(ext, ".rac"))
+            oldRuns.push_back(&e);
+        else if (SameText(ext, ".realtim"))
+            newRuns.push_back(&e);
+    }
+    std::vector<std::unique_ptr<TRace>> runs;
+    for (const auto* list : {&oldRuns, &newRuns})
+        for (const TDirEntry* e : *list) {
+            auto race = std::make_unique<TRace>(this, FPath + e->Name);
+            if (race->Valid()) runs.push_back(std::move(race));
         }
+    if (!FChildren.empty()) {
+        for (auto& race : runs) AddChild(std::move(race));
+        return;
+    }
+    // What AddChild of each in turn gives (a run goes before the first of a
+    // number at least its own), without a search per run: ascending numbers,
+    // of equal numbers the one added later first.
+    std::reverse(runs.begin(), runs.end());
+    std::stable_sort(runs.begin(), runs.end(),
+                     [](const std::unique_ptr<TRace>& a, const std::unique_ptr<TRace>& b) {
+                         return a->RaceNumber() < b->RaceNumber();
+                     });
+    FChildren.reserve(runs.size());
+    for (auto& race : runs) FChildren.push_back(std::move(race));
 }
 
 void THole::LoadNbl() { FParamsString = ReadFileBytes(FindFileNoCase(FPath, kHoleNbl)); }

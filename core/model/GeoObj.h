@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,8 @@ public:
 class QD_API THole : public TGeoObject {
 public:
     THole(TGeoObject* AParentObj, std::string APath);  // APath ends with "/"
+    // The same with the directory's listing (ListDirectory) already at hand.
+    THole(TGeoObject* AParentObj, std::string APath, const std::vector<TDirEntry>& entries);
     ~THole() override;
 
     void PropsChanged() override;
@@ -134,6 +137,7 @@ public:
     TGPList* GetParamsDefinitions() const override;
 
     void Load();
+    void Load(const std::vector<TDirEntry>& entries);  // the directory's listing
     void LoadNbl();
     void SaveParams();
 
@@ -170,6 +174,11 @@ protected:
 // depths and speeds. A run without records has none of them to show, although
 // their stored and reported values stay as they are.
 QD_API bool IsRecordSpanParam(const std::string& name);
+
+// Metres per hour of drilling (kind 2) given in days; none without drilling
+// time. The run's "скорость_бурения" and every mechanical speed of the
+// balance of calendar time are this one figure.
+QD_API std::optional<double> DrillingSpeed(double metres, double drillingDays);
 
 class QD_API TRace : public TGeoObject {
 public:

@@ -85,6 +85,11 @@ bool IsRecordSpanParam(const std::string& name) {
     return false;
 }
 
+std::optional<double> DrillingSpeed(double metres, double drillingDays) {
+    if (!(drillingDays > 0)) return std::nullopt;
+    return metres / (drillingDays * 24);
+}
+
 std::string TRace::GetCalculatedParam(const std::string& name) {
     int index = -1;
     for (size_t i = 0; i < kCalculatedNames.size() && index < 0; ++i)
@@ -100,8 +105,8 @@ std::string TRace::GetCalculatedParam(const std::string& name) {
     case 3: return TwoDecimals(stats->StartHeight());
     case 4: return TwoDecimals(stats->StopHeight());
     case 5: {
-        double d = timeOf(2);  // drilling: depth per hour
-        return d > 0 ? TwoDecimals((stats->StopHeight() - stats->StartHeight()) / (d * 24)) : "0";
+        std::optional<double> v = DrillingSpeed(stats->StopHeight() - stats->StartHeight(), timeOf(2));
+        return v ? TwoDecimals(*v) : "0";
     }
     case 6: {
         double d = timeOf(1);  // tripping: depth per second, in and out

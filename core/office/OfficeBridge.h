@@ -1,6 +1,7 @@
 // The spreadsheet application as the core sees it: a few abstract classes that
-// the LibreOffice module (loaded at run time, see OfficeModule) implements.
-// Nothing here depends on the office's own headers.
+// the LibreOffice module "libqduno.so" (office/uno, loaded at run time by
+// OfficeBridge() in sSheetModule.cpp) implements. Nothing here depends on the
+// office's own headers.
 #pragma once
 
 #include "Variant.h"

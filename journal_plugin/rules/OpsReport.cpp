@@ -3,6 +3,7 @@
 #include "BasePlugin.h"
 #include "DateForms.h"
 #include "GeoObj.h"
+#include "OfficeReport.h"
 #include "Ops.h"
 #include "OpsJournalFilter.h"
 #include "Translate.h"
@@ -34,10 +35,6 @@ int DayInside(const std::vector<TReportDayRows>& days, int32_t row) {
     for (size_t i = 0; i < days.size(); ++i)
         if (days[i].First < row && row <= days[i].Last) return int(i);
     return -1;
-}
-
-void StartPageAt(IOfficeObject& sheet, int32_t row) {
-    sheet.CellRangeByPosition(0, row, 0, row)->SetRowsPropertyValue("IsStartOfNewPage", true);
 }
 
 // Puts a copy of day `d`'s date row, marked as continued, at row `at` (a
@@ -130,30 +127,14 @@ TOpsReportResult TOpsReport::Execute(TReportFill Fill, bool Open) {
     FFill = Fill;
     FLang = Host().GetCurrentLocale();
     TOpsReportResult result;
-    const std::string name = FFilter.ReportName();
+    TOfficeReportSteps steps;
+    steps.Template = kTemplate;
+    steps.Name = FFilter.ReportName();
+    steps.Fill = [&] { return FillReport(result); };
     FFilter.Hole()->UpdateOperations();
-    Host().StartProgress(_("Загрузка приложения электронной таблицы..."));
-    bool filled = false;
-    try {
-        if (!FPlugin.LoadSpreadSheet(kTemplate, name)) {
-            Host().ShowMessage(_("Не найдены Excel или OpenOffice"));
-        } else {
-            Host().UpdateProgress(0, _("Формирование отчёта..."));
-            filled = FillReport(result);
-        }
-        // The progress goes before the report is published, which may ask.
-        Host().DoneProgress();
-        if (filled) result.FileName = FPlugin.PublishReport();
-    } catch (...) {
-        FPlugin.KillExcel();
-        Host().DoneProgress();
-        throw;
-    }
-    // Released before the report is opened, which the office would hold; a
-    // cancelled copy is dropped unsaved.
-    FPlugin.KillExcel();
-    result.Saved = filled;
-    if (filled && Open) FPlugin.Launch(result.FileName);
+    const TOfficeReport made = RunOfficeReport(FPlugin, steps, Open);
+    result.Saved = made.Saved;
+    result.FileName = made.FileName;
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include "JournalFixtures.h"
 #include "Ops.h"
 #include "OpsPlugin.h"
+#include "QtModelCheck.h"
 #include "QtTestApp.h"
 #include "SourceTree.h"
 #include "misc.h"
@@ -193,7 +194,7 @@ TEST_F(JournalFormTest, OpensOnTheWholeJournal) {
         return n.join(' ').toStdString();
     };
     EXPECT_EQ(names(Child<QWidget>("ToolBar1")->actions()),
-              "ActionAdd ActionDelete ActionUndo ActionRedo ActionSave ActionReport");
+              "ActionAdd ActionDelete ActionUndo ActionRedo ActionSave ActionReport ActionProposed");
     EXPECT_EQ(names(Child<QWidget>("PopupMenu1")->actions()),
               "ActionAdd ActionDelete ActionUndo ActionRedo ActionReport ActionClose");
 
@@ -204,6 +205,57 @@ TEST_F(JournalFormTest, OpensOnTheWholeJournal) {
     auto* races = Child<QComboBox>("cbRace");
     ASSERT_EQ(races->count(), 3);
     EXPECT_EQ(races->itemText(1).toStdString(), "Рейс 1");
+}
+
+// The list's model without a window, checked by Qt's model tester through
+// what the window puts it through: the day and run filters, an operation
+// stored, added and deleted, the journal reloaded.
+TEST_F(JournalFormTest, ListModelStaysSoundThroughFiltersAndEdits) {
+    WriteJournal(JournalFile(), kJournal);
+    root = std::make_unique<TRoot>(dir.Dir("d"));
+    hole = dynamic_cast<THole*>(root->Items(0)->Items(0));
+    ASSERT_NE(hole, nullptr);
+    TOpsJournalFilter filter;
+    filter.SetHole(hole);
+    std::vector<bool> overlaps = OverlapFlags(*filter.Operations());
+    TOpsListModel model(filter, overlaps);
+    TModelCheck check(&model);
+    ASSERT_EQ(model.rowCount(), 5);
+    // As the window refreshes its list after every change.
+    auto changed = [&] {
+        filter.Refresh();
+        overlaps = OverlapFlags(*filter.Operations());
+        model.Reset();
+    };
+
+    filter.ChooseDay(2);  // 6 Jan
+    model.Reset();
+    EXPECT_EQ(model.rowCount(), 5);
+    filter.ChooseDay(1);  // 5 Jan
+    model.Reset();
+    EXPECT_EQ(model.rowCount(), 1);
+    filter.ChooseRace(2);  // run 2: the third and fourth operations
+    model.Reset();
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.index(1, TOpsListModel::ColNote).data().toString(), "цементаж");
+    filter.ChooseRace(0);
+    model.Reset();
+    ASSERT_EQ(model.rowCount(), 5);
+
+    TOperations& ops = *filter.Operations();
+    StoreOperation(ops, 1, {Jan(6, 2), Jan(6, 3), 1, "спуск"}, false);
+    model.RowChanged(1);
+    ops.AddOperation(Jan(6, 3), Jan(6, 4), 5);  // a new one in the gap
+    ops.Sort();
+    changed();
+    EXPECT_EQ(model.rowCount(), 6);
+    DeleteOperation(ops, 0);
+    changed();
+    EXPECT_EQ(model.rowCount(), 5);
+
+    hole->ReloadOperations();  // the edits given up
+    changed();
+    EXPECT_EQ(model.rowCount(), 5);
 }
 
 TEST_F(JournalFormTest, RowLooks) {

@@ -64,7 +64,9 @@ TBasePlugin* FindOps(const TPlugins& plugins) {
     return nullptr;
 }
 
-TEST_F(PluginTest, VerbForHolesAndRunsOnly) {
+// The journal for holes and runs (verb 0, and any index it does not have),
+// the balance for holes and areas (verb 1).
+TEST_F(PluginTest, VerbsForTheirObjects) {
     // As the program loads it, and from a plug-ins directory of its own.
     std::filesystem::create_directories(dir.Path("prog/plugins"));
     std::filesystem::copy_file(ProgramDirOfBuild() + "plugins/qd_Ops.so", dir.Path("prog/plugins/qd_Ops.so"));
@@ -74,16 +76,24 @@ TEST_F(PluginTest, VerbForHolesAndRunsOnly) {
         TBasePlugin* ops = FindOps(*plugins);
         ASSERT_NE(ops, nullptr);
         EXPECT_EQ(ops->Host(), &host);
-        EXPECT_EQ(ops->VerbCount(), 1);
+        EXPECT_EQ(ops->VerbCount(), 2);
         EXPECT_EQ(ops->VerbName(0), "Журнал операций");
+        EXPECT_EQ(ops->VerbName(1), "Баланс времени и ТЭП");
         EXPECT_TRUE(ops->CanHandle(0, hole));
         EXPECT_TRUE(ops->CanHandle(0, hole->Race(1)));
-        EXPECT_TRUE(ops->CanHandle(7, hole->Race(1)));  // any verb index
+        EXPECT_TRUE(ops->CanHandle(7, hole->Race(1)));  // an index it does not have
         EXPECT_FALSE(ops->CanHandle(0, area));
         EXPECT_FALSE(ops->CanHandle(0, root.get()));
         EXPECT_FALSE(ops->CanHandle(0, nullptr));
+        EXPECT_TRUE(ops->CanHandle(1, hole));
+        EXPECT_TRUE(ops->CanHandle(1, area));
+        EXPECT_FALSE(ops->CanHandle(1, hole->Race(1)));
+        EXPECT_FALSE(ops->CanHandle(1, root.get()));
+        EXPECT_FALSE(ops->CanHandle(1, nullptr));
         // Other objects are ignored.
         EXPECT_NO_THROW(ops->Execute(0, area));
+        EXPECT_NO_THROW(ops->Execute(1, hole->Race(1)));
+        EXPECT_NO_THROW(ops->Execute(1, root.get()));
     }
 }
 
@@ -154,6 +164,10 @@ TEST_F(PluginTest, QdtoolListsTheVerbs) {
 
     std::string text = run("verbs '" + dir.Path("d/h") + "'", status);
     EXPECT_NE(text.find("Журнал операций  [qd_Ops.so, plug-in 0, verb 0]"), std::string::npos) << text;
+    EXPECT_NE(text.find("Баланс времени и ТЭП  [qd_Ops.so, plug-in 0, verb 1]"), std::string::npos) << text;
+    // A run has the journal only.
+    j = nlohmann::json::parse(run("verbs --json '" + dir.Path("d/h/2.realtim") + "'", status));
+    for (const auto& v : j["verbs"]) EXPECT_NE(v["name"], "Баланс времени и ТЭП") << j.dump();
 
     run("verbs '" + dir.Path("d") + "'", status);  // not a hole
     EXPECT_EQ(WEXITSTATUS(status), 1);

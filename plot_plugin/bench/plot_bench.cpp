@@ -1,11 +1,18 @@
 // The chart on the 1,000,000-record benchmark run (57 columns; the default
 // layout takes 18 curves), every figure against the run's load in the same
-// run: building the private copy with its envelopes (against time, as a chart
-// opens, and against depth at the first switch to it), the first complete
-// picture, one frame of zooming or panning (and the longest stall of a 10 ms
-// heartbeat while frames are drawn in the event loop), the envelopes' memory
-// against the resident record store, and `qdtool plot` to one and to ten PDF
-// pages against `qdtool file` of the same run.
+// run: the chart's own pass over the run file, which builds its private copy
+// with the envelopes as it reads (against time, as a chart opens; the series
+// against depth is built at the first switch to it and timed apart), the
+// first complete picture, one frame of zooming or panning (and the longest
+// stall of a 10 ms heartbeat while frames are drawn in the event loop), the
+// envelopes' memory against the resident record store, and `qdtool plot` to
+// one and to ten PDF pages against `qdtool file` of the same run.
+//
+// The run's operation code changes every 60 records (five minutes), as a
+// station's does every few minutes: the hole's journal, which the chart
+// shows, then holds some 33,000 operations. The shared benchmark run changes
+// it on every record, a million operations a run, which no station writes.
+#include "BigBlocks.h"
 #include "BigRuns.h"
 #include "GeoObj.h"
 #include "PlotPainter.h"
@@ -26,6 +33,7 @@
 namespace {
 
 constexpr int kRecords = 1000000;
+constexpr int kRecordsPerOperation = 60;
 
 size_t Resident() {
     long pages = 0, resident = 0;
@@ -38,7 +46,7 @@ size_t Resident() {
 
 struct TData {
     TTestDir dir;
-    bench::TBigRuns runs = bench::WriteBigRunHole(dir, kRecords);
+    bench::TBigRuns runs = bench::WriteBigRunHole(dir, kRecords, kRecordsPerOperation);
     std::unique_ptr<THole> hole = std::make_unique<THole>(nullptr, runs.HoleDir);
     TRace* race = hole->Race(0);
     size_t residentStore = 0;  // resident bytes of the loaded records
@@ -49,6 +57,8 @@ struct TData {
         // The hole's journal (rebuilt from the records' operation codes, as
         // this hole has none) is the tree's, read once and not the chart's work.
         race->GetOperations();
+        // The chart reads the run file itself; the run holds no records.
+        race->DropMeasures();
     }
 };
 
@@ -73,21 +83,38 @@ void Paint(QImage& image, const TPlotData& data, const TPlotLayout& layout, cons
     painter.Draw(p, painter.Geometry(QRectF(image.rect()), 96), view);
 }
 
-void BM_PlotRunLoad(benchmark::State& state) {
+// The run's load (TRace::LoadMeasures) into the store the last load left, and
+// (fresh) into a new mapping, as the first load of a process.
+void RunLoad(benchmark::State& state, bool fresh) {
     TRace* race = Data().race;
     for (auto _ : state) {
+        state.PauseTiming();
         race->DropMeasures();
+        if (fresh) ReleaseSpareBigBlock();
+        state.ResumeTiming();
         race->LoadMeasures();
         benchmark::DoNotOptimize(race->GetMeasuresCount());
     }
+    race->DropMeasures();
 }
 
-void BM_PlotEnvelopes(benchmark::State& state) {
+void BM_PlotRunLoad(benchmark::State& state) { RunLoad(state, false); }
+void BM_PlotRunLoadFresh(benchmark::State& state) { RunLoad(state, true); }
+
+// What a chart of the run waits for before it can draw: the run file read
+// into the curves' copy with its envelopes, the notes and the journal's
+// operations (TPlotData::FromRace), into the memory the last chart left or
+// (fresh) into new mappings.
+void Envelopes(benchmark::State& state, bool fresh) {
     TRace* race = Data().race;
-    race->MeasuresNeeded();
     std::vector<std::string> wanted = FullDefaultLayout().CurveNames();
     size_t envelopes = 0, copy = 0, curves = 0;
     for (auto _ : state) {
+        if (fresh) {
+            state.PauseTiming();
+            ReleaseSpareBigBlock();
+            state.ResumeTiming();
+        }
         auto data = std::make_unique<TPlotData>(TPlotData::FromRace(race, wanted));
         curves = data->Curves().size();
         state.PauseTiming();
@@ -98,17 +125,20 @@ void BM_PlotEnvelopes(benchmark::State& state) {
         data.reset();
         state.ResumeTiming();
     }
+    if (race->MeasuresList()) state.SkipWithError("the chart loaded the run's records");
     state.counters["curves"] = double(curves);
     state.counters["envelope_share"] = double(envelopes) / double(Data().residentStore);
     state.counters["copy_share"] = double(copy) / double(Data().residentStore);
     state.counters["store_MB"] = double(Data().residentStore) / 1e6;
 }
 
+void BM_PlotEnvelopes(benchmark::State& state) { Envelopes(state, false); }
+void BM_PlotEnvelopesFresh(benchmark::State& state) { Envelopes(state, true); }
+
 // The series against depth, built from the one against time at the first
 // switch to depth.
 void BM_PlotDepthSeries(benchmark::State& state) {
     TRace* race = Data().race;
-    race->MeasuresNeeded();
     TPlotData data = TPlotData::FromRace(race, FullDefaultLayout().CurveNames());
     for (auto _ : state) {
         state.PauseTiming();
@@ -121,10 +151,11 @@ void BM_PlotDepthSeries(benchmark::State& state) {
     }
 }
 
+// From the run file to the first complete picture: the chart's data, its
+// default layout and one picture of everything.
 void BM_PlotFirstPicture(benchmark::State& state) {
     EnsureApp();
     TRace* race = Data().race;
-    race->MeasuresNeeded();
     QImage image(1200, 900, QImage::Format_RGB32);
     for (auto _ : state) {
         TPlotData data = TPlotData::FromRace(race, FullDefaultLayout().CurveNames());
@@ -213,8 +244,10 @@ void BM_QdtoolPlotTenPages(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PlotRunLoad)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_PlotEnvelopes)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_PlotRunLoad)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
+BENCHMARK(BM_PlotEnvelopes)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
+BENCHMARK(BM_PlotRunLoadFresh)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_PlotEnvelopesFresh)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_PlotDepthSeries)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_PlotFirstPicture)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_PlotFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();

@@ -6,13 +6,16 @@
 #include "misc.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPdfWriter>
 #include <QSvgGenerator>
 
+#include <iostream>
+
 namespace {
 
-constexpr double kMarginMm = 10, kPageHeadMm = 16, kMmPerInch = 25.4;
+constexpr double kPageHeadMm = 16;
 
 QPageSize A4() { return QPageSize(QPageSize::A4); }
 
@@ -26,7 +29,8 @@ TPlotPaper::TPlotPaper(const TPlotData& data, const TPlotLayout& layout, TPaperO
 
 QPageLayout TPlotPaper::PageLayout() const {
     return QPageLayout(A4(), FOptions.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
+                       QMarginsF(kPaperMarginMm, kPaperMarginMm, kPaperMarginMm, kPaperMarginMm),
+                       QPageLayout::Millimeter);
 }
 
 double TPlotPaper::BodyHeightMm() const {
@@ -58,16 +62,18 @@ std::string TPlotPaper::HeaderText(size_t page) const {
                       std::to_string(page + 1), std::to_string(FPages.size()));
 }
 
-void TPlotPaper::DrawPage(QPainter& p, QRectF pageRect, double dpi, size_t page) const {
-    double mm = dpi / kMmPerInch;
-    QRectF head(pageRect.left(), pageRect.top(), pageRect.width(), kPageHeadMm * mm);
+QRectF DrawPageHead(QPainter& p, QRectF pageRect, double dpi, double headMm, double sizePt,
+                    const std::string& text) {
+    QRectF head(pageRect.left(), pageRect.top(), pageRect.width(), headMm * dpi / kMmPerInch);
     p.fillRect(pageRect, Qt::white);
-    QFont f("DejaVu Sans");
-    f.setPixelSize(std::max(1, int(7.5 * dpi / 72)));
-    p.setFont(f);
+    p.setFont(ChartFont(dpi / 72, sizePt));
     p.setPen(Qt::black);
-    p.drawText(head, Qt::AlignLeft | Qt::AlignTop, ToQ(HeaderText(page)));
-    QRectF chart(pageRect.left(), head.bottom(), pageRect.width(), pageRect.height() - head.height());
+    p.drawText(head, Qt::AlignLeft | Qt::AlignTop, ToQ(text));
+    return QRectF(pageRect.left(), head.bottom(), pageRect.width(), pageRect.height() - head.height());
+}
+
+void TPlotPaper::DrawPage(QPainter& p, QRectF pageRect, double dpi, size_t page) const {
+    QRectF chart = DrawPageHead(p, pageRect, dpi, kPageHeadMm, 7.5, HeaderText(page));
     TPlotGeometry g = FPainter.Geometry(chart, dpi);
     TPlotView view = FOptions.Range;
     view.From = FPages[page].first;
@@ -76,13 +82,18 @@ void TPlotPaper::DrawPage(QPainter& p, QRectF pageRect, double dpi, size_t page)
 }
 
 void TPlotPaper::Paint(QPagedPaintDevice& device) const {
-    device.setPageLayout(PageLayout());
+    PaintPaper(device, PageLayout(), FPages.size(),
+               [this](QPainter& p, QRectF page, double dpi, size_t i) { DrawPage(p, page, dpi, i); });
+}
+
+void PaintPaper(QPagedPaintDevice& device, const QPageLayout& layout, size_t pages, const TDrawPage& draw) {
+    device.setPageLayout(layout);
     QPainter p(&device);
     double dpi = device.logicalDpiY();
     QRectF rect(QPointF(0, 0), QSizeF(device.width(), device.height()));
-    for (size_t i = 0; i < FPages.size(); ++i) {
+    for (size_t i = 0; i < pages; ++i) {
         if (i > 0) device.newPage();
-        DrawPage(p, rect, dpi, i);
+        draw(p, rect, dpi, i);
     }
 }
 
@@ -93,6 +104,13 @@ std::string PageFileName(const std::string& file, size_t page) {
 }
 
 std::vector<std::string> TPlotPaper::Write(const std::string& file) const {
+    return WritePaper(file, PageLayout(), FPages.size(), FData.Hole + " " + FData.Run, FOptions.Dpi,
+                      FOptions.ImageDpi,
+                      [this](QPainter& p, QRectF page, double dpi, size_t i) { DrawPage(p, page, dpi, i); });
+}
+
+std::vector<std::string> WritePaper(const std::string& file, const QPageLayout& layout, size_t pages,
+                                    const std::string& title, int dpi, int imageDpi, const TDrawPage& draw) {
     std::string ext = LowerCase(ExtractFileExt(file));
     std::vector<std::string> files;
     auto cannot = [&](const std::string& name) {
@@ -101,39 +119,38 @@ std::vector<std::string> TPlotPaper::Write(const std::string& file) const {
     if (ext == ".pdf") {
         {
             QPdfWriter pdf(ToQ(file));
-            pdf.setResolution(FOptions.Dpi);
+            pdf.setResolution(dpi);
             pdf.setCreator("Quendel");
-            pdf.setTitle(ToQ(FData.Hole + " " + FData.Run));
-            Paint(pdf);
+            pdf.setTitle(ToQ(title));
+            PaintPaper(pdf, layout, pages, draw);
         }
         if (!QFile::exists(ToQ(file)) || QFile(ToQ(file)).size() == 0) throw cannot(file);
         return {file};
     }
-    for (size_t i = 0; i < FPages.size(); ++i) {
+    for (size_t i = 0; i < pages; ++i) {
         std::string name = PageFileName(file, i);
         if (ext == ".svg") {
-            int dpi = 96;
-            QRect full = PageLayout().fullRectPixels(dpi);
+            int svgDpi = 96;
+            QRect full = layout.fullRectPixels(svgDpi);
             QSvgGenerator svg;
             svg.setFileName(ToQ(name));
-            svg.setResolution(dpi);
+            svg.setResolution(svgDpi);
             svg.setSize(full.size());
             svg.setViewBox(full);
-            svg.setTitle(ToQ(FData.Hole + " " + FData.Run));
+            svg.setTitle(ToQ(title));
             QPainter p;
             if (!p.begin(&svg)) throw cannot(name);
-            DrawPage(p, PageLayout().paintRectPixels(dpi), dpi, i);
+            draw(p, layout.paintRectPixels(svgDpi), svgDpi, i);
             p.end();
         } else {
-            int dpi = FOptions.ImageDpi;
-            QRect full = PageLayout().fullRectPixels(dpi);
+            QRect full = layout.fullRectPixels(imageDpi);
             QImage image(full.size(), QImage::Format_RGB32);
-            image.setDotsPerMeterX(int(dpi / 0.0254));
-            image.setDotsPerMeterY(int(dpi / 0.0254));
+            image.setDotsPerMeterX(int(imageDpi / 0.0254));
+            image.setDotsPerMeterY(int(imageDpi / 0.0254));
             image.fill(Qt::white);
             QPainter p(&image);
             p.setRenderHint(QPainter::Antialiasing);
-            DrawPage(p, PageLayout().paintRectPixels(dpi), dpi, i);
+            draw(p, layout.paintRectPixels(imageDpi), imageDpi, i);
             p.end();
             if (!image.save(ToQ(name), "PNG")) throw cannot(name);
         }
@@ -141,4 +158,22 @@ std::vector<std::string> TPlotPaper::Write(const std::string& file) const {
         files.push_back(name);
     }
     return files;
+}
+
+void EnsurePaperApplication() {
+    if (QCoreApplication::instance()) {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            throw Exception(
+                _("Рисунок диаграммы нельзя нарисовать в программе без графического приложения."));
+        return;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's own notes (a missing runtime directory) are no concern of a script.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << "qdtool: " << msg.toStdString() << "\n";
+    });
+    static int argc = 1;
+    static char name[] = "quendel";
+    static char* argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);
 }

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 
 inline constexpr int kCategoryCount = 7;
 
@@ -21,7 +20,6 @@ inline constexpr std::array<uint32_t, kCategoryCount> kCategoryColors{
     0xA0A0A0,  // other: grey
 };
 
-// The colour of an operation kind's category.
+// The colour of an operation kind's category. (A category's name is the
+// core's CategoryName, a source text.)
 uint32_t CategoryColorOfKind(int32_t kind);
-// The category's name in the current language.
-std::string CategoryName(int category);

@@ -36,6 +36,20 @@ public:
     // pyramid does not keep: queries are given them again.
     explicit TEnvelopePyramid(const std::vector<float>& values) { Build(values.data(), values.size()); }
     void Build(const float* values, size_t count);
+    // The same in steps, for a reader that builds the envelopes while the
+    // samples it has just written are in cache: Extend adds the whole blocks
+    // of level 0 that values[0, count) completes (the samples before its last
+    // call are not read again), Finish the last one and the levels above. Extend
+    // also makes every sample of values[0, count) equal to `missing` NaN (a
+    // reader's own marker of a missing value, turned into the pyramid's in
+    // the same pass).
+    void Extend(float* values, size_t count, float missing);
+    void Finish(const float* values, size_t count);
+    // Room for the levels of `count` samples.
+    void Reserve(size_t count);
+
+    // Extremes of every sample; empty when all are missing (or before Finish).
+    TMinMax All() const { return FFinished && !FLevels.back().empty() ? FLevels.back().front() : TMinMax{}; }
 
     // Extremes of values[first, last); empty when every sample is missing.
     TMinMax Query(const float* values, size_t first, size_t last) const;
@@ -47,5 +61,7 @@ public:
     size_t MemoryUsed() const;
 
 private:
+    // Level 0 first; whether Finish has added the last block and the levels above.
     std::vector<std::vector<TMinMax>> FLevels;
+    bool FFinished = false;
 };

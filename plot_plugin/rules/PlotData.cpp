@@ -5,13 +5,47 @@
 #include "GeoObj.h"
 #include "MFiles.h"
 #include "Ops.h"
+#include "RParcer.h"
+#include "RigState.h"
 #include "RunFile.h"
 #include "Translate.h"
 #include "misc.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 // ---------------------------------------------------------------- series
+
+void TCurveStore::Reserve(size_t capacity, size_t keep) {
+    if (capacity <= FCapacity) return;
+    // Grown by half again at least, so that a hole's runs appended one by one
+    // move their samples a few times only.
+    capacity = std::max(capacity, FCapacity + FCapacity / 2);
+    // With room for one curve more, untouched until it is used: a curve made
+    // after the records are read (the bit's depth of the rig states) moves
+    // nothing.
+    TBigRawVector<float> data;
+    data.reserve((FCurves + 1) * capacity);
+    data.resize(FCurves * capacity);
+    for (size_t c = 0; c < FCurves; ++c)
+        std::copy_n(Curve(c), std::min(keep, FCapacity), data.data() + c * capacity);
+    FData.swap(data);
+    FCapacity = capacity;
+}
+
+void TCurveStore::AddCurve() {
+    FData.resize((FCurves + 1) * FCapacity);
+    ++FCurves;
+    std::fill_n(Curve(FCurves - 1), FCapacity, NAN);
+}
+
+void TCurveStore::EraseCurve(size_t c) {
+    std::copy(FData.begin() + ptrdiff_t((c + 1) * FCapacity), FData.end(),
+              FData.begin() + ptrdiff_t(c * FCapacity));
+    --FCurves;
+    FData.resize(FCurves * FCapacity);
+}
 
 size_t TPlotSeries::LowerBound(TPlotIndex index, double key) const {
     if (index == TPlotIndex::Time)
@@ -53,15 +87,14 @@ void TPlotSeries::FindGaps(TPlotIndex index) {
 
 void TPlotSeries::Finish(TPlotIndex index, size_t curves) {
     FindGaps(index);
+    // A reader may have built the envelopes of the first blocks already.
     FEnvelopes.resize(curves);
-    for (size_t c = 0; c < curves; ++c) FEnvelopes[c].Build(FValues[c].data(), FValues[c].size());
+    for (size_t c = 0; c < curves; ++c) FEnvelopes[c].Finish(FValues.Curve(c), Size());
 }
 
 size_t TPlotSeries::MemoryUsed() const {
-    size_t bytes = FTime.capacity() * sizeof(double) + FDepth.capacity() * sizeof(float) +
-                   FBreaks.capacity() * sizeof(uint32_t) + EnvelopeMemory();
-    for (const auto& v : FValues) bytes += v.capacity() * sizeof(float);
-    return bytes;
+    return FTime.capacity() * sizeof(double) + FDepth.capacity() * sizeof(float) + FValues.MemoryUsed() +
+           FBreaks.capacity() * sizeof(uint32_t) + EnvelopeMemory();
 }
 
 size_t TPlotSeries::EnvelopeMemory() const {
@@ -82,21 +115,6 @@ public:
     void LoadFromStream(TByteSource&) override {}
     void SaveToStream(std::string&) override {}
 };
-
-// The column list a run's records were written with: the hole's "inpgti.nbl"
-// for an old run, the first column block of a new run file.
-std::string ColumnListOf(TRace* race, bool& oldFormat) {
-    oldFormat = race->OldFormat();
-    if (oldFormat) return race->Hole() ? race->Hole()->ParamsString() : std::string();
-    try {
-        TByteSource source = TByteSource::FromFile(race->Path(), 64 << 10);
-        TBlockReader blocks(source);
-        TStationBlock b;
-        while (blocks.Next(b))
-            if (b.Type == btColumns) return std::string(b.Data);
-    } catch (const std::exception&) {}
-    return {};
-}
 
 uint32_t RgbOfColorRef(int32_t c) {
     uint32_t u = uint32_t(c);
@@ -128,8 +146,35 @@ int TPlotData::CurveIndex(const std::string& varName) const {
     return -1;
 }
 
+namespace {
+
+// The columns the rig states are told from, by their slots in a record.
+struct TRigColumn {
+    const char* VarName;
+    int Slot;
+    int TRigColumns::*Field;
+};
+// The parser table's identifiers and slots, not texts.
+// clang-format off
+const TRigColumn kRigColumns[] = {
+    {"вес_на_крюке", 0, &TRigColumns::Hook},             // untranslated
+    {"тальблок", 19, &TRigColumns::Block},               // untranslated
+    {"нагрузка", 20, &TRigColumns::Wob},                 // untranslated
+    {"обороты_ротора", 3, &TRigColumns::Rpm},            // untranslated
+    {"давление_на_входе", 4, &TRigColumns::Pressure},    // untranslated
+    {"расход_на_входе", 16, &TRigColumns::Flow},         // untranslated
+};
+// clang-format on
+
+bool IsRigColumn(const std::string& varName) {
+    return std::any_of(std::begin(kRigColumns), std::end(kRigColumns),
+                       [&](const TRigColumn& c) { return SameText(c.VarName, varName); });
+}
+
+}  // namespace
+
 bool TPlotData::Wanted(const std::string& varName) const {
-    if (FWanted.empty()) return true;
+    if (FWanted.empty() || IsRigColumn(varName)) return true;
     return std::any_of(FWanted.begin(), FWanted.end(), [&](const auto& w) { return SameText(w, varName); });
 }
 
@@ -138,90 +183,240 @@ int TPlotData::AddCurve(const TPlotCurveInfo& info) {
     if (c >= 0) return c;
     FCurves.push_back(info);
     // Samples of the runs added before lack it.
-    FTimeSeries.FValues.emplace_back(FTimeSeries.Size(), NAN);
+    FTimeSeries.FValues.AddCurve();
     return int(FCurves.size() - 1);
 }
 
-void TPlotData::AddColumnInfo(TRace* race, std::vector<TPlotCurveInfo>& columns) {
-    bool oldFormat = false;
-    std::string list = ColumnListOf(race, oldFormat);
-    TByteReader r(list);
-    if (!oldFormat) r.Skip(1);
-    TColumnDescriptor d;
-    std::vector<TPlotCurveInfo> described;
-    while (ReadColumnDescriptor(r, oldFormat, d))
-        described.push_back({AnsiToUtf8(d.VarName), AnsiToUtf8(d.Name), AnsiToUtf8(d.Units),
-                             AnsiToUtf8(d.ShortName), d.Min, d.Max});
-    for (auto& column : columns)
-        for (const auto& desc : described)
-            if (SameText(desc.VarName, column.VarName)) {
-                column.Units = desc.Units;
-                column.ShortName = desc.ShortName;
-                if (desc.Max > desc.Min) {
-                    column.Min = desc.Min;
-                    column.Max = desc.Max;
-                }
-            }
+// ---------------------------------------------------------------- reading a run
+
+// Four lanes of floats, compiled to the processor's vector instructions.
+using TFloat4 = float __attribute__((vector_size(16)));
+
+// Writes `rows` rows of `width` values (row after row) out column by column:
+// column k to out[k]. Four rows and four columns at a time, each a 4 x 4
+// transpose in vector registers, so that the rows are read once and each
+// column is written in order.
+void TransposeRows(const float* rows, size_t count, size_t width, float* const* out) {
+    size_t j = 0;
+    for (; j + 4 <= count; j += 4) {
+        const float* r = rows + j * width;
+        size_t k = 0;
+        for (; k + 4 <= width; k += 4) {
+            TFloat4 r0, r1, r2, r3;
+            std::memcpy(&r0, r + k, sizeof r0);
+            std::memcpy(&r1, r + width + k, sizeof r1);
+            std::memcpy(&r2, r + 2 * width + k, sizeof r2);
+            std::memcpy(&r3, r + 3 * width + k, sizeof r3);
+            TFloat4 t0 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5);
+            TFloat4 t1 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7);
+            TFloat4 t2 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5);
+            TFloat4 t3 = __builtin_shufflevector(r2, r3, 2, 6, 3, 7);
+            TFloat4 c0 = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+            TFloat4 c1 = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+            TFloat4 c2 = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+            TFloat4 c3 = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+            std::memcpy(out[k] + j, &c0, sizeof c0);
+            std::memcpy(out[k + 1] + j, &c1, sizeof c1);
+            std::memcpy(out[k + 2] + j, &c2, sizeof c2);
+            std::memcpy(out[k + 3] + j, &c3, sizeof c3);
+        }
+        for (; k < width; ++k)
+            for (size_t q = 0; q < 4; ++q) out[k][j + q] = r[q * width + k];
+    }
+    for (; j < count; ++j)
+        for (size_t k = 0; k < width; ++k) out[k][j] = rows[j * width + k];
 }
 
+// What a chart takes of each record of a run's file (RunFile.h): of the
+// records drawn against time (each not earlier than the one before) the time,
+// the depth and the wanted curves' values. The series' arrays are sized ahead
+// and cut to what was written at the end. Time and depth go straight into
+// them; a record's values into one row of a buffer of kChunk rows, which stays
+// in cache. Each time it is full it is written out curve by curve, the depth
+// curve and the curves this run lacks are filled in, and the envelope blocks
+// are built, which turns the station's "no value" into NaN on the way. (A
+// record's values written straight into a score of arrays, and the envelopes
+// built after the whole run, cost half as much again.)
+class TRunCurveTaker {
+public:
+    TRunCurveTaker(TPlotData& data, bool oldFormat)
+        : FData(data), FSeries(data.FTimeSeries), FOld(oldFormat), FCount(FSeries.Size()) {
+        Map();
+    }
+
+    void Expect(size_t records) { Resize(FCount + records); }
+
+    // A column list: the old run's "inpgti.nbl" or a new run's type 2 block.
+    // Its columns are mapped as the run model maps them (the parser), and
+    // described (units, display range) from the list itself.
+    void Columns(std::string_view list) {
+        FParser.ParceParams(list, FOld);
+        TByteReader r(list);
+        if (!FOld) r.Skip(1);
+        TColumnDescriptor d;
+        while (ReadColumnDescriptor(r, FOld, d)) {
+            TPlotCurveInfo info{AnsiToUtf8(d.VarName),   "",    AnsiToUtf8(d.Units),
+                                AnsiToUtf8(d.ShortName), d.Min, d.Max};
+            std::erase_if(FDescribed, [&](const auto& x) { return SameText(x.VarName, info.VarName); });
+            FDescribed.push_back(std::move(info));
+        }
+        Map();
+    }
+
+    // Compiled into the reader's loop, as the run load's taker is.
+    // Records are ordered by their station seconds, as their date-times are.
+    [[gnu::always_inline]] void Stored(const TStoredRecord& rec) {
+        if (int64_t(rec.Time) < FLastSeconds) return;
+        FLastSeconds = rec.Time;
+        if (FCount == FSeries.Size()) Resize(FCount * 2 + 1024);
+        size_t i = FCount;
+        FSeries.FTime[i] = UnixTimeToDateTime(rec.Time);
+        FSeries.FDepth[i] = rec.Height;
+        // A whole record holds every column fed: its values are copied without
+        // a check each. A short one reads 0 past its end, as the run model does.
+        size_t feeds = FColumn.size();
+        const size_t* column = FColumn.data();
+        float* row = FRows.data() + (i - FDone) * feeds;
+        if (const char* values = rec.ValueBytes(FColumnsNeeded)) {
+            for (size_t k = 0; k < feeds; ++k) {
+                float v;
+                std::memcpy(&v, values + column[k], sizeof v);
+                row[k] = v;
+            }
+        } else {
+            for (size_t k = 0; k < feeds; ++k) row[k] = rec.Value(int32_t(column[k] / sizeof(float)));
+        }
+        if (++FCount - FDone == kChunk) Complete();
+    }
+
+    // The arrays cut to the samples written.
+    void Done() {
+        Complete();
+        FSeries.Resize(FCount);
+        FData.FLastSeconds = FLastSeconds;
+    }
+
+private:
+    static constexpr size_t kChunk = 1024;
+    static_assert(kChunk % kEnvelopeBlock == 0);
+
+    // Finishes the samples written since the last call (see above).
+    void Complete() {
+        size_t rows = FCount - FDone;
+        if (rows == 0) return;
+        TCurveStore& store = FSeries.FValues;
+        std::vector<float*> out;
+        for (size_t curve : FCurve) out.push_back(store.Curve(curve) + FDone);
+        TransposeRows(FRows.data(), rows, FCurve.size(), out.data());
+        FSeries.FEnvelopes.resize(store.Curves());
+        for (size_t c = 0; c < store.Curves(); ++c) {
+            float* out = store.Curve(c) + FDone;
+            if (int(c) == FDepthCurve)
+                std::copy_n(FSeries.FDepth.data() + FDone, rows, out);
+            else if (!FFed[c])
+                std::fill_n(out, rows, NAN);
+            FSeries.FEnvelopes[c].Extend(store.Curve(c), FCount, kNoValue);
+        }
+        FDone = FCount;
+    }
+
+    // The curves this run has as mapped so far: the records' depth and every
+    // column the parser mapped; the wanted ones are copied, and the data's
+    // other curves are missing in this run.
+    void Map() {
+        std::vector<TPlotCurveInfo> columns{{kDepthCurve, N_("Глубина"), N_("м"), "", 0, 0}};
+        std::vector<int32_t> from{-1};
+        for (int i = 0; i < FParser.Count(); ++i)
+            if (FParser.Params(i).pos >= 0) {
+                columns.push_back({FParser.Params(i).VarName, FParser.Params(i).Name, "", "", 0, 100});
+                from.push_back(FParser.Params(i).pos);
+            }
+        for (auto& column : columns)
+            for (const auto& desc : FDescribed)
+                if (SameText(desc.VarName, column.VarName)) {
+                    column.Units = desc.Units;
+                    column.ShortName = desc.ShortName;
+                    if (desc.Max > desc.Min) {
+                        column.Min = desc.Min;
+                        column.Max = desc.Max;
+                    }
+                }
+        Complete();
+        std::vector<TPlotCurveInfo>& available = FData.FAvailable;
+        FColumn.clear();
+        FCurve.clear();
+        FDepthCurve = -1;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            bool known = std::any_of(available.begin(), available.end(),
+                                     [&](const auto& a) { return SameText(a.VarName, columns[c].VarName); });
+            if (!known) available.push_back(columns[c]);
+            if (!FData.Wanted(columns[c].VarName)) continue;
+            int curve = FData.AddCurve(columns[c]);
+            if (from[c] < 0) {
+                FDepthCurve = curve;
+            } else {
+                FColumn.push_back(size_t(from[c]) * sizeof(float));
+                FCurve.push_back(size_t(curve));
+            }
+        }
+        FColumnsNeeded = 0;
+        for (size_t offset : FColumn) FColumnsNeeded = std::max(FColumnsNeeded, offset / sizeof(float) + 1);
+        FFed.assign(FData.FCurves.size(), false);
+        for (size_t curve : FCurve) FFed[curve] = true;
+        FRows.resize(kChunk * FCurve.size());
+    }
+
+    void Resize(size_t size) {
+        Complete();
+        FSeries.Resize(size);
+        FSeries.FEnvelopes.resize(FSeries.FValues.Curves());
+        for (auto& e : FSeries.FEnvelopes) e.Reserve(size);
+    }
+
+    TPlotData& FData;
+    TPlotSeries& FSeries;
+    bool FOld;
+    int64_t FLastSeconds = FData.FLastSeconds;
+    TRaceParser FParser = DefaultRaceParser();
+    std::vector<TPlotCurveInfo> FDescribed;
+    // The curves fed by columns of the file: the column's byte offset among
+    // the record's values, and the curve.
+    std::vector<size_t> FColumn, FCurve;
+    std::vector<float> FRows;  // the fed values of up to kChunk records, a row each
+    size_t FColumnsNeeded = 0;  // columns a record must hold for the quick copy
+    std::vector<bool> FFed;  // per curve of the data
+    int FDepthCurve = -1;  // the depth curve, when it is wanted
+    size_t FCount;  // samples in the series
+    size_t FDone = FCount;  // samples completed
+};
+
 void TPlotData::AddRun(TRace* race) {
-    bool wasLoaded = race->MeasuresList() != nullptr;
-    int n = race->GetMeasuresCount();
     if (Area.empty() && race->Hole() && race->Hole()->Parent()) Area = race->Hole()->SquareName();
     if (race->Hole()) Hole = race->Hole()->Caption();
     Run = Run.empty() ? race->Caption() : Run + ", " + race->Caption();
-
-    // The curves this run has: the records' depth and every column of its file.
-    const TRaceParser& parser = race->Parser();
-    std::vector<TPlotCurveInfo> columns{{kDepthCurve, N_("Глубина"), N_("м"), "", 0, 0}};
-    std::vector<int> slots{-1};
-    for (int i = 0; i < parser.Count(); ++i)
-        if (parser.Params(i).pos >= 0) {
-            columns.push_back({parser.Params(i).VarName, parser.Params(i).Name, "", "", 0, 100});
-            slots.push_back(i);
-        }
-    AddColumnInfo(race, columns);
     FSources.push_back(race->Path());
-    // The wanted ones are copied: the slot each reads and the curve it feeds.
-    std::vector<std::pair<int, size_t>> copied;
-    for (size_t c = 0; c < columns.size(); ++c) {
-        bool known = std::any_of(FAvailable.begin(), FAvailable.end(),
-                                 [&](const auto& a) { return SameText(a.VarName, columns[c].VarName); });
-        if (!known) FAvailable.push_back(columns[c]);
-        if (Wanted(columns[c].VarName)) copied.emplace_back(slots[c], size_t(AddCurve(columns[c])));
-    }
 
-    // The records drawn against time: each not earlier than the one before.
-    // They are counted first so that every array is sized once.
-    const TMeasureList& records = *race->MeasuresList();
-    std::vector<uint8_t> takes(static_cast<size_t>(n));
-    size_t count = 0;
-    for (size_t k = 0; k < takes.size(); ++k)
-        if (records[k].Time >= FLastTime) {
-            takes[k] = 1;
-            FLastTime = records[k].Time;
-            ++count;
-        }
     size_t base = FTimeSeries.Size();
-    FTimeSeries.Grow(count);
-    // One pass over the records, writing straight into the arrays.
-    std::vector<std::pair<int, float*>> targets;
-    for (auto [slot, curve] : copied) targets.emplace_back(slot, FTimeSeries.FValues[curve].data() + base);
-    for (size_t k = 0, i = base; k < takes.size(); ++k) {
-        if (!takes[k]) continue;
-        const TMeasureRecord& rec = records[k];
-        FTimeSeries.Put(i++, rec.Time, rec.Height);
-        for (auto& [slot, to] : targets) {
-            float v = slot < 0 ? rec.Height : rec.measures[size_t(slot)];
-            *to++ = v == kNoValue ? NAN : v;
+    const std::string zero = race->Hole() ? race->Hole()->GetParam("нулевое_давление") : "";  // untranslated
+    FRunParts.push_back({base, double(StrToFloatDef(zero, 0))});
+    TRunCurveTaker taker(*this, race->OldFormat());
+    // As a run's load does: whatever goes wrong while reading, the records
+    // read so far stay; a run without a file of its own has none.
+    try {
+        if (race->OldFormat()) taker.Columns(race->Hole() ? race->Hole()->ParamsString() : std::string());
+        std::string path =
+            race->Path().empty() ? std::string() : RunRecordsPath(race->Path(), race->OldFormat());
+        if (!path.empty()) {
+            TByteSource source = TByteSource::FromFile(path);
+            ReadRunStoredRecords(source, race->OldFormat(), taker);
         }
-    }
+    } catch (const std::exception&) {}
+    taker.Done();
     if (FTimeSeries.Size() > base) {
         double from = FTimeSeries.Time(base), to = FTimeSeries.Time(FTimeSeries.Size() - 1);
         AddNotes(race, from, to);
         AddOperations(race->Hole(), from, to);
     }
-    if (!wasLoaded) race->DropMeasures();
 }
 
 void TPlotData::AddOperations(THole* hole, double from, double to) {
@@ -229,9 +424,13 @@ void TPlotData::AddOperations(THole* hole, double from, double to) {
     // slice of it would be a copy of every operation with its text.
     TOperations* ops = hole ? hole->GetOperations() : nullptr;
     if (!ops) return;
-    // Each run takes its part of an operation that spans two.
-    for (const TOperation& op : ops->Items())
-        if (op.Stop() > from && op.Start() < to)
+    // Each run takes its part of an operation that spans two. They are
+    // counted first: a journal rebuilt from records may hold millions.
+    auto inside = [&](const TOperation& op) { return op.Stop() > from && op.Start() < to; };
+    const std::vector<TOperation>& items = ops->Items();
+    FOperations.reserve(FOperations.size() + size_t(std::count_if(items.begin(), items.end(), inside)));
+    for (const TOperation& op : items)
+        if (inside(op))
             FOperations.push_back({std::max(op.Start(), from), std::min(op.Stop(), to), op.Kind()});
 }
 
@@ -248,16 +447,91 @@ void TPlotData::AddNotes(TRace* race, double from, double to) {
     }
 }
 
+TPlotData::TRigInput TPlotData::RigInput() const {
+    TRigInput in;
+    const TPlotSeries& t = FTimeSeries;
+    if (CurveIndex(kRigColumns[0].VarName) < 0 || CurveIndex(kRigColumns[1].VarName) < 0 || t.Size() == 0)
+        return in;
+    in.Time.assign(t.FTime.begin(), t.FTime.end());
+    in.Depth.assign(t.FDepth.begin(), t.FDepth.end());
+    for (const TRigColumn& c : kRigColumns)
+        if (int curve = CurveIndex(c.VarName); curve >= 0) {
+            std::span<const float> v = t.Values(size_t(curve));
+            in.Columns.push_back({c.Slot, std::vector<float>(v.begin(), v.end())});
+        }
+    for (const TRunPart& r : FRunParts) in.Runs.push_back({r.First, r.ZeroPressure});
+    return in;
+}
+
+TPlotData::TRigStates TPlotData::TellRigStates(const TRigInput& in, const TRigStateSettings& settings) {
+    TRigStates out;
+    if (in.Time.empty()) return out;
+    out.BitDepth.assign(in.Time.size(), NAN);
+    TRigColumns columns;
+    for (const auto& [slot, values] : in.Columns)
+        for (const TRigColumn& c : kRigColumns)
+            if (c.Slot == slot) columns.*c.Field = slot;
+    for (size_t r = 0; r < in.Runs.size(); ++r) {
+        const size_t first = in.Runs[r].first;
+        const size_t last = r + 1 < in.Runs.size() ? in.Runs[r + 1].first : in.Time.size();
+        if (first >= last) continue;
+        columns.ZeroPressure = in.Runs[r].second;
+        // A run that lacks a column has NaN there, which the states take as no value.
+        TRigRun run = RigStates(
+            last - first,
+            [&](size_t i, TMeasureRecord& rec) {
+                rec.Time = in.Time[first + i];
+                rec.Height = in.Depth[first + i];
+                for (const auto& [slot, values] : in.Columns) rec.measures[size_t(slot)] = values[first + i];
+            },
+            columns, settings);
+        std::copy(run.BitDepth.begin(), run.BitDepth.end(), out.BitDepth.begin() + ptrdiff_t(first));
+        for (const TRigSegment& g : run.Segments) out.States.push_back({g.Start, g.Stop, uint8_t(g.State)});
+        for (const TRigConnection& c : run.Connections)
+            out.Marks.push_back(
+                {c.LeaveBottom, c.HasWeightOn ? c.WeightOn : c.SlipsPulled, TPlotMark::Connection});
+        for (const TRigTrip& k : run.Trips)
+            out.Marks.push_back({k.Start, k.Stop, k.In ? TPlotMark::TripIn : TPlotMark::TripOut});
+    }
+    std::sort(out.Marks.begin(), out.Marks.end(),
+              [](const auto& a, const auto& b) { return a.Start < b.Start; });
+    return out;
+}
+
+int TPlotData::StateAt(double time) const {
+    // The first stretch that stops at or after the time.
+    auto it = std::lower_bound(FStates.begin(), FStates.end(), time,
+                               [](const TPlotState& s, double t) { return s.Stop < t; });
+    return it == FStates.end() || it->Start > time ? -1 : int(it->State);
+}
+
+void TPlotData::SetRigStates(TRigStates states) {
+    FStates = std::move(states.States);
+    FMarks = std::move(states.Marks);
+    TPlotSeries& t = FTimeSeries;
+    if (states.BitDepth.size() != t.Size() || t.Size() == 0) return;
+    // The store has room for it (TCurveStore::Reserve): nothing is moved.
+    const int bit = AddCurve({kBitDepthCurve, N_("Глубина долота"), "м", N_("Долото"), 0, 5000});
+    float* values = t.FValues.Curve(size_t(bit));
+    std::copy(states.BitDepth.begin(), states.BitDepth.end(), values);
+    t.FEnvelopes.resize(FCurves.size());
+    t.FEnvelopes[size_t(bit)] = {};
+    t.FEnvelopes[size_t(bit)].Finish(values, t.Size());
+    // The series against depth takes the curve when it is next asked for.
+    FDepthSeries = {};
+    FDepthBuilt = false;
+}
+
 void TPlotData::Finish() {
+    FTimeSeries.Finish(TPlotIndex::Time, FCurves.size());
     // A column that holds nothing but "no value" is as good as missing.
     for (size_t c = FCurves.size(); c-- > 0;) {
-        const auto& v = FTimeSeries.FValues[c];
-        if (std::any_of(v.begin(), v.end(), [](float x) { return !std::isnan(x); })) continue;
+        if (!FTimeSeries.FEnvelopes[c].All().Empty()) continue;
         std::erase_if(FAvailable, [&](const auto& a) { return SameText(a.VarName, FCurves[c].VarName); });
         FCurves.erase(FCurves.begin() + ptrdiff_t(c));
-        FTimeSeries.FValues.erase(FTimeSeries.FValues.begin() + ptrdiff_t(c));
+        FTimeSeries.FValues.EraseCurve(c);
+        FTimeSeries.FEnvelopes.erase(FTimeSeries.FEnvelopes.begin() + ptrdiff_t(c));
     }
-    FTimeSeries.Finish(TPlotIndex::Time, FCurves.size());
     FDeepest = FTimeSeries.MaxDepth();
     FDepthSeries = {};
     FDepthBuilt = false;
@@ -292,12 +566,12 @@ void TPlotData::BuildDepthSeries() const {
         }
     TPlotSeries& d = FDepthSeries;
     d = {};
-    d.FValues.resize(FCurves.size());
-    d.Grow(rows.size());
+    for (size_t c = 0; c < FCurves.size(); ++c) d.FValues.AddCurve();
+    d.Resize(rows.size());
     for (size_t j = 0; j < rows.size(); ++j) d.Put(j, t.Time(rows[j]), t.Depth(rows[j]));
     for (size_t c = 0; c < FCurves.size(); ++c) {
-        const float* from = t.FValues[c].data();
-        float* to = d.FValues[c].data();
+        const float* from = t.FValues.Curve(c);
+        float* to = d.FValues.Curve(c);
         for (size_t j = 0; j < rows.size(); ++j) to[j] = from[rows[j]];
     }
     d.Finish(TPlotIndex::Depth, FCurves.size());

@@ -4,12 +4,15 @@
 // of the tree, which may be rebuilt (and its runs freed) while a chart is open.
 #pragma once
 
+#include "BigBlocks.h"
 #include "Envelope.h"
+#include "ProgramSettings.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,9 @@ class THole;
 inline constexpr float kNoValue = -32768.0f;
 // The identifier of the records' own depth, offered as a curve.
 inline constexpr const char* kDepthCurve = "глубина";  // untranslated: an identifier
+// The identifier of the bit's depth as the rig states reconstruct it, offered
+// as a curve where the runs have the columns it needs.
+inline constexpr const char* kBitDepthCurve = "глубина_долота";  // untranslated: an identifier
 // Records further apart than this many sampling intervals break a curve.
 inline constexpr double kGapIntervals = 10;
 
@@ -43,6 +49,42 @@ struct TPlotOperation {
     int32_t Kind = 0;
 };
 
+// A stretch of one rig state (RigState.h): its records were taken after Start
+// (the record before it) up to Stop; and a connection or a trip, told from the
+// runs' records.
+struct TPlotState {
+    double Start = 0, Stop = 0;
+    uint8_t State = 0;  // TRigState
+};
+struct TPlotMark {
+    enum TKind : uint8_t { Connection, TripIn, TripOut };
+    double Start = 0, Stop = 0;
+    TKind Kind = Connection;
+};
+
+// The samples of every curve of a series in one store, curve after curve, each
+// with room for Capacity() samples (NaN where missing). A run of a million
+// records fills some 70 MB: one mapping in huge pages, not cleared before it
+// is written, and taken up again by the next chart once this one is closed
+// (fresh memory costs more to fault in than the run's file costs to read).
+class TCurveStore {
+public:
+    size_t Curves() const { return FCurves; }
+    size_t Capacity() const { return FCapacity; }
+    float* Curve(size_t c) { return FData.data() + c * FCapacity; }
+    const float* Curve(size_t c) const { return FData.data() + c * FCapacity; }
+    // Room for `capacity` samples a curve, the first `keep` of each kept.
+    void Reserve(size_t capacity, size_t keep);
+    // One curve more, missing throughout.
+    void AddCurve();
+    void EraseCurve(size_t c);
+    size_t MemoryUsed() const { return FData.capacity() * sizeof(float); }
+
+private:
+    TBigRawVector<float> FData;
+    size_t FCurves = 0, FCapacity = 0;
+};
+
 // The records drawn against one index, in index order: for time, every record
 // in time order (a record earlier than one before it is left out, so that no
 // line runs backwards); for depth, of those the records that made new hole.
@@ -53,12 +95,12 @@ public:
     double Time(size_t i) const { return FTime[i]; }
     float Depth(size_t i) const { return FDepth[i]; }
     double Key(TPlotIndex index, size_t i) const { return index == TPlotIndex::Time ? FTime[i] : FDepth[i]; }
-    const std::vector<float>& Values(size_t curve) const { return FValues[curve]; }
-    float Value(size_t curve, size_t i) const { return FValues[curve][i]; }
+    std::span<const float> Values(size_t curve) const { return {FValues.Curve(curve), Size()}; }
+    float Value(size_t curve, size_t i) const { return FValues.Curve(curve)[i]; }
     const TEnvelopePyramid& Envelope(size_t curve) const { return FEnvelopes[curve]; }
     // Extremes of a curve over samples [first, last).
     TMinMax Extremes(size_t curve, size_t first, size_t last) const {
-        return FEnvelopes[curve].Query(FValues[curve].data(), first, last);
+        return FEnvelopes[curve].Query(FValues.Curve(curve), first, last);
     }
     // The first sample whose key is at least `key`.
     size_t LowerBound(TPlotIndex index, double key) const;
@@ -76,12 +118,14 @@ public:
 
 private:
     friend class TPlotData;
-    // Makes room for `count` more samples (missing until put) of every curve.
-    void Grow(size_t count) {
-        size_t size = Size() + count;
+    friend class TRunCurveTaker;
+    // Sizes every array to `size` samples, the ones added left as they are
+    // for the writer to fill.
+    void Resize(size_t size) {
+        size_t keep = std::min(size, Size());
         FTime.resize(size);
         FDepth.resize(size);
-        for (auto& v : FValues) v.resize(size, NAN);
+        FValues.Reserve(size, keep);
     }
     void Put(size_t i, double time, float depth) {
         FTime[i] = time;
@@ -92,9 +136,9 @@ private:
     void FindGaps(TPlotIndex index);
     void Finish(TPlotIndex index, size_t curves);
 
-    std::vector<double> FTime;
-    std::vector<float> FDepth;
-    std::vector<std::vector<float>> FValues;
+    TBigRawVector<double> FTime;
+    TBigRawVector<float> FDepth;
+    TCurveStore FValues;
     std::vector<TEnvelopePyramid> FEnvelopes;
     std::vector<uint32_t> FBreaks;  // sample indices i where the line from i - 1 breaks
 };
@@ -104,12 +148,14 @@ public:
     // Copies the curves of these identifiers (letter case ignored); every
     // curve when the list is empty.
     explicit TPlotData(std::vector<std::string> wanted = {}) : FWanted(std::move(wanted)) {}
-    // The chart of a run, or of every run of a hole in order. Records a run had
-    // not loaded before are given back once copied.
+    // The chart of a run, or of every run of a hole in order, read from the
+    // runs' files: the tree's runs load no records for it.
     static TPlotData FromRace(TRace* race, std::vector<std::string> wanted = {});
     static TPlotData FromHole(THole* hole, std::vector<std::string> wanted = {});
 
-    // Appends a run's records (in tree order: after every run added before).
+    // Appends a run's records (in tree order: after every run added before),
+    // read from its file in one pass that writes the curves' samples and the
+    // envelopes of their blocks as each record is read.
     void AddRun(TRace* race);
     // Drops curves that have no value at all, then finds gaps and builds the envelopes.
     void Finish();
@@ -126,7 +172,37 @@ public:
     // against time when it is first asked for: a chart opens against time.
     const TPlotSeries& Series(TPlotIndex index) const;
     const std::vector<TPlotNote>& Notes() const { return FNotes; }
-    const std::vector<TPlotOperation>& Operations() const { return FOperations; }
+    const TBigVector<TPlotOperation>& Operations() const { return FOperations; }
+    // The rig states of the runs, in time order, with their connections and
+    // trips, and the bit's depth as the curve kBitDepthCurve: none until they
+    // are told (TellRigStates), none where the runs lack the columns they
+    // need. They are told from the curves copied (the columns they need are
+    // copied whatever is wanted), apart from the data so that a worker may
+    // tell them while the data is drawn: RigInput copies what they need,
+    // TellRigStates (static) tells them, SetRigStates puts them in.
+    const std::vector<TPlotState>& States() const { return FStates; }
+    // The state at a time (a stretch holds from after its start to its stop,
+    // at which its last record was taken); -1 for none.
+    int StateAt(double time) const;
+    const std::vector<TPlotMark>& Marks() const { return FMarks; }
+    struct TRigInput {
+        std::vector<double> Time;
+        std::vector<float> Depth;
+        std::vector<std::pair<int, std::vector<float>>> Columns;  // record slot, values
+        std::vector<std::pair<size_t, double>> Runs;  // first sample, the hole's zero pressure
+    };
+    struct TRigStates {
+        std::vector<TPlotState> States;
+        std::vector<TPlotMark> Marks;
+        std::vector<float> BitDepth;  // per sample of the time series
+    };
+    // Empty (no time) where the data lacks the hook load or the block position.
+    TRigInput RigInput() const;
+    static TRigStates TellRigStates(const TRigInput& input, const TRigStateSettings& settings);
+    void SetRigStates(TRigStates states);
+    void TellRigStates(const TRigStateSettings& settings) {
+        SetRigStates(TellRigStates(RigInput(), settings));
+    }
 
     // What the chart is of, for headers: captions of the area (as the tree
     // shows it), hole and run(s).
@@ -143,8 +219,8 @@ public:
     size_t EnvelopeMemory() const { return FTimeSeries.EnvelopeMemory() + FDepthSeries.EnvelopeMemory(); }
 
 private:
+    friend class TRunCurveTaker;
     int AddCurve(const TPlotCurveInfo& info);
-    void AddColumnInfo(TRace* race, std::vector<TPlotCurveInfo>& columns);
     void AddNotes(TRace* race, double from, double to);
     void AddOperations(THole* hole, double from, double to);
 
@@ -159,8 +235,17 @@ private:
     mutable TPlotSeries FDepthSeries;
     mutable bool FDepthBuilt = false;
     std::vector<TPlotNote> FNotes;
-    std::vector<TPlotOperation> FOperations;
-    double FLastTime = -std::numeric_limits<double>::infinity();
+    TBigVector<TPlotOperation> FOperations;
+    // Where each run's samples begin in the time series, and its hole's zero
+    // pressure.
+    struct TRunPart {
+        size_t First = 0;
+        double ZeroPressure = 0;
+    };
+    std::vector<TRunPart> FRunParts;
+    std::vector<TPlotState> FStates;
+    std::vector<TPlotMark> FMarks;
+    int64_t FLastSeconds = -1;  // station seconds of the last record taken
     double FDeepest = 0;
 };
 

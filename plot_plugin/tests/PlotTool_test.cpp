@@ -155,3 +155,62 @@ TEST_F(PlotToolTest, BadValuesExitTwoAndAnUnreadableTemplateOrObjectExitsOne) {
     r = Shell(ProgramDir() + "qdtool plot " + Quote(fx.dir.Path("nowhere.realtim")) + out);
     EXPECT_EQ(r.Status, 1) << r.Out;
 }
+
+// The time-depth chart of a hole and of an area, on one page; options of the
+// run's tracks are refused with it, and so is a run.
+TEST_F(PlotToolTest, TimeDepthChartOfAHoleAndOfAnAreaOnOnePage) {
+    // A second hole of the area, a day's records.
+    std::vector<Record> r;
+    for (uint32_t i = 0; i <= 100; ++i) r.push_back({kT0 + 86400 + i * 60, 500 + float(i), 2, {1, 2, 3, 4}});
+    fx.dir.WriteText("d/h2/inpgti.ini", "[скважина]\r\nномер=8\r\nплощадь=Север\r\n");
+    fx.dir.Write("d/h2/1.realtim", NewRunFile({}, PlotColumns(), r));
+    std::string pdf = fx.dir.Path("td.pdf");
+    TOutput out = Shell(ProgramDir() + "qdtool plot " + Quote(fx.dir.Path("d/h")) +
+                            " --chart time-depth --out " + Quote(pdf) + " --json",
+                        false);
+    ASSERT_EQ(out.Status, 0) << out.Out;
+    EXPECT_EQ(PdfPages(pdf), 1);
+    auto j = nlohmann::json::parse(out.Out);
+    EXPECT_EQ(j["chart"], "time-depth");
+    ASSERT_EQ(j["holes"].size(), 1u);
+    EXPECT_EQ(j["holes"][0]["caption"], "Скважина 7");
+    EXPECT_EQ(j["holes"][0]["start"], "2021-03-01 00:00:00");
+    EXPECT_EQ(j["holes"][0]["deepest"], 1012.0);
+    EXPECT_EQ(j["holes"][0]["metres"], 12.0);
+    EXPECT_EQ(j["composite"], false);
+    EXPECT_TRUE(j["plan"].is_null());
+    std::string text = Shell("pdftotext " + Quote(pdf) + " -").Out;
+    EXPECT_NE(text.find("Время–глубина"), std::string::npos) << text;
+    EXPECT_NE(text.find("Скважина 7"), std::string::npos) << text;
+
+    out = Shell(ProgramDir() + "qdtool plot " + Quote(fx.dir.Path("d")) +
+                    " --area север --chart time-depth --out " + Quote(fx.dir.Path("area.png")) +
+                    " --json --lang en",
+                false);
+    ASSERT_EQ(out.Status, 0) << out.Out;
+    j = nlohmann::json::parse(out.Out);
+    EXPECT_EQ(j["holes"].size(), 2u);
+    EXPECT_EQ(j["composite"], true);
+    EXPECT_NE(Shell("file " + Quote(fx.dir.Path("area.png"))).Out.find("PNG image"), std::string::npos);
+
+    std::string x = " --chart time-depth --out " + Quote(fx.dir.Path("x.pdf"));
+    struct Case {
+        std::string object, args;
+        int status;
+        std::string says;
+    } cases[] = {
+        {run, x, 2, "hole"},  // a run has no time-depth chart
+        {fx.dir.Path("d/h"), x + " --scale 6h", 2, "--scale"},
+        {fx.dir.Path("d/h"), x + " --index depth", 2, "--index"},
+        {fx.dir.Path("d/h"), x + " --template Бурение", 2, "--template"},
+        {fx.dir.Path("d"), x + " --area Юг", 1, "Север"},  // no such area: the areas there are
+        {run, " --area Север --out " + Quote(fx.dir.Path("x.pdf")), 2, "--area"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        TOutput o = Shell(ProgramDir() + "qdtool plot " + Quote(c.object) + c.args);
+        EXPECT_EQ(o.Status, c.status) << o.Out;
+        EXPECT_NE(o.Out.find(c.says), std::string::npos) << o.Out;
+        EXPECT_FALSE(std::filesystem::exists(fx.dir.Path("x.pdf")));
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "FileIO.h"
 #include "GeoObj.h"
+#include "Translate.h"
 #include "misc.h"
 
 #include <climits>
@@ -47,4 +48,26 @@ TObjectArg ResolveObject(const std::string& path) {
     arg.Object = FindByPath(arg.Root.get(), real);
     if (!arg.Object) throw Exception("\"" + path + "\" is not a run: its name is not a run number");
     return arg;
+}
+
+TObjectArg ResolveArea(const std::string& dataDir, const std::string& name) {
+    std::string real = RealPath(PathFromDisplay(dataDir));
+    if (!DirectoryExists(real)) throw Exception("\"" + dataDir + "\" is not a directory");
+    TObjectArg arg;
+    arg.Root = std::make_unique<TRoot>(IncludeTrailingSlash(real));
+    std::string known;
+    for (int i = 0; i < arg.Root->ItemCount(); ++i) {
+        TGeoObject* area = arg.Root->Items(i);
+        // "Площадь "NAME"" as the tree builds it, in the interface's language.
+        std::string shown = area->Caption();
+        const std::string word = _("Площадь ");
+        if (shown.rfind(word, 0) == 0) shown = StripQuote(shown.substr(word.size()));
+        if (SameText(shown, name) || SameText(area->Caption(), name)) {
+            arg.Object = area;
+            return arg;
+        }
+        known += (known.empty() ? "" : ", ") + shown;
+    }
+    throw Exception("\"" + dataDir + "\" has no area \"" + name + "\"" +
+                    (known.empty() ? std::string(": it holds no holes") : "; its areas: " + known));
 }

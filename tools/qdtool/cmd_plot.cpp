@@ -1,16 +1,16 @@
 // qdtool plot OBJECT --out FILE.pdf|.svg|.png [--chart params|time-depth]
-// [--index time|depth] [--from X --to Y] [--template NAME] [--scale S]
-// [--landscape] [--lang CODE] [--json]: a chart of a run or a hole's runs on
-// paper, drawn without a display by the code of the chart window.
+// [--area NAME] [--index time|depth] [--from X --to Y] [--template NAME]
+// [--scale S] [--landscape] [--lang CODE] [--json]: a chart of a run or a
+// hole's runs, or the time-depth chart of a hole or an area (DATA_DIR --area
+// NAME), on paper, drawn without a display by the code of the chart windows.
 #include "Command.h"
 
 #include "FileIO.h"
 #include "GeoObj.h"
 #include "PlotPaper.h"
+#include "TimeDepthPaper.h"
 #include "Translate.h"
 #include "misc.h"
-
-#include <QGuiApplication>
 
 #include <charconv>
 #include <iostream>
@@ -18,7 +18,7 @@
 namespace {
 
 struct TPlotOptions {
-    std::string Object, Out, Chart = "params", Index = "time", From, To, Template, Scale, Lang;
+    std::string Object, Out, Chart = "params", Area, Index, From, To, Template, Scale, Lang;
     bool Landscape = false, Json = false;
 };
 
@@ -39,20 +39,6 @@ double ParseBound(const std::string& text, TPlotIndex index, const char* option)
     return v;
 }
 
-// Qt draws text only with a GUI application; a script has no display.
-void EnsureGuiApplication() {
-    if (QCoreApplication::instance()) return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt's own notes (a missing runtime directory) are no concern of a script.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
-        if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << "qdtool: " << msg.toStdString() << "\n";
-    });
-    static int argc = 1;
-    static char name[] = "qdtool";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);
-}
-
 nlohmann::json CurvesJson(const TPlotData& data, const TPlotLayout& layout) {
     nlohmann::json curves = nlohmann::json::array();
     for (const auto& t : layout.Tracks)
@@ -68,19 +54,92 @@ nlohmann::json CurvesJson(const TPlotData& data, const TPlotLayout& layout) {
     return curves;
 }
 
+void CheckOut(const std::string& out) {
+    std::string ext = LowerCase(ExtractFileExt(out));
+    if (ext != ".pdf" && ext != ".svg" && ext != ".png")
+        throw TBadValue("--out: \"" + out + "\" must end in .pdf, .svg or .png");
+}
+
+// The time-depth chart of a hole, or of an area's holes, on one page.
+int RunTimeDepth(const TPlotOptions& o) {
+    for (auto [given, option] : {std::pair{!o.Index.empty(), "--index"},
+                                 {!o.From.empty(), "--from"},
+                                 {!o.To.empty(), "--to"},
+                                 {!o.Template.empty(), "--template"},
+                                 {!o.Scale.empty(), "--scale"}})
+        if (given) throw TBadValue(std::string(option) + " is for the run's tracks (--chart params)");
+    CheckOut(o.Out);
+    TObjectArg arg = o.Area.empty() ? ResolveObject(o.Object) : ResolveArea(o.Object, o.Area);
+    TTimeDepthChart chart;
+    chart.Title = arg.Object->Caption();
+    std::vector<TTimeDepthSource> sources;
+    if (auto* hole = dynamic_cast<THole*>(arg.Object)) {
+        sources.push_back(TimeDepthSourceOf(*hole));
+    } else if (auto* area = dynamic_cast<TSquare*>(arg.Object)) {
+        for (int i = 0; i < area->ItemCount(); ++i)
+            if (auto* h = dynamic_cast<THole*>(area->Items(i))) sources.push_back(TimeDepthSourceOf(*h));
+    } else {
+        throw TBadValue("--chart time-depth: OBJECT must be a hole directory, or DATA_DIR --area NAME");
+    }
+    chart.Add(ReadTimeDepth(sources));
+    chart.SetOwnHoles(sources.size());
+    // The plan the chart window remembers for a hole.
+    if (sources.size() == 1) {
+        std::string plan = RememberedPlanFile(sources[0].Path);
+        if (!plan.empty()) {
+            try {
+                chart.Plan = ReadPlanCurve(plan);
+                chart.PlanFile = plan;
+            } catch (const std::exception& e) {
+                std::cerr << "qdtool: " << e.what() << "\n";
+            }
+        }
+    }
+    EnsurePaperApplication();
+    TTimeDepthPaperOptions paper;
+    paper.Range = chart.FullView();
+    std::vector<std::string> files = TTimeDepthPaper(chart, paper).Write(o.Out);
+
+    nlohmann::json holes = nlohmann::json::array();
+    for (const auto& h : chart.Holes()) {
+        nlohmann::json j{{"caption", h.Caption},
+                         {"area", h.Area},
+                         {"path", h.Path},
+                         {"days", double(h.Span()) / 86400},
+                         {"runs", h.Runs.size()}};
+        PutDateTime(j, "start", FromSeconds(h.Origin));
+        j["deepest"] = h.HasRecords() ? nlohmann::json(h.Deepest()) : nlohmann::json();
+        j["metres"] = h.Metres ? nlohmann::json(*h.Metres) : nlohmann::json();
+        holes.push_back(j);
+    }
+    nlohmann::json j{{"files", files},
+                     {"pages", 1},
+                     {"chart", o.Chart},
+                     {"holes", holes},
+                     {"composite", chart.CompositeShown()},
+                     {"plan", chart.HasPlan() ? nlohmann::json(chart.PlanFile) : nlohmann::json()}};
+    if (o.Json) {
+        PrintJson(j);
+        return 0;
+    }
+    std::cout << arg.Object->Caption() << ": 1 page(s)";
+    if (chart.Empty()) std::cout << ", " << _("нет записей");
+    std::cout << "\n";
+    for (const auto& f : files) std::cout << f << "\n";
+    return 0;
+}
+
 int Run(const TPlotOptions& o) {
     if (!o.Lang.empty()) UseLanguage(o.Lang);
-    if (o.Chart != "params")
-        throw TBadValue("--chart " + o.Chart +
-                        ": only the run's tracks (params) can be drawn by this version");
-    TPlotIndex index = o.Index == "depth" ? TPlotIndex::Depth : TPlotIndex::Time;
+    if (o.Chart == "time-depth") return RunTimeDepth(o);
+    if (!o.Area.empty()) throw TBadValue("--area is for the time-depth chart (--chart time-depth)");
+    std::string indexName = o.Index.empty() ? "time" : o.Index;
+    TPlotIndex index = indexName == "depth" ? TPlotIndex::Depth : TPlotIndex::Time;
     auto scale = TPageScale::Parse(o.Scale);
     if (!scale || !scale->Fits(index))
         throw TBadValue("--scale: \"" + o.Scale + "\" is not " +
                         (index == TPlotIndex::Time ? "hours per page (6h)" : "a depth scale (1:500)"));
-    std::string ext = LowerCase(ExtractFileExt(o.Out));
-    if (ext != ".pdf" && ext != ".svg" && ext != ".png")
-        throw TBadValue("--out: \"" + o.Out + "\" must end in .pdf, .svg or .png");
+    CheckOut(o.Out);
     std::optional<double> from, to;
     if (!o.From.empty()) from = ParseBound(o.From, index, "--from");
     if (!o.To.empty()) to = ParseBound(o.To, index, "--to");
@@ -93,6 +152,7 @@ int Run(const TPlotOptions& o) {
     std::vector<std::string> wanted =
         o.Template.empty() ? FullDefaultLayout().CurveNames() : layout.CurveNames();
     TPlotData data = race ? TPlotData::FromRace(race, wanted) : TPlotData::FromHole(hole, wanted);
+    data.TellRigStates(LoadProgramSettings().States);  // with the thresholds of the program's settings
     layout = o.Template.empty() ? DefaultLayout(data) : ApplyLayout(layout, data);
 
     TPaperOptions paper;
@@ -104,12 +164,12 @@ int Run(const TPlotOptions& o) {
     paper.Scale = *scale;
     paper.Landscape = o.Landscape;
 
-    EnsureGuiApplication();
+    EnsurePaperApplication();
     TPlotPaper sheets(data, layout, paper);
     std::vector<std::string> files = sheets.Write(o.Out);
 
     nlohmann::json j{{"files", files},          {"pages", sheets.Pages().size()},
-                     {"chart", o.Chart},        {"index", o.Index},
+                     {"chart", o.Chart},        {"index", indexName},
                      {"template", layout.Name}, {"curves", CurvesJson(data, layout)}};
     if (index == TPlotIndex::Time) {
         PutDateTime(j, "from", paper.Range.From);
@@ -129,13 +189,18 @@ int Run(const TPlotOptions& o) {
     return 0;
 }
 
-TRegisterCommand reg({"plot", "Draw a run's or a hole's tracks to PDF, SVG or PNG without a display",
+TRegisterCommand reg({"plot", "Draw a run's or a hole's tracks, or a time-depth chart, to PDF, SVG or PNG",
                       [](CLI::App& app) {
                           auto o = std::make_shared<TPlotOptions>();
-                          app.add_option("OBJECT", o->Object, "Hole directory or run file")->required();
+                          app.add_option("OBJECT", o->Object,
+                                         "Run file or hole directory; with --area, the data directory")
+                              ->required();
                           app.add_option("--out", o->Out, "FILE.pdf, FILE.svg or FILE.png")->required();
                           app.add_option("--chart", o->Chart, "params (the run's tracks) or time-depth")
                               ->check(CLI::IsMember({"params", "time-depth"}));
+                          app.add_option("--area", o->Area,
+                                         "time-depth: the area of that name in the data directory OBJECT "
+                                         "(without \"Площадь\")");
                           app.add_option("--index", o->Index, "time (default) or depth")
                               ->check(CLI::IsMember({"time", "depth"}));
                           app.add_option("--from", o->From, "Start: \"YYYY-MM-DD hh:mm[:ss]\" or metres");

@@ -54,6 +54,10 @@ TRegisterCommand reg({"sample", "Write a realistic station data directory (simul
                                          "Station format of the runs: old, new or mixed")
                               ->transform(CLI::CheckedTransformer(formats))
                               ->default_str("mixed");
+                          app.add_option("--slide", o.SlideShare,
+                                         "Share of the stands that runs with a downhole motor slide, 0 to 1")
+                              ->check(CLI::Range(0.0, 1.0))
+                              ->capture_default_str();
                           app.add_flag("--no-journal", c->NoJournal,
                                        "Leave \"opers.bin\" out: each hole rebuilds it from its runs");
                           app.add_option("--seed", o.Seed, "Random seed: the same seed gives the same files")

@@ -10,7 +10,6 @@
 #include "Translate.h"
 
 #include <iostream>
-#include <sstream>
 
 namespace {
 
@@ -62,15 +61,9 @@ void PutHole(TJsonStream& out, THole* hole, bool spans) {
 }
 
 // The tree as one JSON document, written as it goes: a data directory may
-// hold thousands of holes. The pieces gather in memory and go to the output a
-// hole at a time, not each through the output stream shared with stdio.
+// hold thousands of holes.
 void PrintTreeJson(TRoot& root, bool spans) {
-    std::ostringstream text;
-    auto flush = [&text] {
-        std::cout << text.view();
-        text.str({});
-    };
-    TJsonStream out(text);
+    TJsonStream out(std::cout);
     out.BeginObject();
     out.Key("areas");
     out.BeginArray();
@@ -81,10 +74,7 @@ void PrintTreeJson(TRoot& root, bool spans) {
         out.Value(area->Caption());
         out.Key("holes");
         out.BeginArray();
-        for (int h = 0; h < area->ItemCount(); ++h) {
-            PutHole(out, static_cast<THole*>(area->Items(h)), spans);
-            flush();
-        }
+        for (int h = 0; h < area->ItemCount(); ++h) PutHole(out, static_cast<THole*>(area->Items(h)), spans);
         out.EndArray();
         out.Key("path");
         out.Value(DisplayPath(area->Path()));
@@ -95,7 +85,6 @@ void PrintTreeJson(TRoot& root, bool spans) {
     out.Value(DisplayPath(root.Path()));
     out.EndObject();
     out.End();
-    flush();
 }
 
 // "start - stop, startDepth - stopDepth" of a run, "нет записей" without records.

@@ -196,8 +196,9 @@ template <size_t N> const char* Pick(TRandom& rnd, const char* const (&texts)[N]
 
 class TDrillSimulator::TRun {
 public:
-    TRun(const TSimHole& hole, TRandom& rnd, const TSimRunSetup& s, const TRecordSink& sink)
-        : H(hole), R(rnd), S(s), FSink(sink) {}
+    TRun(const TSimHole& hole, TRandom& rnd, const TSimRunSetup& s, const TRecordSink& sink,
+         const TTruthSink& truth)
+        : H(hole), R(rnd), S(s), FSink(sink), FTruth(truth) {}
 
     TSimRunResult Simulate();
 
@@ -240,6 +241,9 @@ private:
     void Tanks(double dt, double dBit, double drilled);
     void Gas(double dt, double drilled);
     void Emit();
+    void Tell(uint32_t time);
+    void BeginTrip(bool in);
+    void EndTrip() { FTripOpen = false; }
     void GasShow(double total, bool pumping);
     double StringWeight() const;
     double HookLoad() const;
@@ -250,6 +254,7 @@ private:
     TRandom& R;
     const TSimRunSetup& S;
     const TRecordSink& FSink;
+    const TTruthSink& FTruth;
     TSimRunResult FResult;
     int64_t FCount = 0;
     TSimKind FKind = skPrep;
@@ -269,6 +274,11 @@ private:
     double FGasPeak = 0, FGasPeakDepth = 0;
     uint32_t FGasPeakTime = 0;
     bool FGasAlarm = false, FWasPumping = false, FTripGas = true, FConnGas = false;
+    // what the truth tells
+    double FTravel = 0;  // of the bit in the last step
+    uint32_t FLeaveBottom = 0;
+    bool FAwaitWeight = false;  // a connection waits for weight on the bit
+    bool FTripOpen = false, FTripIn = true, FTripTravelled = false;
 };
 
 double TDrillSimulator::TRun::TripCycle() const {
@@ -313,6 +323,7 @@ void TDrillSimulator::TRun::Prep() {
 
 void TDrillSimulator::TRun::TripIn() {
     Begin(skTrip);
+    BeginTrip(true);
     Pumps(0, 0);
     bool midFlush = FBottom < 1500 || R.Chance(0.5);
     double bitGoal = std::max(0.0, FBottom - 1.5);
@@ -329,6 +340,7 @@ void TDrillSimulator::TRun::TripIn() {
             Begin(skTrip);
         }
     }
+    EndTrip();
 }
 
 void TDrillSimulator::TRun::Flush(double seconds, std::string note) {
@@ -345,11 +357,19 @@ bool TDrillSimulator::TRun::DrillStand() {
     FOnHook = true;
     const auto& layer = H.LayerAt(FBottom);
     FWobTarget = layer.Wob * R.Uniform(0.85, 1.1);
-    Pumps(S.Flow * R.Uniform(0.95, 1.05), S.Motor ? R.Uniform(30, 50) : R.Uniform(60, 110));
+    // The rotary speed is drawn before the flow, as the data of every seed
+    // has always had them.
+    double rpm = S.Motor ? R.Uniform(30, 50) : R.Uniform(60, 110);
+    double flow = S.Flow * R.Uniform(0.95, 1.05);
+    if (S.Motor && S.SlideShare > 0 && R.Chance(S.SlideShare)) rpm = 0;  // the motor alone turns the bit
+    Pumps(flow, rpm);
     FDrilling = true;
     bool more = true;
     while (!Done() && FBlock > kBlockLow && (more = Now() + Reserve() < End())) Step(FBlock);
     FDrilling = false;
+    // The last record on bottom: the bit leaves it next. A stand that never
+    // reached the bottom (the first one after a trip in) leaves nothing.
+    FLeaveBottom = FBit >= FBottom ? Now() - S.Interval : 0;
     return more && !Done();
 }
 
@@ -371,11 +391,14 @@ void TDrillSimulator::TRun::Connection() {
     MoveBlockTo(FBlock + 1, 0.1);  // off bottom while the pumps stop
     Hold(R.Uniform(20, 40));
     FOnHook = false;
+    uint32_t slipsSet = Now() - S.Interval;
     Hold(R.Uniform(40, 90));
     MoveBlockTo(kBlockLow + H.StandLength + 1, kBlockEmpty);
     Hold(R.Uniform(60, 240));
     FOnHook = true;
     FConnGas = true;
+    FResult.Connections.push_back({FLeaveBottom, slipsSet, Now() - S.Interval, 0});
+    FAwaitWeight = true;
 }
 
 void TDrillSimulator::TRun::Stoppage(TSimKind kind) {
@@ -389,12 +412,14 @@ void TDrillSimulator::TRun::Stoppage(TSimKind kind) {
     Pumps(0, 0);
     Hold(R.Uniform(20, 40));
     FOnHook = false;
+    FAwaitWeight = false;  // no weight-to-weight time across a stoppage
     Hold(Dur(1200, kind == skRepair ? 10800 : 5400));
     FOnHook = true;
 }
 
 void TDrillSimulator::TRun::TripOut() {
     Begin(skTrip);
+    BeginTrip(false);
     Pumps(0, 0);
     while (!Done() && FBit > 0.01) {
         FOnHook = true;
@@ -403,6 +428,7 @@ void TDrillSimulator::TRun::TripOut() {
         Hold(R.Uniform(60, 120) / FTripScale);
         MoveBlockTo(kBlockLow, kBlockEmpty);
     }
+    EndTrip();
 }
 
 // The rest of the run after the bit is out: logging or idle time and preparations.
@@ -496,6 +522,7 @@ void TDrillSimulator::TRun::Step(double newBlock) {
     if (FOnHook) FBit = std::clamp(FBit - (newBlock - oldBlock), 0.0, FBottom);
     double bottomBefore = FBottom;
     Drill(dt);
+    FTravel = FBit - oldBit;
     FBlockSpeed = (FBlock - oldBlock) / dt;
     Relax(FFlow, FFlowTarget, dt, FFlowTarget > 0 ? 15 : 5);
     if (FFlowTarget == 0 && FFlow < 1) FFlow = 0;
@@ -684,6 +711,7 @@ void TDrillSimulator::TRun::Emit() {
     FGasMax = total > FGasMax ? total : FGasMax + (total - FGasMax) * std::min(1.0, Dt() / 1800);
     set(cGasMax, FGasMax);
     GasShow(total, pumping);
+    Tell(r.Time);
 
     set(cAirTemp, AmbientNow() + 0.3 * R.Normal());
     set(cH2S, pos(0.02 * R.Normal() + (pumping ? H.GasAt(FBottom) * 0.1 : 0)));
@@ -694,11 +722,41 @@ void TDrillSimulator::TRun::Emit() {
     ++FCount;
 }
 
+void TDrillSimulator::TRun::BeginTrip(bool in) {
+    FTripOpen = true;
+    FTripIn = in;
+    FTripTravelled = false;
+}
+
+// What the simulation did at the record of this time. Nothing here draws a
+// random number or changes the records.
+void TDrillSimulator::TRun::Tell(uint32_t time) {
+    const bool travelled = std::abs(FTravel) > 1e-9;
+    const bool onBottom = FBit >= FBottom && FWob > 0;  // the bit rests on the bottom
+    if (FAwaitWeight && FOnHook && onBottom) {
+        FResult.Connections.back().WeightOn = time - S.Interval;
+        FAwaitWeight = false;
+    }
+    if (FTripOpen && travelled) {
+        auto& trips = FResult.Trips;
+        if (!FTripTravelled || time - S.Interval - trips.back().Stop > kSimTripPause) {
+            trips.push_back({time - S.Interval, time, FTripIn, FBit - FTravel, FBit});
+            FTripTravelled = true;
+        }
+        trips.back().Stop = time;
+        trips.back().StopBit = FBit;
+    }
+    if (FTruth)
+        FTruth({FOnHook, onBottom, FFlow >= 1, FRpm >= 1, int8_t(travelled ? (FTravel > 0 ? 1 : -1) : 0),
+                float(FBit), float(FWob)});
+}
+
 // ---------------------------------------------------------------- simulator
 
-TSimRunResult TDrillSimulator::Run(const TSimRunSetup& setup, const TRecordSink& sink) {
+TSimRunResult TDrillSimulator::Run(const TSimRunSetup& setup, const TRecordSink& sink,
+                                   const TTruthSink& truth) {
     TRandom rnd = FRnd.Fork();
-    return TRun(FHole, rnd, setup, sink).Simulate();
+    return TRun(FHole, rnd, setup, sink, truth).Simulate();
 }
 
 }  // namespace sample

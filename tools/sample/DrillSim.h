@@ -126,7 +126,40 @@ struct TSimRunSetup {
     double MudDensity = 1.18;  // g/cm3
     double Flow = 32;  // l/s while drilling
     bool Motor = false;  // downhole motor: the rotary turns slowly
+    // Share of the stands a motor run slides (the rotary still); 0 draws
+    // nothing more, so that a seed gives the data it always gave.
+    double SlideShare = 0;
 };
+
+// What the simulation did at one record, from its own variables, for tests
+// that check what is told from the records against it.
+struct TSimTruth {
+    bool OnHook = false;  // else in the slips (or the bit out of the hole)
+    bool OnBottom = false;  // the bit rests on the bottom: weight on it
+    bool Pumping = false, Rotating = false;
+    int8_t Travel = 0;  // the bit since the last record: 1 down, -1 up, 0 still
+    float Bit = 0;  // bit depth, m
+    float Wob = 0;  // weight on bit, t
+};
+
+// A connection: the last record on bottom (0 when the bit had not reached
+// the bottom since it was run in), the slips' first record's interval start
+// and last record, the interval start of the first record with weight on the
+// bit again (0 when the slips were set again before).
+struct TSimConnection {
+    uint32_t LeaveBottom = 0, SlipsSet = 0, SlipsPulled = 0, WeightOn = 0;
+};
+
+// A trip from the interval start of the first record the bit travelled in to
+// the last; a pause of travel longer than kSimTripPause splits it.
+struct TSimTrip {
+    uint32_t Start = 0, Stop = 0;
+    bool In = true;
+    double StartBit = 0, StopBit = 0;
+};
+inline constexpr uint32_t kSimTripPause = 1200;
+
+using TTruthSink = std::function<void(const TSimTruth&)>;
 
 struct TSimRunResult {
     uint32_t Start = 0, Stop = 0;  // first and last record times
@@ -134,6 +167,8 @@ struct TSimRunResult {
     std::vector<TSimActivity> Activities;
     std::vector<TSimEvent> Events;
     double MeanDensity = 0;
+    std::vector<TSimConnection> Connections;
+    std::vector<TSimTrip> Trips;
 };
 
 using TRecordSink = std::function<void(const TSimRecord&)>;
@@ -145,8 +180,9 @@ using TRecordSink = std::function<void(const TSimRecord&)>;
 class TDrillSimulator {
 public:
     TDrillSimulator(const TSimHole& hole, TRandom rnd) : FHole(hole), FRnd(rnd) {}
-    // Calls sink for every record in time order; the result tells what happened.
-    TSimRunResult Run(const TSimRunSetup& setup, const TRecordSink& sink);
+    // Calls sink for every record in time order, and truth, when given, with
+    // what the simulation did at that record; the result tells what happened.
+    TSimRunResult Run(const TSimRunSetup& setup, const TRecordSink& sink, const TTruthSink& truth = {});
 
 private:
     class TRun;

@@ -170,6 +170,7 @@ TRunInfo PlanRun(TRandom& rnd, const THolePlan& h, int number, uint32_t start, c
     s.MudDensity = std::round((1.08 + h.Bottom / 12000 + rnd.Uniform(0, 0.06)) * 100) / 100;
     s.Flow = rnd.Uniform(28, 36);
     s.Motor = rnd.Chance(0.5);
+    s.SlideShare = o.SlideShare;
     r.Bit = Pick(rnd, kBits);
     if (s.BitDiameter != 215.9) r.Bit.replace(r.Bit.find("215,9"), 5, "220,7");
     r.BitNumber = "Н-" + std::to_string(rnd.Int(1000, 99999));
@@ -330,7 +331,19 @@ int WriteHole(THolePlan& h, TRandom& rnd, const TSampleOptions& o, TSampleSummar
             file = std::make_unique<TOldRunFile>(run.Setup.Records);
         else
             file = std::make_unique<TNewRunFile>(h, run);
-        TSimRunResult res = sim.Run(run.Setup, [&file](const TSimRecord& rec) { file->Add(rec); });
+        TSampleRunTruth* truth = nullptr;
+        if (o.Truth) {
+            truth = &o.Truth->Runs.emplace_back();
+            truth->Path =
+                PathJoin(h.Dir, std::to_string(run.Number) + (i < h.FirstNewRun ? ".rac" : ".realtim"));
+        }
+        TSimRunResult res = sim.Run(
+            run.Setup, [&file](const TSimRecord& rec) { file->Add(rec); },
+            truth ? TTruthSink([truth](const TSimTruth& t) { truth->Records.push_back(t); }) : TTruthSink());
+        if (truth) {
+            truth->Connections = res.Connections;
+            truth->Trips = res.Trips;
+        }
         file->Finish(h, run, res);
 
         events.push_back({res.Start, float(res.StartDepth),

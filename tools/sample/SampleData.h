@@ -3,10 +3,24 @@
 // in the old or the new station format, note files and the operations journal.
 #pragma once
 
+#include "DrillSim.h"
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace sample {
+
+// What the simulation did in each run it wrote, for tests only.
+struct TSampleRunTruth {
+    std::string Path;  // the run file as the tree finds it ("N.rac" or "N.realtim")
+    std::vector<TSimTruth> Records;  // one per record written
+    std::vector<TSimConnection> Connections;
+    std::vector<TSimTrip> Trips;
+};
+struct TSampleTruth {
+    std::vector<TSampleRunTruth> Runs;
+};
 
 enum class TSampleFormat { Old, New, Mixed };
 
@@ -20,6 +34,8 @@ struct TSampleOptions {
     TSampleFormat Format = TSampleFormat::Mixed;
     bool WriteJournal = true;  // "opers.bin"; without it the hole rebuilds its journal
     uint64_t Seed = 1;
+    double SlideShare = 0;  // share of the stands a motor run slides (TSimRunSetup)
+    TSampleTruth* Truth = nullptr;  // when given, filled with what was simulated
 };
 
 struct TSampleSummary {

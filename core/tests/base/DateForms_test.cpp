@@ -53,7 +53,9 @@ TEST_F(DateForms, StationTextIsReadWhateverTheLocale) {
         for (const Case& c : cases) {
             TDateTime d = -1;
             EXPECT_EQ(TryStationStrToDateTime(c.text, d), c.reads) << locale << ": " << c.text;
-            if (c.reads) EXPECT_DOUBLE_EQ(d, c.expected) << locale << ": " << c.text;
+            if (c.reads) {
+                EXPECT_DOUBLE_EQ(d, c.expected) << locale << ": " << c.text;
+            }
         }
     }
 }

@@ -1,9 +1,9 @@
-// Where the program finds its own files and the user's directories, and the
+// Where the program finds its own files, the user's directories and the
 // settings file: real directories, the environment set per test.
 #include "Places.h"
-#include "CodePage.h"
-#include "Exception.h"
-#include "ProgramSettings.h"
+
+#include "FileIO.h"
+#include "ProcessFixtures.h"
 #include "TestDir.h"
 
 #include <gtest/gtest.h>
@@ -16,37 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Sets an environment variable (or unsets it for nullopt) while it lives.
-class TEnvVar {
-public:
-    TEnvVar(const char* name, std::optional<std::string> value) : FName(name) {
-        if (const char* old = std::getenv(name)) FOld = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~TEnvVar() {
-        if (FOld)
-            setenv(FName, FOld->c_str(), 1);
-        else
-            unsetenv(FName);
-    }
-    TEnvVar(const TEnvVar&) = delete;
-    TEnvVar& operator=(const TEnvVar&) = delete;
-
-private:
-    const char* FName;
-    std::optional<std::string> FOld;
-};
-
-TProgramSettings TestDefaults() {
-    TProgramSettings d;
-    d.DataPath = "/default/data";
-    d.ReportsPath = "/default/reports";
-    return d;
-}
 
 // A home directory of its own, with the XDG variables unset.
 struct PlacesTest : ::testing::Test {
@@ -233,19 +202,6 @@ TEST(Places, RemoveTrailingSlash) {
         EXPECT_EQ(RemoveTrailingSlash(c.in), c.out) << c.in;
 }
 
-TEST(ProgramSettings, DirectoryNamedInWindows1251IsFoundAgain) {
-    TTestDir dir;
-    // "Скв 3" in Windows-1251 below a UTF-8 "Данные".
-    std::string real = dir.Path("Данные/\xd1\xea\xe2 3");
-    fs::create_directories(real);
-    // The settings file stays UTF-8 and names the directory again.
-    TProgramSettings s = TestDefaults();
-    s.DataPath = real;
-    WriteProgramSettings(s, dir.Path("Quendel.ini"));
-    EXPECT_TRUE(IsValidUtf8(ReadFileBytes(dir.Path("Quendel.ini"))));
-    EXPECT_EQ(ReadProgramSettings(dir.Path("Quendel.ini"), TestDefaults()).DataPath, real);
-}
-
 TEST(Places, ForceDirectoriesMakesEveryMissingParent) {
     TTestDir dir;
     EXPECT_TRUE(ForceDirectories(dir.Path("a/b/c/")));
@@ -254,146 +210,6 @@ TEST(Places, ForceDirectoriesMakesEveryMissingParent) {
     dir.WriteBytes("file", "x");
     EXPECT_FALSE(ForceDirectories(dir.Path("file/sub")));
     EXPECT_FALSE(ForceDirectories(""));
-}
-
-TEST(CodePage, Utf8OrAnsiKeepsUtf8AndDecodesTheRest) {
-    struct Case {
-        const char* name;
-        std::string bytes;
-        bool valid;
-        std::string text;
-    };
-    for (const Case& c : {
-             Case{"ascii", "well 5", true, "well 5"},
-             Case{"utf-8 Cyrillic", "Скважина", true, "Скважина"},
-             Case{"Windows-1251", "\xd1\xea\xe2\xe0\xe6\xe8\xed\xe0", false, "Скважина"},
-             Case{"cut sequence", "\xd0", false, "Р"},
-             Case{"overlong slash", "\xc0\xaf", false, "АЇ"},
-             Case{"surrogate", "\xed\xa0\x80", false, "н\xc2\xa0Ђ"},
-         }) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(IsValidUtf8(c.bytes), c.valid);
-        EXPECT_EQ(Utf8OrAnsi(c.bytes), c.text);
-    }
-}
-
-// ---------------------------------------------------------------- settings file
-
-TEST(ProgramSettings, MissingFileGivesTheDefaults) {
-    TTestDir dir;
-    TProgramSettings s = ReadProgramSettings(dir.Path("Quendel.ini"), TestDefaults());
-    EXPECT_EQ(s.Language, "ru");
-    EXPECT_EQ(s.Top, 108);
-    EXPECT_EQ(s.Left, 80);
-    EXPECT_EQ(s.Width, TProgramSettings::kDesignedWidth);
-    EXPECT_EQ(s.Height, TProgramSettings::kDesignedHeight);
-    EXPECT_EQ(s.TreeWidth, 397);
-    EXPECT_EQ(s.ParamsHeight, 233);
-    EXPECT_EQ(s.DataPath, "/default/data");
-    EXPECT_EQ(s.ReportsPath, "/default/reports");
-    EXPECT_EQ(s.Excel, 0);
-}
-
-TEST(ProgramSettings, ReadingEdgeCases) {
-    struct Case {
-        const char* name;
-        std::string text;
-        std::string data, reports;
-        int32_t excel;
-    };
-    for (const Case& c : {
-             Case{"trailing separator", "[расположение]\nпуть=/data/\nпуть_отчетов=/rep/\n", "/data", "/rep",
-                  0},
-             Case{"root stays root", "[расположение]\nпуть=/\n", "/", "/default/reports", 0},
-             Case{"empty value stays empty", "[расположение]\nпуть=\n", "", "/default/reports", 0},
-             Case{"excel 5", "[прочее]\nexcel=5\n", "/default/data", "/default/reports", 5},
-             Case{"excel not a number", "[прочее]\nexcel=да\n", "/default/data", "/default/reports", 0},
-             Case{"keys ignore letter case", "[РАСПОЛОЖЕНИЕ]\nПУТЬ=/x\n", "/x", "/default/reports", 0},
-             Case{"Windows-1251 file", Utf8ToAnsi("[расположение]\nпуть=/данные\n"), "/данные",
-                  "/default/reports", 0},
-             Case{"UTF-8 with a byte-order mark", "\xEF\xBB\xBF[расположение]\nпуть=/данные\n", "/данные",
-                  "/default/reports", 0},
-         }) {
-        SCOPED_TRACE(c.name);
-        TProgramSettings s = ParseProgramSettings(c.text, TestDefaults());
-        EXPECT_EQ(s.DataPath, c.data);
-        EXPECT_EQ(s.ReportsPath, c.reports);
-        EXPECT_EQ(s.Excel, c.excel);
-    }
-}
-
-TEST(ProgramSettings, WritesEveryKeyInOrderAsUtf8) {
-    TTestDir dir;
-    TProgramSettings s = TestDefaults();
-    s.Language = "en";
-    s.DataPath = "/данные";
-    s.Excel = 5;
-    s.Width = 1000;
-    std::string file = dir.Path("Quendel.ini");
-    WriteProgramSettings(s, file);
-    EXPECT_EQ(ReadFileBytes(file),
-              "[lang]\r\nlanguage=en\r\n\r\n"
-              "[расположение]\r\nпуть=/данные\r\nпуть_отчетов=/default/reports\r\n\r\n"
-              "[форма]\r\nверх=108\r\nлево=80\r\nширина=1000\r\nвысота=585\r\nширина_дерева=397\r\n"
-              "высота_параметров=233\r\n\r\n"
-              "[прочее]\r\nexcel=1\r\n\r\n");
-    TProgramSettings back = ReadProgramSettings(file, TestDefaults());
-    EXPECT_EQ(back.Language, "en");
-    EXPECT_EQ(back.DataPath, "/данные");
-    EXPECT_EQ(back.Width, 1000);
-    EXPECT_EQ(back.Excel, 1);
-}
-
-TEST(ProgramSettings, WritingKeepsOtherKeysAndConvertsAnOldFile) {
-    TTestDir dir;
-    std::string file = dir.WriteBytes(
-        "Quendel.ini", Utf8ToAnsi("[прочее]\nexcel=0\nзаметка=своё\n[чужое]\nключ=значение\n"));
-    TProgramSettings s = ReadProgramSettings(file, TestDefaults());
-    s.Excel = 1;
-    WriteProgramSettings(s, file);
-    std::string text = ReadFileBytes(file);
-    EXPECT_TRUE(IsValidUtf8(text));
-    EXPECT_NE(text.find("[прочее]\r\nexcel=1\r\nзаметка=своё\r\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("[чужое]\r\nключ=значение\r\n"), std::string::npos) << text;
-}
-
-// A file marked as UTF-8 with lines an 8-bit editor added: saved twice, it
-// must still give its settings (it was written back unmarked with the stray
-// bytes, read next time as Windows-1251 as a whole, and every key was lost).
-TEST(ProgramSettings, MarkedFileWithStrayBytesKeepsItsSettingsOverSaves) {
-    TTestDir dir;
-    const std::string mark = "\xEF\xBB\xBF";
-    std::string file =
-        dir.WriteBytes("Quendel.ini", mark + "[форма]\nверх=54\n[расположение]\nпуть=/данные\n" +
-                                          Utf8ToAnsi("[чужое]\nключ=значение\n"));
-    for (int save = 1; save <= 2; ++save) {
-        SCOPED_TRACE(save);
-        TProgramSettings s = ReadProgramSettings(file, TestDefaults());
-        EXPECT_EQ(s.Top, 54);
-        EXPECT_EQ(s.DataPath, "/данные");
-        WriteProgramSettings(s, file);
-        std::string bytes = ReadFileBytes(file);
-        ASSERT_EQ(bytes.substr(0, 3), mark);
-        EXPECT_TRUE(IsValidUtf8(bytes.substr(3)));
-        EXPECT_NE(bytes.find("[чужое]\r\nключ=значение\r\n"), std::string::npos) << bytes;
-    }
-    EXPECT_EQ(ReadProgramSettings(file, TestDefaults()).Top, 54);
-}
-
-TEST(ProgramSettings, WritingCreatesTheDirectoryOrFailsLeavingTheFile) {
-    TTestDir dir;
-    WriteProgramSettings(TestDefaults(), dir.Path("config/quendel/Quendel.ini"));
-    EXPECT_TRUE(FileExists(dir.Path("config/quendel/Quendel.ini")));
-
-    dir.WriteBytes("blocked", "a file where the directory should be");
-    EXPECT_THROW(WriteProgramSettings(TestDefaults(), dir.Path("blocked/Quendel.ini")), Exception);
-
-    std::string file = dir.WriteBytes("Quendel.ini", "[lang]\r\nlanguage=en\r\n");
-    {
-        TFileSizeLimit full(8);  // the disk fills up while writing
-        EXPECT_THROW(WriteProgramSettings(TestDefaults(), file), Exception);
-    }
-    EXPECT_EQ(ReadFileBytes(file), "[lang]\r\nlanguage=en\r\n");
 }
 
 }  // namespace

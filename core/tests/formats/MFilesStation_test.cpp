@@ -1,9 +1,13 @@
 // Station archive formats: old records, block streams, note files, pore list.
+#include "Bytes.h"
 #include "GeoObj.h"
+#include "GoldenFiles.h"
 #include "MFiles.h"
 #include "MFilesFixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using namespace fixture;
 
@@ -124,7 +128,7 @@ TEST(OldFormat, MissingCompanionsAndSaving) {
     } catch (const EMeasuresFileError& e) {
         EXPECT_STREQ(e.what(), "Не умею сохранять такие файлы!");
     }
-    EXPECT_EQ(ReadFileBytes(dir.Path("1.tim")), before);
+    EXPECT_EQ(TBytes(ReadFileBytes(dir.Path("1.tim"))), TBytes(before));
 }
 
 // ---- new format ----
@@ -168,6 +172,27 @@ TEST(NewFormat, ColumnBlocksRemapPositions) {
     EXPECT_EQ(f->GetMeasure(1).Measures, (std::vector<float>{6, 0, 7}));  // the last "c" wins
     EXPECT_EQ(f->GetColumn(2)->pos, -1);
     EXPECT_EQ(f->GetMeasure(2).Measures, (std::vector<float>{0, 0, 0}));  // nothing mapped
+}
+
+// The reader writes a record's values straight into its slot: auto-correction
+// that drops earlier records on the way keeps every record's own values.
+TEST(NewFormat, AutoCorrectWhileReadingKeepsEachRecordsOwnValues) {
+    TTestDir dir;
+    std::string s = ColumnBlock(Columns({"a", "b"})) + RecordBlock(T0, 100, 2, {1, 10}) +
+                    RecordBlock(T0 + 1, 101, 2, {2, 20}) +
+                    RecordBlock(T0 + 2, 1.5f, 2, {3, 30}) +  // too shallow
+                    RecordBlock(T0 + 3, 100.5f, 2, {4, 40}) +  // drops 101
+                    RecordBlock(T0 + 4, 102, 2, {5});  // one value: the other reads 0
+    dir.WriteBytes("1.realdep", s);
+    TMeasuresFile f(dir.Path("1.realdep"));
+    f.SetAutoCorrect(true);
+    f.LoadFromFile();
+    ASSERT_EQ(f.MeasuresCount(), 3);
+    EXPECT_FLOAT_EQ(f.GetHeight(1), 100.5f);
+    EXPECT_EQ(f.GetMeasure(0).Measures, (std::vector<float>{1, 10}));
+    EXPECT_EQ(f.GetMeasure(1).Measures, (std::vector<float>{4, 40}));
+    EXPECT_EQ(f.GetMeasure(2).Measures, (std::vector<float>{5, 0}));
+    EXPECT_EQ(f.GetUnixTime(2), T0 + 4);
 }
 
 TEST(NewFormat, UnknownBlockTypeFailsKeepingWhatWasRead) {
@@ -241,7 +266,7 @@ TEST(NewFormat, SaveAndLoadAgainGiveTheSameFile) {
     // The bytes of a second save are the bytes of the first.
     std::string first = ReadFileBytes(dir.Path("5.realtim"));
     b->SaveToFile();
-    EXPECT_EQ(ReadFileBytes(dir.Path("5.realtim")), first);
+    EXPECT_EQ(TBytes(ReadFileBytes(dir.Path("5.realtim"))), TBytes(first));
 }
 
 TEST(NewFormat, OldRunConvertedToNewFormatKeepsItsValues) {
@@ -492,4 +517,128 @@ TEST(PoreList, ItemsFromHoleParameters) {
     TPoreInfo huge;
     huge.Load({"size=2000000000", "item1999999999=x"});
     EXPECT_EQ(huge.Count(), 1);
+}
+
+// ---- the golden hole ----
+
+// A number as the tables below write it: "%g", a decimal point.
+std::string Num(double x) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", x);
+    return buf;
+}
+
+// Columns of a file as "identifier/display name/units/short name/pos/min/max".
+std::vector<std::string> ColumnsOf(const TMeasuresFile& f) {
+    std::vector<std::string> cs;
+    for (int k = 0; k < f.ColumnCount(); ++k) {
+        const TColumnRec* c = f.GetColumn(k);
+        cs.push_back(c->VarName + "/" + c->Name + "/" + c->Units + "/" + c->ShortName + "/" +
+                     std::to_string(c->pos) + "/" + Num(c->min) + "/" + Num(c->max));
+    }
+    return cs;
+}
+
+// Records of a file as "time depth operation: values".
+std::vector<std::string> RecordsOf(const TMeasuresFile& f) {
+    std::vector<std::string> rs;
+    for (int i = 0; i < f.MeasuresCount(); ++i) {
+        std::string r = std::to_string(f.GetUnixTime(i)) + " " + Num(f.GetMeasure(i).Height) + " " +
+                        std::to_string(f.GetOperation(i)) + ":";
+        for (float v : f.GetMeasure(i).Measures) r += " " + Num(v);
+        rs.push_back(r);
+    }
+    return rs;
+}
+
+// The golden hole's runs as the measurements-file model reads them, with the
+// parameters of their run files and the one note inside each run's time.
+TEST(OldFormat, GoldenRun) {
+    TTestDir dir;
+    auto f = Load(CopyGoldenHole(dir) + "1.tim");
+    EXPECT_EQ(ColumnsOf(*f), (std::vector<std::string>{"вес_на_крюке/Вес на крюке/т/Вес/0/0/200",
+                                                       "давление_на_входе/Давление/атм/Дав/1/0/250",
+                                                       "тальблок/Тальблок/м/Тб/2/0/40"}));
+    EXPECT_EQ(RecordsOf(*f),
+              (std::vector<std::string>{"1700000000 100 2: 50 2 10", "1700000030 100.5 2: 60 3 12",
+                                        "1700000090 101 1: 70 0.5 11"}));
+    EXPECT_EQ(f->GetRaceNumber(0), 1);
+    EXPECT_EQ(f->GetParam("рейс"), "1");
+    EXPECT_EQ(f->GetParam("долото"), "III 215,9");
+    ASSERT_EQ(f->NotesCount(), 1);
+    const TNoteRec* n = f->GetNoteRec(0);
+    EXPECT_EQ(n->text, "две слова");
+    EXPECT_EQ(n->Name, "Примечания");
+    EXPECT_EQ(n->UnixTime, 1700000030u);
+    EXPECT_EQ(n->Height1, 100.25);  // written with a decimal comma
+    EXPECT_EQ(n->Height2, 100.5);
+    EXPECT_EQ(n->Color, 255);
+    EXPECT_FALSE(n->vertical);
+    EXPECT_TRUE(n->indices);
+    EXPECT_EQ(n->FontSize, 9);
+}
+
+TEST(NewFormat, GoldenRun) {
+    TTestDir dir;
+    auto f = Load(CopyGoldenHole(dir) + "2.realtim");
+    EXPECT_EQ(ColumnsOf(*f), (std::vector<std::string>{"вес_на_крюке/Вес на крюке/т/Вес/0/0/200",
+                                                       "давление_на_входе/Давление/атм/Дав/1/0/250",
+                                                       "ходы_насоса/Ходы/ход/мин/Ход/2/0/120"}));
+    // B's count byte says 2: its third value is not read. The notes block ends
+    // nothing here, and D after it is a record too.
+    EXPECT_EQ(RecordsOf(*f),
+              (std::vector<std::string>{"1700003600 200 2: 80 2.5 60", "1700003630 200.25 2: 81 3 0",
+                                        "1700003660 200.5 4: 82 0.5 0", "1700003690 201 2: 83 4 62"}));
+    EXPECT_EQ(f->GetParam("рейс"), "2");
+    EXPECT_EQ(f->GetParam("долото"), "PDC 215,9");
+    ASSERT_EQ(f->NotesCount(), 1);
+    EXPECT_EQ(f->GetNoteRec(0)->text, "рейс 2");
+    EXPECT_EQ(f->GetNoteRec(0)->UnixTime, 1700003630u);
+    EXPECT_TRUE(f->GetNoteRec(0)->vertical);
+}
+
+// The faulty variants: the model keeps the records before the fault, refuses
+// a block of unknown type with "Битый файл!" (the records before it stay), and
+// never crashes.
+TEST(NewFormat, FaultyGoldenRuns) {
+    const std::vector<std::string> ab = {"1700003600 200 2: 80 2.5 60", "1700003630 200.25 2: 81 3 0"};
+    const struct {
+        const char* faulty;
+        const char* run;
+        std::vector<std::string> records;
+        int columns;
+        const char* error;  // empty: none
+    } cases[] = {
+        {"2-cut-record.realtim", "2.realtim", ab, 3, ""},
+        {"2-cut-head.realtim", "2.realtim", ab, 3, ""},
+        {"2-length-past-end.realtim", "2.realtim", ab, 3, ""},
+        {"2-unknown-block.realtim", "2.realtim", ab, 3, "Битый файл!"},
+        {"2-count-above-room.realtim",
+         "2.realtim",
+         {"1700003600 200 2: 80 2.5 60", "1700003630 200.25 2: 81 3 0", "1700003660 200.5 4: 82 0.5 0",
+          "1700003690 201 2: 83 4 62"},
+         3,
+         ""},
+        {"2-cut-column-list.realtim",
+         "2.realtim",
+         {"1700003600 200 2: 80 2.5", "1700003630 200.25 2: 81 3", "1700003660 200.5 4: 82 0.5",
+          "1700003690 201 2: 83 4"},
+         2,
+         ""},
+        {"2-empty.realtim", "2.realtim", {}, 0, ""},
+        {"1-cut-record.tim", "1.tim", {"1700000000 100 2: 50 2 10"}, 3, ""},
+        {"inpgti-cut-descriptor.nbl",
+         "1.tim",
+         {"1700000000 100 2: 50 2", "1700000030 100.5 2: 60 3", "1700000090 101 1: 70 0.5"},
+         2,
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.faulty);
+        TTestDir dir;
+        TMeasuresFile f(CopyGoldenHole(dir, {c.faulty}) + c.run);
+        EXPECT_EQ(ErrorOf([&] { f.LoadFromFile(); }), c.error);
+        EXPECT_EQ(RecordsOf(f), c.records);
+        EXPECT_EQ(f.ColumnCount(), c.columns);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 #include "FileIO.h"
+#include "GoldenFiles.h"
 #include "StationFixtures.h"
 #include "TestDir.h"
 
@@ -24,68 +25,6 @@ std::vector<Column> Unknown(int n) {
 }
 
 }  // namespace
-
-TEST(ByteReader, NeverReadsPastTheEnd) {
-    std::string bytes = "\x01\x02\x03\x04\x05";
-    TByteReader r(bytes);
-    EXPECT_EQ(r.U32At(0), 0x04030201u);
-    EXPECT_EQ(r.U32At(1), 0x05040302u);
-    EXPECT_EQ(r.U32At(2), 0u);  // one byte short
-    EXPECT_EQ(r.U16At(4), 0u);
-    EXPECT_EQ(r.U8At(5), 0u);
-    EXPECT_EQ(r.U32At(size_t(-2)), 0u);  // offset overflow
-    EXPECT_EQ(r.F32At(100), 0.0f);
-
-    uint32_t v = 0;
-    ASSERT_TRUE(r.ReadU32(v));
-    EXPECT_EQ(r.Pos(), 4u);
-    uint16_t w = 0;
-    EXPECT_FALSE(r.ReadU16(w));
-    EXPECT_EQ(r.Pos(), 4u);  // a failed read consumes nothing
-    std::string_view s;
-    EXPECT_FALSE(r.ReadCString(s));
-    EXPECT_FALSE(r.Skip(2));
-    EXPECT_TRUE(r.Skip(1));
-    EXPECT_TRUE(r.AtEnd());
-}
-
-TEST(ByteReader, WriterRoundTrip) {
-    std::string out;
-    TByteWriter(out).U8(7).U16(0xBEEF).U32(0xDEADBEEF).F32(-2.5f).CString("ab");
-    ASSERT_EQ(out.size(), 1u + 2 + 4 + 4 + 3);
-    TByteReader r(out);
-    uint8_t a;
-    uint16_t b;
-    uint32_t c;
-    float d;
-    std::string_view e;
-    ASSERT_TRUE(r.ReadU8(a) && r.ReadU16(b) && r.ReadU32(c) && r.ReadF32(d) && r.ReadCString(e));
-    EXPECT_EQ(a, 7);
-    EXPECT_EQ(b, 0xBEEF);
-    EXPECT_EQ(c, 0xDEADBEEFu);
-    EXPECT_EQ(d, -2.5f);
-    EXPECT_EQ(e, "ab");
-    EXPECT_TRUE(r.AtEnd());
-}
-
-TEST(Layouts, FixtureRecordsMatchTheLayout) {
-    Record rec{1000, 12.5f, 7, {1, 2, 3}};
-    const std::string old = OldRecord(rec);  // the decoder reads the bytes where they lie
-    TStoredRecord o = TStoredRecord::Old(old);
-    EXPECT_EQ(o.Operation, 7);
-    EXPECT_EQ(o.Time, 1000u);
-    EXPECT_EQ(o.Height, 12.5f);
-    EXPECT_EQ(o.Value(2), 3.0f);
-    EXPECT_EQ(o.Value(31), 0.0f);
-
-    std::string data = NewRecord(rec);
-    TByteReader h(data);
-    EXPECT_EQ(h.U32At(0), 1000u);
-    EXPECT_EQ(h.F32At(8), 12.5f);  // the second depth
-    EXPECT_EQ(h.U8At(12), 7);
-    EXPECT_EQ(h.U8At(16), 7);  // the last reserved byte
-    EXPECT_EQ(h.U8At(17), 3);
-}
 
 TEST(Parser, DefaultTable) {
     TRaceParser p;
@@ -293,56 +232,68 @@ TEST(Parser, HeaderParamsFromBlocks) {
     EXPECT_EQ(params.back(), "долото=Б-1");
 }
 
-TEST(Blocks, FileAndBufferGiveTheSameBlocks) {
-    // Enough blocks of varying length to cross the file reader's chunk boundaries.
-    std::string stream;
-    for (int i = 0; i < 3000; ++i) {
-        stream += Block(uint8_t(1 + i % 4), std::string(size_t(i % 200), char(i)));
-        if (i % 7 == 0) stream += Block(uint8_t(i % 9), "");  // empty: passed over
-    }
-    stream += Block(btMeasure, std::string(65535, 'x'));
-    TTestDir dir;
-    std::string path = dir.WriteBytes("1.realtim", stream);
-    std::string cut = stream.substr(0, stream.size() - 100);
-    for (bool truncated : {false, true}) {
-        TByteSource mem = TByteSource::FromBytes(truncated ? cut : stream);
-        TByteSource file = TByteSource::FromFile(truncated ? dir.WriteBytes("2.realtim", cut) : path, 1);
-        TBlockReader a(mem), b(file);
-        TStationBlock x, y;
-        int count = 0;
-        for (;;) {
-            bool more = a.Next(x);
-            ASSERT_EQ(more, b.Next(y));
-            if (!more) break;
-            ++count;
-            ASSERT_EQ(x.Type, y.Type);
-            ASSERT_EQ(x.Data, y.Data);
-            ASSERT_FALSE(x.Data.empty());
-        }
-        EXPECT_EQ(count, truncated ? 2985 : 2986);  // 15 of the 3000 are empty
-        EXPECT_EQ(a.Truncated(), truncated);
-        EXPECT_EQ(b.Truncated(), truncated);
-    }
+// ---------------------------------------------------------------- golden files
+
+namespace {
+
+// Positions of the golden columns in the parser's mapping (-1: not mapped).
+std::vector<int32_t> GoldenPositions(const TRaceParser& p) {
+    std::vector<int32_t> pos;
+    for (const char* name : {"вес_на_крюке", "давление_на_входе", "тальблок", "ходы_насоса"})
+        pos.push_back(p.Params(p.IndexOfParam(name)).pos);
+    return pos;
 }
 
-TEST(Blocks, LengthRunningPastTheEnd) {
-    std::string one = Block(btMeasure, "abc");
-    std::string stream = one + std::string("\x01\xFF\xFF", 3) + "short";
-    TByteSource src = TByteSource::FromBytes(stream);
-    TBlockReader r(src);
-    TStationBlock b;
-    ASSERT_TRUE(r.Next(b));
-    EXPECT_EQ(b.Data, "abc");
-    EXPECT_FALSE(r.Next(b));
-    EXPECT_TRUE(r.Truncated());
-    EXPECT_FALSE(r.Next(b));
+std::string_view DataAt(std::string_view run, size_t at) {
+    return run.substr(at + kBlockHeadSize, TByteReader(run).U16At(at + 1));
+}
 
-    TByteSource lone = TByteSource::FromBytes("\x01\x05");
-    TBlockReader r2(lone);
-    EXPECT_FALSE(r2.Next(b));
-    EXPECT_TRUE(r2.Truncated());
-    TByteSource none = TByteSource::FromBytes("");
-    TBlockReader r3(none);
-    EXPECT_FALSE(r3.Next(b));
-    EXPECT_FALSE(r3.Truncated());
+}  // namespace
+
+// The golden hole's column lists and records as the parser maps them onto the
+// known parameters, and the new run's header parameters.
+TEST(Parser, GoldenColumnListsAndRecords) {
+    using V = std::vector<int32_t>;
+    TRaceParser old;
+    old.ParceParams(GoldenBytes("hole/inpgti.nbl"), true);
+    EXPECT_EQ(GoldenPositions(old), (V{0, 1, 2, -1}));
+    EXPECT_EQ(old.Params(old.IndexOfParam("тальблок")).Name, "Тальблок");
+    const std::string tim = GoldenBytes("hole/1.tim");
+    auto rec = old.ParseMeasures(std::string_view(tim).substr(kOldRecordSize, kOldRecordSize), true);
+    ASSERT_TRUE(rec);
+    EXPECT_DOUBLE_EQ(rec->Time, UnixTimeToDateTime(1700000030));
+    EXPECT_EQ(rec->Height, 100.5f);
+    EXPECT_EQ(rec->operation, 2);
+    EXPECT_EQ(rec->measures[size_t(old.IndexOfParam("вес_на_крюке"))], 60.0f);
+    EXPECT_EQ(rec->measures[size_t(old.IndexOfParam("давление_на_входе"))], 3.0f);
+    EXPECT_EQ(rec->measures[size_t(old.IndexOfParam("тальблок"))], 12.0f);
+
+    const std::string run = GoldenBytes("hole/2.realtim");
+    TRaceParser p;
+    p.ParceParams(DataAt(run, 37), false);
+    EXPECT_EQ(GoldenPositions(p), (V{0, 1, -1, 2}));
+    rec = p.ParseMeasures(DataAt(run, 161), false);  // record A
+    ASSERT_TRUE(rec);
+    EXPECT_EQ(rec->measures[size_t(p.IndexOfParam("ходы_насоса"))], 60.0f);
+    EXPECT_FALSE(p.ParseMeasures(DataAt(run, 194), false));  // B: its count byte disagrees with its length
+    std::vector<std::string> params;
+    TRaceParser::LoadParamsFromFile(GoldenPath("hole/2.realtim"), params);
+    EXPECT_EQ(params, (std::vector<std::string>{"рейс=\"2\"", "долото=\"PDC 215,9\""}));
+}
+
+// Faulty column lists map the columns before the cut; a record whose count
+// byte says more than its block holds is no record.
+TEST(Parser, FaultyGoldenColumnListsAndRecords) {
+    using V = std::vector<int32_t>;
+    TRaceParser old;
+    old.ParceParams(GoldenBytes("faulty/inpgti-cut-descriptor.nbl"), true);
+    EXPECT_EQ(GoldenPositions(old), (V{0, 1, -1, -1}));
+    TRaceParser p;
+    p.ParceParams(DataAt(GoldenBytes("faulty/2-cut-column-list.realtim"), 37), false);
+    EXPECT_EQ(GoldenPositions(p), (V{0, 1, -1, -1}));
+    TRaceParser q;
+    const std::string above = GoldenBytes("faulty/2-count-above-room.realtim");
+    q.ParceParams(DataAt(above, 37), false);
+    EXPECT_FALSE(q.ParseMeasures(DataAt(above, 161), false));
+    EXPECT_TRUE(q.ParseMeasures(DataAt(above, 227), false));
 }

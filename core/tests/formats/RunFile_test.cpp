@@ -4,6 +4,7 @@
 #include "RunFile.h"
 
 #include "CodePage.h"
+#include "GoldenFiles.h"
 #include "TestDir.h"
 
 #include <gtest/gtest.h>
@@ -292,6 +293,76 @@ TEST(RunFile, HeaderRewriteTruncatedAtEveryLength) {
         std::string_view head = part.substr(0, std::min<size_t>(len, 4));
         EXPECT_EQ(Hex(out.substr(0, header.size() + head.size())),
                   Hex(len >= 11 ? std::string(head) + header : header + std::string(head)));
+    }
+}
+
+// ---------------------------------------------------------------- golden files
+
+// The golden runs as the run loader meets them: the records handed over, where
+// reading ends and why, and the header parameters of the new run.
+TEST(RunFile, GoldenRuns) {
+    TTestDir dir;
+    const std::string hole = CopyGoldenHole(dir);
+    ASSERT_EQ(RunRecordsPath(hole + "1.rac", true), hole + "1.tim");
+
+    TByteSource old = TByteSource::FromFile(hole + "1.tim");
+    TLog oldLog;
+    TRunRead r = ReadRunRecords(old, true, oldLog);
+    EXPECT_EQ(oldLog.Records.size(), 3u);
+    EXPECT_STREQ(Name(r.End), "Cut");  // the 10 stray bytes make no record
+    EXPECT_EQ(r.Stop, 3 * kOldRecordSize);
+
+    const std::string run = ReadFileBytes(hole + "2.realtim");
+    TReadResult read = Read(run, false);
+    // The column list, then records A, B and C; the notes block ends them before D.
+    ASSERT_EQ(read.Records.size(), 3u);
+    EXPECT_EQ(read.Log.substr(0, 1), "C");
+    EXPECT_EQ(TByteReader(read.Records[0]).U32At(0), 1700003600u);
+    EXPECT_EQ(TByteReader(read.Records[2]).U32At(0), 1700003660u);
+    EXPECT_STREQ(Name(read.End), "Stopped");
+    EXPECT_EQ(read.Stop, 260u);
+    using L = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(HeaderLinesOf(run), (L{{"рейс", "\"2\""}, {"долото", "\"PDC 215,9\""}}));
+
+    // Cut at every length, each golden run gives the records before the cut.
+    for (const auto& [file, isOld] : {std::pair{"1.tim", true}, std::pair{"2.realtim", false}}) {
+        const std::string whole = ReadFileBytes(hole + file);
+        const TReadResult all = Read(whole, isOld);
+        for (size_t len = 0; len < whole.size(); ++len) {
+            SCOPED_TRACE(std::string(file) + " cut to " + std::to_string(len) + " bytes");
+            TReadResult cut = Read(std::string_view(whole).substr(0, len), isOld);
+            ASSERT_LE(cut.Records.size(), all.Records.size());
+            EXPECT_TRUE(std::equal(cut.Records.begin(), cut.Records.end(), all.Records.begin()));
+            EXPECT_LE(cut.Stop, len);
+        }
+    }
+}
+
+// The faulty variants as the run loader meets them: it keeps the records
+// before the fault and says how reading ended and where.
+TEST(RunFile, FaultyGoldenRuns) {
+    const struct {
+        const char* file;
+        bool old;
+        size_t records;
+        TRunEnd end;
+        uint64_t stop;
+    } cases[] = {
+        {"1-cut-record.tim", true, 1, TRunEnd::Cut, 145},
+        {"2-cut-record.realtim", false, 2, TRunEnd::Cut, 227},
+        {"2-cut-head.realtim", false, 2, TRunEnd::Cut, 227},
+        {"2-length-past-end.realtim", false, 2, TRunEnd::Cut, 227},
+        {"2-unknown-block.realtim", false, 2, TRunEnd::Stopped, 227},
+        {"2-count-above-room.realtim", false, 3, TRunEnd::Stopped, 260},  // the parser judges A
+        {"2-cut-column-list.realtim", false, 3, TRunEnd::Stopped, 233},
+        {"2-empty.realtim", false, 0, TRunEnd::End, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TReadResult r = Read(GoldenBytes(std::string("faulty/") + c.file), c.old);
+        EXPECT_EQ(r.Records.size(), c.records);
+        EXPECT_STREQ(Name(r.End), Name(c.end));
+        EXPECT_EQ(r.Stop, c.stop);
     }
 }
 

@@ -70,23 +70,72 @@ TEST(SlotStats, FiguresOfOneSlot) {
 }
 
 // Many records, thresholds of every kind, NaN now and then: all slots at once
-// give what each slot gives alone, the sums bit for bit (record order).
+// give what each slot gives alone, the sums bit for bit (record order). Groups
+// of eight slots in which every value counts are worked out apart from the
+// others, up to four side by side: the layouts give one to nine of them, alone
+// and among groups with thresholds.
 TEST(SlotStats, AllSlotsAtOnceAsEachAlone) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> value(-50, 50);
-    for (size_t width : {8, 9, 16, 57}) {
-        const size_t records = 1000;  // not a whole number of blocks
+    struct Layout {
+        size_t width;
+        TSlotFilter (*filter)(size_t k);
+        const char* what;
+    } layouts[] = {
+        {8,
+         [](size_t k) {
+             return TSlotFilter{float(int(k % 5) * 10 - 20), k % 3 == 0};
+         },
+         "mixed"},
+        {9,
+         [](size_t k) {
+             return TSlotFilter{float(int(k % 5) * 10 - 20), k % 3 == 0};
+         },
+         "mixed"},
+        {16,
+         [](size_t k) {
+             return TSlotFilter{float(int(k % 5) * 10 - 20), k % 3 == 0};
+         },
+         "mixed"},
+        {57,
+         [](size_t k) {
+             return TSlotFilter{float(int(k % 5) * 10 - 20), k % 3 == 0};
+         },
+         "mixed"},
+        {8, [](size_t) { return TSlotFilter{}; }, "every value"},
+        {13, [](size_t) { return TSlotFilter{}; }, "every value"},
+        {24, [](size_t) { return TSlotFilter{}; }, "every value"},
+        {40, [](size_t) { return TSlotFilter{}; }, "every value"},
+        {57, [](size_t) { return TSlotFilter{}; }, "every value"},
+        {72, [](size_t) { return TSlotFilter{}; }, "every value"},
+        // The last group ends at the last slot: its lanes of slots 40 to 47 are
+        // an earlier group's, so only slots 48 to 52 tell whether it counts all.
+        {53,
+         [](size_t k) {
+             return TSlotFilter{5, k < 48 ? k % 16 < 8 : true};
+         },
+         "every value in alternate groups"},
+        {53,
+         [](size_t k) {
+             return TSlotFilter{5, k != 50};
+         },
+         "every value but in slot 50"},
+    };
+    for (const Layout& layout : layouts) {
+        const size_t width = layout.width, records = 1000;  // not a whole number of blocks
         std::vector<float> recs(records * width);
         for (float& v : recs) v = rng() % 97 == 0 ? kNaN : value(rng);
+        recs[3] = kNaN;  // a first NaN in slot 3
         std::vector<TSlotFilter> filters(width);
-        for (size_t k = 0; k < width; ++k) filters[k] = {float(int(k % 5) * 10 - 20), k % 3 == 0};
+        for (size_t k = 0; k < width; ++k) filters[k] = layout.filter(k);
         std::vector<TSlotStats> all(width);
         const char* first = reinterpret_cast<const char*>(recs.data());
         SumSlots(first, width * sizeof(float), records, width, filters.data(), all.data());
         for (size_t k = 0; k < width; ++k) {
             TSlotStats alone;
             SumSlots(first + k * sizeof(float), width * sizeof(float), records, 1, &filters[k], &alone);
-            SCOPED_TRACE("slot " + std::to_string(k) + " of " + std::to_string(width));
+            SCOPED_TRACE(std::string(layout.what) + ", slot " + std::to_string(k) + " of " +
+                         std::to_string(width));
             EXPECT_EQ(all[k].Count, alone.Count);
             EXPECT_TRUE(Same(all[k].Sum, alone.Sum));
             EXPECT_TRUE(Same(all[k].Min, alone.Min));

@@ -2,7 +2,9 @@
 // the runs' slices, and runs and holes cut to a window of time.
 #include "GeoObj.h"
 
+#include "Bytes.h"
 #include "FileIO.h"
+#include "GoldenFiles.h"
 #include "Ops.h"
 #include "StationFixtures.h"
 
@@ -126,7 +128,7 @@ TEST(HoleJournal, ExistingFileIsReadAsItIs) {
     std::string before = ReadFileBytes(own.FileName());
 
     EXPECT_EQ(Content(*hole->GetOperations()), Content(own));
-    EXPECT_EQ(ReadFileBytes(own.FileName()), before);
+    EXPECT_EQ(TBytes(ReadFileBytes(own.FileName())), TBytes(before));
     hole->SaveOperations();
     EXPECT_EQ(hole->GetOperations()->FileName(), own.FileName());
     EXPECT_FALSE(FileExists(dir.Path() + "h/opers.bin"));
@@ -136,6 +138,29 @@ TEST(HoleJournal, ExistingFileIsReadAsItIs) {
     auto other = MakeHole(dir, kTwoRuns);
     EXPECT_EQ(other->GetOperations()->Count(), 0);
     EXPECT_EQ(ReadFileBytes(own.FileName()), "not a journal");
+}
+
+// The golden hole reads its journal as it is; a damaged journal gives what
+// could be read before the damage, and the file is never written over.
+TEST(HoleJournal, GoldenAndFaultyJournalsAreReadAndLeftAsTheyAre) {
+    const struct {
+        const char* faulty;  // null: the golden journal
+        std::vector<Op> operations;
+    } cases[] = {
+        {nullptr, {{45000.5, 45000.75, 2}, {45000.75, 45000.8, 1}, {45000.9, 45001.0, 5}}},
+        {"opers-cut-record.bin", {{45000.5, 45000.75, 2}}},
+        {"opers-old-version.bin", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.faulty ? c.faulty : "golden");
+        TTestDir dir;
+        const std::string path = c.faulty ? CopyGoldenHole(dir, {c.faulty}) : CopyGoldenHole(dir);
+        const std::string before = ReadFileBytes(path + "opers.bin");
+        THole hole(nullptr, path);
+        ASSERT_NE(hole.GetOperations(), nullptr);
+        EXPECT_EQ(Content(*hole.GetOperations()), c.operations);
+        EXPECT_EQ(TBytes(ReadFileBytes(path + "opers.bin")), TBytes(before));
+    }
 }
 
 TEST(HoleJournal, SlicesChangeWithSavesNotWithEditsInMemory) {

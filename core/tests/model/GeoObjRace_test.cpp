@@ -1,5 +1,6 @@
 #include "GeoObj.h"
 
+#include "GoldenFiles.h"
 #include "StationFixtures.h"
 #include "TestDir.h"
 
@@ -508,4 +509,93 @@ TEST(RaceMeasures, TwoRunsLoadInTwoThreads) {
     EXPECT_EQ(b->TimePumping(), pumpingB);
     double shared = RaceParserSnapshot().Lows(kPressure);
     EXPECT_TRUE(shared == 5.0 || shared == 0.0) << shared;
+}
+
+// ---------------------------------------------------------------- golden files
+
+namespace {
+
+// A run's figures as the tree, the inspector and the reports take them.
+struct TRunFiguresSeen {
+    int Records;
+    uint32_t Start, Stop;  // station seconds of the statistics interval
+    double StartDepth, StopDepth;
+    double PumpingSeconds, Wear;
+    int PressureCount;  // inlet pressures above the hole's zero pressure
+    double PressureMean;
+};
+
+void ExpectFigures(TRace* race, const TRunFiguresSeen& want) {
+    ASSERT_NE(race, nullptr);
+    EXPECT_EQ(race->GetMeasuresCount(), want.Records);
+    TRaceStats* stats = race->GetStats();
+    if (want.Records > 0) {
+        EXPECT_DOUBLE_EQ(stats->StartTime(), UnixTimeToDateTime(want.Start));
+        EXPECT_DOUBLE_EQ(stats->StopTime(), UnixTimeToDateTime(want.Stop));
+    }
+    EXPECT_EQ(stats->StartHeight(), want.StartDepth);
+    EXPECT_EQ(stats->StopHeight(), want.StopDepth);
+    EXPECT_NEAR(race->TimePumping() / kSecond, want.PumpingSeconds, 1e-6);
+    EXPECT_NEAR(race->BlockWear(), want.Wear, 1e-9);
+    TStatCounter* pressure = stats->CounterByName("давление_на_входе");
+    EXPECT_EQ(pressure->Count(), want.PressureCount);
+    EXPECT_DOUBLE_EQ(pressure->Mean(), want.PressureMean);
+}
+
+TRace* RunOf(THole& hole, const std::string& file) {
+    for (int i = 0; i < hole.GetItemCount(); ++i)
+        if (hole.Race(i)->Path() == hole.Path() + file) return hole.Race(i);
+    return nullptr;
+}
+
+}  // namespace
+
+// The golden hole's runs as the object model loads them: the old run's three
+// records, the new run's A and C (B's count byte disagrees with its length,
+// and the notes block ends the records before D), their spans, pumping time,
+// block wear and inlet-pressure statistics above the zero pressure 1.5 (A and
+// C are a minute apart: no pumping time), and the parameters of the run files.
+TEST(RaceMeasures, GoldenRuns) {
+    TTestDir dir;
+    THole hole(nullptr, CopyGoldenHole(dir));
+    ASSERT_EQ(hole.GetItemCount(), 2);
+    ExpectFigures(RunOf(hole, "1.rac"), {3, 1700000000, 1700000090, 100, 101, 30, 0.175, 2, 2.5});
+    ExpectFigures(RunOf(hole, "2.realtim"), {2, 1700003600, 1700003660, 200, 200.5, 0, 0, 1, 2.5});
+    for (int i = 0; i < hole.GetItemCount(); ++i) hole.Race(i)->ParamsNeeded();
+    EXPECT_EQ(RunOf(hole, "1.rac")->ParamLines(),
+              (std::vector<std::string>{"[настройки_рейса]", "долото=III 215,9", "[архивные_данные]",
+                                        "рейс=1", "[окончание_рейса]", "износ_долота=В1"}));
+    EXPECT_EQ(RunOf(hole, "1.rac")->GetParam("износ_долота"), "В1");
+    EXPECT_EQ(RunOf(hole, "2.realtim")->ParamLines(),
+              (std::vector<std::string>{"рейс=\"2\"", "долото=\"PDC 215,9\""}));
+}
+
+// The faulty variants: a run keeps the records before the fault and its
+// figures are those of what it kept; nothing throws.
+TEST(RaceMeasures, FaultyGoldenRuns) {
+    const TRunFiguresSeen runA = {1, 1700003600, 1700003600, 200, 200, 0, 0, 0, 0};
+    const struct {
+        const char* faulty;
+        const char* run;
+        TRunFiguresSeen figures;
+    } cases[] = {
+        {"2-cut-record.realtim", "2.realtim", runA},
+        {"2-cut-head.realtim", "2.realtim", runA},
+        {"2-length-past-end.realtim", "2.realtim", runA},
+        {"2-unknown-block.realtim", "2.realtim", runA},
+        // A is refused as well as B: C alone.
+        {"2-count-above-room.realtim", "2.realtim", {1, 1700003660, 1700003660, 200.5, 200.5, 0, 0, 0, 0}},
+        // The pump strokes are not mapped; inlet pressure still is.
+        {"2-cut-column-list.realtim", "2.realtim", {2, 1700003600, 1700003660, 200, 200.5, 0, 0, 1, 2.5}},
+        {"2-empty.realtim", "2.realtim", {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"1-cut-record.tim", "1.rac", {1, 1700000000, 1700000000, 100, 100, 0, 0, 0, 0}},
+        // Without the block position's column there is no wear.
+        {"inpgti-cut-descriptor.nbl", "1.rac", {3, 1700000000, 1700000090, 100, 101, 30, 0, 2, 2.5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.faulty);
+        TTestDir dir;
+        THole hole(nullptr, CopyGoldenHole(dir, {c.faulty}));
+        ExpectFigures(RunOf(hole, c.run), c.figures);
+    }
 }

@@ -1,6 +1,7 @@
 // The object tree on real data directories.
 #include "GeoObj.h"
 
+#include "GoldenFiles.h"
 #include "TestDir.h"
 #include "Translate.h"
 
@@ -130,6 +131,36 @@ TEST(ObjectTree, CaptionsFollowTheLanguage) {
     EXPECT_EQ(root.Items(0)->Items(0)->Items(0)->Caption(), "Run 3");
     std::vector<std::string> langs = GetListOfLanguages();
     EXPECT_NE(std::find(langs.begin(), langs.end(), "en"), langs.end());
+}
+
+// The golden hole in a data directory: its area from "площадь", its number, and
+// its two runs, the old one by its ".rac" file and the new one by its block
+// stream, numbered from their file names.
+TEST(ObjectTree, GoldenHole) {
+    TTestDir dir;
+    const std::string hole = CopyGoldenHole(dir);
+    TRoot root(dir.Path());
+    EXPECT_EQ(Captions(&root), std::vector<std::string>{"Площадь \"Голден\""});
+    ASSERT_EQ(root.ItemCount(), 1);
+    TGeoObject* area = root.Items(0);
+    EXPECT_EQ(Captions(area), std::vector<std::string>{"Скважина 7"});
+    ASSERT_EQ(area->ItemCount(), 1);
+    auto* h = static_cast<THole*>(area->Items(0));
+    EXPECT_EQ(h->Path(), hole);
+    EXPECT_EQ(h->GetParam("нулевое_давление"), "1.5");
+    EXPECT_EQ(Captions(h), (std::vector<std::string>{"Рейс 1", "Рейс 2"}));
+    ASSERT_EQ(h->ItemCount(), 2);
+    const struct {
+        const char* path;
+        bool old;
+        int number;
+    } runs[] = {{"1.rac", true, 1}, {"2.realtim", false, 2}};
+    for (int i = 0; i < 2; ++i) {
+        TRace* race = h->Race(i);
+        EXPECT_EQ(race->Path(), hole + runs[i].path);
+        EXPECT_EQ(race->OldFormat(), runs[i].old);
+        EXPECT_EQ(race->RaceNumber(), runs[i].number);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The operation catalogue and the operations journal with its file "opers.bin".
 #include "Ops.h"
 
+#include "Bytes.h"
 #include "FileIO.h"
+#include "GoldenFiles.h"
 #include "TestDir.h"
 #include "Translate.h"
 
@@ -253,6 +255,44 @@ TEST(OpsJournalFile, RecordsAreDecodedAndSorted) {
         (std::vector<Op>{{T(9), T(10), 2, ""}, {T(11), T(12), 1, "Прихват"}, {T(13), T(14), 53, "end №"}}));
 }
 
+// The golden journal: three records, the third with its start after its stop
+// (exchanged) and its note running to the end of the file.
+const std::vector<Op> kGoldenJournal = {
+    {45000.5, 45000.75, 2, "бурение"}, {45000.75, 45000.8, 1, ""}, {45000.9, 45001.0, 5, "конец"}};
+
+TEST(OpsJournalFile, GoldenJournal) {
+    TOperations j;
+    j.LoadFromFile(GoldenPath("hole/opers.bin"));
+    EXPECT_EQ(Content(j), kGoldenJournal);
+    std::istringstream in(GoldenBytes("hole/opers.bin"));
+    TOperations fromStream;
+    fromStream.LoadFromStream(in);
+    EXPECT_EQ(Content(fromStream), kGoldenJournal);
+}
+
+// The faulty journals: a stream says what is wrong (a bad pilot, a cut record),
+// a file keeps what came before the fault and throws nothing.
+TEST(OpsJournalFile, FaultyGoldenJournals) {
+    {
+        std::istringstream in(GoldenBytes("faulty/opers-cut-record.bin"));
+        TOperations j;
+        EXPECT_THROW(j.LoadFromStream(in), Exception);
+        EXPECT_EQ(Content(j), std::vector<Op>(kGoldenJournal.begin(), kGoldenJournal.begin() + 1));
+        TOperations fromFile;
+        EXPECT_NO_THROW(fromFile.LoadFromFile(GoldenPath("faulty/opers-cut-record.bin")));
+        EXPECT_EQ(Content(fromFile), Content(j));
+    }
+    {
+        std::istringstream in(GoldenBytes("faulty/opers-old-version.bin"));
+        TOperations j;
+        EXPECT_THROW(j.LoadFromStream(in), EBadPilot);
+        EXPECT_EQ(j.Count(), 0);
+        TOperations fromFile;
+        EXPECT_NO_THROW(fromFile.LoadFromFile(GoldenPath("faulty/opers-old-version.bin")));
+        EXPECT_EQ(fromFile.Count(), 0);
+    }
+}
+
 TEST(OpsJournalFile, SaveWritesTheLayoutAndLoadsBack) {
     TTestDir dir;
     TOperations j = Journal({{T(11), T(12), 1, "Прихват"}, {T(9), T(10), 2, ""}, {T(10), T(11), 7, "日本"}});
@@ -261,7 +301,7 @@ TEST(OpsJournalFile, SaveWritesTheLayoutAndLoadsBack) {
     j.Save();
     std::string expected = Pilot(4, 3) + Record(T(11), T(12), 1, "\xCF\xF0\xE8\xF5\xE2\xE0\xF2") +
                            Record(T(9), T(10), 2) + Record(T(10), T(11), 7, "??");
-    EXPECT_EQ(ReadFileBytes(j.FileName()), expected);
+    EXPECT_EQ(TBytes(ReadFileBytes(j.FileName())), TBytes(expected));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);  // no temporary left
 
     TOperations back;

@@ -1,8 +1,7 @@
-// Where an office of this process keeps its profile, and the watch that keeps
-// a call into an office from waiting forever, on real processes.
+// The watch that keeps a call into an office from waiting forever, on real
+// processes.
 #include "OfficeWatch.h"
-#include "OfficeBridge.h"
-#include "OfficePlaces.h"
+
 #include "ProcessFixtures.h"
 #include "TestDir.h"
 
@@ -21,75 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-TEST(OfficePlaces, ProfilesLieInTheUsersCacheDirectory) {
-    TTestDir dir;
-    TEnvVar home("HOME", dir.Path("home"));
-    const struct {
-        std::optional<std::string> Cache;  // XDG_CACHE_HOME; nullopt: unset
-        std::string Profiles;
-    } cases[] = {
-        {std::nullopt, dir.Path("home/.cache/quendel")},
-        {"", dir.Path("home/.cache/quendel")},
-        {"relative/cache", dir.Path("home/.cache/quendel")},
-        {"/var/cache/user/", "/var/cache/user/quendel"},
-    };
-    for (const auto& c : cases) {
-        TEnvVar cache("XDG_CACHE_HOME", c.Cache);
-        EXPECT_EQ(OfficeProfilesDir(), c.Profiles) << c.Cache.value_or("(unset)");
-    }
-    EXPECT_EQ(OwnOfficeProfile("/c/quendel"), "/c/quendel/office-" + std::to_string(getpid()));
-    // The pipe names this process, and stays the same for its life.
-    const std::string pipe = OwnOfficePipe();
-    EXPECT_NE(pipe.find("_" + std::to_string(getpid()) + "_"), std::string::npos) << pipe;
-    EXPECT_EQ(OwnOfficePipe(), pipe);
-}
-
-TEST(OfficePlaces, ProfilesOfEndedProcessesAreRemovedOthersStay) {
-    TTestDir dir;
-    const std::string ended = "office-" + std::to_string(EndedPid());
-    const std::string kept[] = {
-        "office-" + std::to_string(getpid()),  // this process
-        "office-1",  // a process that runs, of another user
-        "office-abc",
-        "office-",
-        "notes",
-    };
-    dir.WriteBytes(ended + "/user/registrymodifications.xcu", "<items/>");
-    for (const auto& name : kept) dir.WriteBytes(name + "/user/registrymodifications.xcu", "<items/>");
-    EXPECT_EQ(RemoveStaleOfficeProfiles(dir.Path()), 1);
-    EXPECT_FALSE(fs::exists(dir.Path(ended)));
-    for (const auto& name : kept) EXPECT_TRUE(fs::exists(dir.Path(name + "/user"))) << name;
-    EXPECT_EQ(RemoveStaleOfficeProfiles(dir.Path("missing")), 0);
-}
-
-TEST(OfficeOptions, TheEnvironmentNamesTheOfficeAndTheCallTimeLimit) {
-    TEnvVar pipe("QD_OFFICE_PIPE", "user_pipe");
-    TEnvVar profile("QD_OFFICE_PROFILE", "/p");
-    TEnvVar program("QD_OFFICE_PROGRAM", std::nullopt);
-    const TOfficeOptions defaults;
-    const struct {
-        std::optional<std::string> Seconds;
-        int CallTimeoutMs;
-    } cases[] = {
-        {std::nullopt, defaults.CallTimeoutMs},
-        {"", defaults.CallTimeoutMs},
-        {"90", 90000},
-        {"1", 1000},
-        {"0", defaults.CallTimeoutMs},
-        {"-5", defaults.CallTimeoutMs},
-        {"2.5", defaults.CallTimeoutMs},
-        {"9999999999", defaults.CallTimeoutMs},
-    };
-    for (const auto& c : cases) {
-        TEnvVar timeout("QD_OFFICE_CALL_TIMEOUT", c.Seconds);
-        const TOfficeOptions o = OfficeOptionsFromEnvironment();
-        EXPECT_EQ(o.CallTimeoutMs, c.CallTimeoutMs) << c.Seconds.value_or("(unset)");
-        EXPECT_EQ(o.PipeName, "user_pipe");
-        EXPECT_EQ(o.ProfileDir, "/p");
-        EXPECT_EQ(o.OfficeProgram, "");
-    }
-}
 
 // A watched office played by a real process that never answers by itself.
 struct WatchCase {

@@ -68,6 +68,21 @@ TEST(Qdtool, TreeOfTheBundledSampleData) {
     TResult none = Qdtool({"tree", "--json", empty.Path()});
     EXPECT_EQ(none.Out, nlohmann::json::parse(none.Out).dump(2) + "\n");
     EXPECT_EQ(nlohmann::json::parse(none.Out)["areas"], nlohmann::json::array());
+    // Texts that JSON escapes, each with one kind of character to escape: in
+    // directory names, a hole's number and an area's name.
+    TTestDir odd;
+    odd.WriteAnsi("q\"/inpgti.ini", "[скважина]\nномер=1\nплощадь=А\n");
+    odd.WriteAnsi("b\\/inpgti.ini", "[скважина]\nномер=2\nплощадь=Б\\в\n");
+    odd.WriteAnsi("t\t/inpgti.ini", "[скважина]\nномер=3\x01\nплощадь=А\n");
+    odd.WriteBytes("q\"/7.rac", "");
+    TResult escaped = Qdtool({"tree", "--json", odd.Path()});
+    ASSERT_EQ(escaped.Status, 0);
+    EXPECT_EQ(escaped.Out, nlohmann::json::parse(escaped.Out).dump(2) + "\n");
+    auto areas = nlohmann::json::parse(escaped.Out)["areas"];
+    ASSERT_EQ(areas.size(), 2u);
+    EXPECT_EQ(areas[1]["caption"], "Площадь \"Б\\в\"");
+    EXPECT_EQ(areas[0]["holes"][0]["caption"], "Скважина 3\x01");
+    EXPECT_EQ(areas[0]["holes"][1]["runs"][0]["path"], odd.Path("q\"/7.rac"));
     TResult text = Qdtool({"--lang", "en", "tree", SourcePath("sample/data")});
     EXPECT_NE(text.Out.find("  Field \"Восточное\"\n    Well 112Б\n"), std::string::npos) << text.Out;
 }
@@ -148,6 +163,146 @@ TEST(Qdtool, JournalOfHoleAndRun) {
     EXPECT_NE(text.Out.find("  7 Repair: 00:02\n"), std::string::npos) << text.Out;
 
     EXPECT_EQ(Qdtool({"journal", dir.Path("h/inpgti.ini")}).Status, 1);
+}
+
+// The balance of a hole of two runs and a hole without records, by every
+// kind of row, and of their area.
+TEST(Qdtool, BalanceOfHolesRunsAndAnArea) {
+    TTestDir dir;
+    const TDateTime day = EncodeDateTime(2024, 3, 1);
+    auto at = [day](double hours) { return day + hours / 24; };
+    auto seconds = [&](double hours) { return uint32_t(DateTimeToUnixTime(at(hours))); };
+    // Hole 1: 22:00-03:00 drilling, 03:00-05:00 accident, 05:00-07:00 nothing,
+    // 07:00-09:00 tripping; run 1 drills 1000 to 1100 m, run 2 on to 1130 m.
+    dir.WriteAnsi("d/h1/inpgti.ini", "[скважина]\nномер=1\nплощадь=Тест\n");
+    TOperations ops;
+    ops.AddOperation(at(22), at(27), 2);
+    ops.AddOperation(at(27), at(29), 44);
+    ops.AddOperation(at(31), at(33), 1);
+    ops.SetFileName(dir.Path("d/h1/opers.bin"));
+    ops.Save();
+    dir.WriteBytes("d/h1/1.realtim",
+                   fixtures::NewRunFile({}, {{"вес_на_крюке"}},
+                                        {{seconds(22), 1000, 2, {1}}, {seconds(26), 1100, 2, {1}}}));
+    dir.WriteBytes("d/h1/2.realtim",
+                   fixtures::NewRunFile({}, {{"вес_на_крюке"}},
+                                        {{seconds(26.5), 1100, 2, {1}}, {seconds(27), 1130, 2, {1}}}));
+    dir.WriteAnsi("d/h1/3.rac", "[настройки_рейса]\n");  // no \".tim\": no records
+    // Hole 2: a journal of 10 h downtime, no runs.
+    dir.WriteAnsi("d/h2/inpgti.ini", "[скважина]\nномер=2\nплощадь=Тест\n");
+    ops.Clear();
+    ops.AddOperation(at(40), at(50), 5);
+    ops.SetFileName(dir.Path("d/h2/opers.bin"));
+    ops.Save();
+    // Hole 3, of no area: 3 h 25 min 30 s (3.425 h) downtime.
+    dir.WriteAnsi("d/h3/inpgti.ini", "[скважина]\nномер=3\n");
+    ops.Clear();
+    ops.AddOperation(at(0), at(0) + 12330.0 / 86400, 5);
+    ops.SetFileName(dir.Path("d/h3/opers.bin"));
+    ops.Save();
+
+    auto balance = [](std::vector<std::string> args) {
+        args.insert(args.begin(), "balance");
+        args.push_back("--json");
+        TResult r = Qdtool(args);
+        EXPECT_EQ(r.Status, 0) << r.Out;
+        return r.Status == 0 ? nlohmann::json::parse(r.Out) : nlohmann::json();
+    };
+    nlohmann::json h1 = balance({dir.Path("d/h1"), "--day-start", "0"});
+    EXPECT_EQ(h1["object"], "Скважина 1");
+    EXPECT_EQ(h1["fromDays"].get<double>(), at(22));
+    EXPECT_EQ(h1["to"], DateTimeToIso(at(33)));
+    EXPECT_EQ(h1["calendarHours"], 11.0);
+    EXPECT_EQ(h1["productiveHours"], 7.0);
+    EXPECT_EQ(h1["nonProductiveHours"], 2.0);
+    EXPECT_EQ(h1["otherHours"], 0.0);
+    EXPECT_EQ(h1["noRecordHours"], 2.0);
+    EXPECT_EQ(h1["metres"], 130.0);
+    EXPECT_EQ(h1["mechanicalSpeed"], 26.0);  // 130 m / 5 h
+    EXPECT_EQ(h1["runSpeed"], 130.0 / 7);
+    EXPECT_EQ(h1["commercialSpeed"], 130.0 * 720 / 11);
+    EXPECT_EQ(h1["nptPer1000m"], 2.0 * 1000 / 130);
+    EXPECT_EQ(h1["kinds"], nlohmann::json::parse(R"([
+        {"kind": 1, "name": "СПО", "category": 0, "hours": 2.0, "share": 0.18181818181818182},
+        {"kind": 2, "name": "Бурение", "category": 0, "hours": 5.0, "share": 0.45454545454545453},
+        {"kind": 44, "name": "бур", "category": 5, "hours": 2.0, "share": 0.18181818181818182}])"));
+    EXPECT_EQ(h1["rows"].size(), 3u);
+    EXPECT_EQ(h1["rows"][0]["key"], 1);
+
+    nlohmann::json categories = balance({dir.Path("d/h1"), "--by", "category"});
+    ASSERT_EQ(categories["rows"].size(), 7u);
+    EXPECT_EQ(categories["rows"][0]["name"], "Проходка");
+    EXPECT_EQ(categories["rows"][0]["hours"], 7.0);
+    EXPECT_EQ(categories["rows"][5]["hours"], 2.0);
+
+    nlohmann::json runs = balance({dir.Path("d/h1"), "--by", "run"});
+    ASSERT_EQ(runs["rows"].size(), 3u);
+    EXPECT_EQ(runs["rows"][0]["key"], 1);
+    EXPECT_EQ(runs["rows"][0]["name"], "Рейс 1");
+    EXPECT_EQ(runs["rows"][0]["hours"], 4.0);
+    EXPECT_EQ(runs["rows"][0]["metres"], 100.0);
+    EXPECT_EQ(runs["rows"][0]["mechanicalSpeed"], 25.0);
+    EXPECT_EQ(runs["rows"][1]["metres"], 30.0);
+    EXPECT_EQ(runs["rows"][1]["fromDays"].get<double>(), at(26.5));
+    // A run without records: no span, so none of its figures.
+    for (const char* f : {"hours", "share", "calendarHours", "productiveHours", "noRecordHours", "metres"})
+        EXPECT_TRUE(runs["rows"][2][f].is_null()) << f;
+
+    // Days from 06:00: 1 Mar 06:00 to 2 Mar 06:00 holds the drilling, the
+    // accident and every record; the next day the tripping, after the last
+    // record: no metres known.
+    nlohmann::json days = balance({dir.Path("d/h1"), "--by", "day", "--day-start", "6"});
+    ASSERT_EQ(days["rows"].size(), 2u);
+    EXPECT_EQ(days["rows"][0]["key"], "2024-03-01");
+    EXPECT_EQ(days["rows"][0]["fromDays"].get<double>(), at(6));
+    EXPECT_EQ(days["rows"][0]["calendarHours"], 24.0);
+    EXPECT_EQ(days["rows"][0]["nonProductiveHours"], 2.0);
+    EXPECT_EQ(days["rows"][0]["noRecordHours"], 17.0);
+    EXPECT_EQ(days["rows"][0]["metres"], 130.0);
+    EXPECT_EQ(days["rows"][1]["productiveHours"], 2.0);
+    EXPECT_TRUE(days["rows"][1]["metres"].is_null());
+    // From midnight the first day holds the first record only: 0 m drilled.
+    nlohmann::json midnight = balance({dir.Path("d/h1"), "--by", "day", "--day-start", "0"});
+    ASSERT_EQ(midnight["rows"].size(), 2u);
+    EXPECT_EQ(midnight["rows"][0]["metres"], 0.0);
+    EXPECT_EQ(midnight["rows"][1]["metres"], 130.0);
+
+    // A run: its records' span, metres against the run before it.
+    nlohmann::json run2 = balance({dir.Path("d/h1/2.realtim")});
+    EXPECT_EQ(run2["object"], "Скважина 1, Рейс 2");
+    EXPECT_EQ(run2["calendarHours"], 0.5);
+    EXPECT_EQ(run2["metres"], 30.0);
+
+    // No records: figures that need them are null, not 0.
+    nlohmann::json h2 = balance({dir.Path("d/h2")});
+    EXPECT_EQ(h2["otherHours"], 10.0);
+    for (const char* f : {"metres", "mechanicalSpeed", "runSpeed", "commercialSpeed", "nptPer1000m"})
+        EXPECT_TRUE(h2[f].is_null()) << f;
+
+    // The area: the holes summed, named as the tree shows it or without the word.
+    nlohmann::json area = balance({dir.Path("d"), "--area", "ТЕСТ"});
+    EXPECT_EQ(area["object"], "Площадь \"Тест\"");
+    EXPECT_EQ(area["calendarHours"], 21.0);
+    EXPECT_EQ(area["otherHours"], 10.0);
+    EXPECT_EQ(area["metres"], 130.0);
+    EXPECT_EQ(area["toDays"].get<double>(), at(50));
+    EXPECT_EQ(balance({dir.Path("d"), "--area", "Площадь \"Тест\""})["calendarHours"], 21.0);
+    // The area without a name is named by an empty NAME.
+    nlohmann::json unnamed = balance({dir.Path("d"), "--area", ""});
+    EXPECT_EQ(unnamed["object"], "Площадь \"\"");
+    EXPECT_EQ(unnamed["otherHours"], 3.425);
+
+    EXPECT_EQ(Qdtool({"balance", dir.Path("d"), "--area", "Иное"}).Status, 1);
+    EXPECT_EQ(Qdtool({"balance", dir.Path("d")}).Status, 1);  // a data directory is not a hole
+    EXPECT_EQ(Qdtool({"balance", dir.Path("d/h1"), "--by", "week"}).Status, 2);
+    EXPECT_EQ(Qdtool({"balance", dir.Path("d/h1"), "--day-start", "24"}).Status, 2);
+    TResult text = Qdtool({"--lang", "en", "balance", dir.Path("d/h1"), "--day-start", "0"});
+    EXPECT_NE(text.Out.find("Metres drilled, m: 130.00"), std::string::npos) << text.Out;
+    EXPECT_NE(text.Out.find("Non-productive time, h: 2.00"), std::string::npos) << text.Out;
+    // Hours read as the report's cells show them: 3.425 h is 3.43.
+    text = Qdtool({"balance", dir.Path("d/h3")});
+    EXPECT_NE(text.Out.find("  5  Простой  3.43 ч  100.0 %\n"), std::string::npos) << text.Out;
+    EXPECT_NE(text.Out.find("Прочее время, ч: 3.43 (Простой 3.43)"), std::string::npos) << text.Out;
 }
 
 TEST(Qdtool, RunSpansAndParameters) {
@@ -357,6 +512,65 @@ TEST(Qdtool, SampleWritesTheSameBytesForTheSameSeed) {
     EXPECT_EQ(Qdtool({"sample", dir.Path("d"), "--interval", "0"}).Status, 2);
 }
 
+// Flat time and the audit of a simulated hole: rows per run and per day that
+// add up, a run alone against its hole's best, and no file written (not even
+// a rebuilt journal where there is none).
+TEST(Qdtool, KpiAndAuditOfASimulatedHole) {
+    TTestDir dir;
+    ASSERT_EQ(Qdtool({"sample", dir.Path("s"), "--areas", "1", "--holes", "1", "--runs", "2", "--hours", "12",
+                      "--interval", "10", "--seed", "5", "--no-journal"})
+                  .Status,
+              0);
+    const auto before = FilesBelow(dir.Path("s"));
+    auto tree = nlohmann::json::parse(Qdtool({"tree", "--json", dir.Path("s")}).Out);
+    const std::string hole = tree["areas"][0]["holes"][0]["path"];
+    const std::string run = tree["areas"][0]["holes"][0]["runs"][1]["path"];
+
+    TResult byRun = Qdtool({"kpi", "--json", hole});
+    ASSERT_EQ(byRun.Status, 0);
+    auto k = nlohmann::json::parse(byRun.Out);
+    ASSERT_EQ(k["rows"].size(), 3u);  // two runs and the total
+    EXPECT_EQ(k["rows"][2]["key"], "total");
+    EXPECT_EQ(k["rows"][2]["connections"].get<int>(),
+              k["rows"][0]["connections"].get<int>() + k["rows"][1]["connections"].get<int>());
+    EXPECT_GT(k["rows"][2]["connections"].get<int>(), 0);
+    EXPECT_EQ(k["rows"][2]["trips"].size(), 4u);  // in and out in each run
+    EXPECT_GT(k["blockWeight"].get<double>(), 8);
+    double hours = 0, share = 0;
+    for (const auto& st : k["states"]) {
+        hours += st["hours"].get<double>();
+        share += st["share"].get<double>();
+    }
+    EXPECT_NEAR(hours, 2 * 12 - 2 * 10 / 3600.0, 1e-6);  // each run's first record has no interval
+    EXPECT_NEAR(share, 1, 1e-9);
+
+    auto byDay = nlohmann::json::parse(Qdtool({"kpi", "--json", "--by", "day", hole}).Out);
+    int connections = 0;
+    for (const auto& r : byDay["rows"]) {
+        if (r["key"] == "total") continue;
+        EXPECT_EQ(r["key"].get<std::string>().size(), 10u) << r["key"];  // yyyy-mm-dd
+        connections += r["connections"].get<int>();
+    }
+    EXPECT_EQ(connections, k["rows"][2]["connections"].get<int>());
+    EXPECT_EQ(byDay["rows"].back()["iltHours"], k["rows"][2]["iltHours"]);
+
+    // One run: its row alone, its lost time against the hole's best.
+    auto one = nlohmann::json::parse(Qdtool({"kpi", "--json", run}).Out);
+    ASSERT_EQ(one["rows"].size(), 1u);
+    EXPECT_EQ(one["rows"][0], k["rows"][1]);
+
+    TResult audit = Qdtool({"audit", "--json", hole});
+    ASSERT_EQ(audit.Status, 0);
+    EXPECT_TRUE(nlohmann::json::parse(audit.Out)["disagreements"].is_array());
+    EXPECT_EQ(Qdtool({"kpi", hole}).Status, 0);
+    EXPECT_EQ(Qdtool({"audit", hole}).Status, 0);
+    EXPECT_EQ(FilesBelow(dir.Path("s")), before);
+
+    EXPECT_EQ(Qdtool({"audit", run}).Status, 1);  // a hole, not a run
+    EXPECT_EQ(Qdtool({"kpi", "--by", "week", hole}).Status, 2);
+    EXPECT_EQ(Qdtool({"audit", "--min-minutes", "-1", hole}).Status, 2);
+}
+
 // Station files assembled by hand (core/tests/golden): each command's JSON
 // holds every key of the document kept beside them, "$DIR" standing for the
 // copy's directory.
@@ -364,11 +578,13 @@ TEST(Qdtool, GoldenStationFiles) {
     const std::string golden = SourcePath("core/tests/golden/");
     TTestDir dir;
     std::filesystem::copy(golden + "hole", dir.Path("hole"));
+    TTestDir rigDir;  // apart, so that the tree of the first directory holds the first hole only
+    std::filesystem::copy(golden + "rig", rigDir.Path("rig"));
     const char* locale = getenv("LC_ALL");
     const std::string savedLocale = locale ? locale : "";
     setenv("LC_ALL", "C.UTF-8", 1);  // dates in parameter values follow the locale
     const struct {
-        std::vector<std::string> args;  // "$DIR" stands for the copy
+        std::vector<std::string> args;  // "$DIR" stands for the copy, "$RIG" for the rig hole's
         const char* expected;
     } cases[] = {
         {{"tree", "--spans", "--json", "$DIR"}, "tree.json"},
@@ -384,11 +600,18 @@ TEST(Qdtool, GoldenStationFiles) {
           "%%Рейс.МАКС[давление_на_входе]", "%%Рейс.КОЛИЧЕСТВО[давление_на_входе]"},
          "eval-2.json"},
         {{"journal", "--json", "$DIR/hole"}, "journal.json"},
+        // Columns the states need are missing: nothing is told, nothing disagrees.
+        {{"kpi", "--json", "$DIR/hole"}, "kpi-hole.json"},
+        {{"audit", "--json", "--min-minutes", "0", "$DIR/hole"}, "audit-hole.json"},
+        {{"kpi", "--json", "$RIG"}, "kpi-rig.json"},
+        {{"audit", "--json", "--min-minutes", "2", "$RIG"}, "audit-rig.json"},
     };
     std::string root = dir.Path();
     while (root.size() > 1 && root.back() == '/') root.pop_back();
+    const std::string rig = rigDir.Path("rig");
     auto withDir = [&](std::string s) {
         for (size_t at; (at = s.find("$DIR")) != std::string::npos;) s.replace(at, 4, root);
+        for (size_t at; (at = s.find("$RIG")) != std::string::npos;) s.replace(at, 4, rig);
         return s;
     };
     for (const auto& c : cases) {

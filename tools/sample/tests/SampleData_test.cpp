@@ -55,6 +55,27 @@ TEST(SampleData, SameSeedSameBytes) {
     EXPECT_GT(a.size(), 20u);
 }
 
+// What a test asks to be told of the simulation changes nothing it writes;
+// sliding changes the motor runs only.
+TEST(SampleData, TruthLeavesTheDataAsItWas) {
+    TTestDir dir;
+    WriteSampleData(dir.Path("plain"), Small(6));
+    TSampleTruth truth;
+    TSampleOptions told = Small(6);
+    told.Truth = &truth;
+    WriteSampleData(dir.Path("told"), told);
+    EXPECT_EQ(Files(dir.Path("plain")), Files(dir.Path("told")));
+    ASSERT_EQ(truth.Runs.size(), 12u);
+    for (const TSampleRunTruth& run : truth.Runs) {
+        EXPECT_TRUE(FileExists(run.Path)) << run.Path;
+        EXPECT_EQ(int64_t(run.Records.size()), RecordsPerRun(told));
+    }
+    TSampleOptions sliding = Small(6);
+    sliding.SlideShare = 0.5;
+    WriteSampleData(dir.Path("sliding"), sliding);
+    EXPECT_NE(Files(dir.Path("plain")), Files(dir.Path("sliding")));
+}
+
 TEST(SampleData, TheTreeReadsHolesRunsAndParameters) {
     TTestDir dir;
     TSampleSummary sum = WriteSampleData(dir.Path(), Small());

@@ -1,76 +1,15 @@
-// Code pages, INI text and crash-safe file replacement.
-#include "CodePage.h"
+// Files: station files found whatever their letter case, crash-safe
+// replacement, and paths shown and typed whatever their names' encoding.
 #include "FileIO.h"
-#include "IniFiles.h"
+
+#include "Exception.h"
 #include "TestDir.h"
-#include "misc.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 namespace {
-
-TEST(CodePage, EveryByteDecodesAndRoundTrips) {
-    std::string all;
-    for (int b = 0; b < 256; ++b) all += char(b);
-    for (TCodePage cp : {TCodePage::Ansi1251, TCodePage::Oem866})
-        EXPECT_EQ(EncodeCodePage(DecodeCodePage(all, cp), cp), all);
-    EXPECT_EQ(AnsiToUtf8("\x98"), "\xC2\x98");  // undefined in Windows-1251: U+0098
-    EXPECT_EQ(AnsiToUtf8("\xD1\xEA\xE2\xE0\xE6\xE8\xED\xE0"), "Скважина");
-    EXPECT_EQ(OemToUtf8("\x91\xAA\xA2\xA0\xA6\xA8\xAD\xA0"), "Скважина");
-    EXPECT_EQ(OemToUtf8("\x1A\x1C\x7F"), "\x1A\x1C\x7F");  // control bytes stay themselves
-}
-
-TEST(CodePage, EncodingMarksWhatThePageLacks) {
-    EXPECT_EQ(Utf8ToAnsi("a€b"),
-              "a\x88"
-              "b");
-    EXPECT_EQ(Utf8ToAnsi("日本"), "??");
-    EXPECT_EQ(Utf8ToOem("€"), "?");
-    EXPECT_EQ(Utf8ToAnsi("a\xFF"
-                         "b"),
-              "a?b");  // broken UTF-8
-    // What would become "?" is found before anything is written.
-    EXPECT_EQ(FirstUnencodable("Промывка, 2,5 м3 · €"), "");
-    EXPECT_EQ(FirstUnencodable("объём 5 м³ и 7 м²"), "³");
-    EXPECT_EQ(FirstUnencodable("a\xFF"), "\xFF");
-    EXPECT_EQ(FirstUnencodable("€", TCodePage::Oem866), "€");
-}
-
-TEST(CodePage, ByteOrderMarksMakeTextUnicode) {
-    EXPECT_EQ(DecodeText("\xEF\xBB\xBFномер=1"), "номер=1");
-    EXPECT_EQ(DecodeText(std::string("\xFF\xFE\x3D\x04\x3E\x04", 6)), "но");
-    EXPECT_EQ(DecodeText(std::string("\xFE\xFF\x04\x3D\x04\x3E", 6)), "но");
-    EXPECT_EQ(DecodeText("\xED\xEE"), "но");
-}
-
-TEST(CodePage, SplitLinesKnowsEveryLineEnd) {
-    std::vector<std::string> lines;
-    SplitLines("a\r\nb\nc\rd\r\n", lines);
-    EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d"}));
-}
-
-TEST(IniFile, ReadsSectionsKeysAndValues) {
-    TMemIniFile ini = TMemIniFile::FromText(
-        "key=before any section\n[Скважина]\n ; comment\n Номер = 112 \nплощадь=\"Восточное\"\nномер=2\n"
-        "no equals sign\n[other]\nk=v=w\n[СКВАЖИНА]\nкуст=4\n");
-    EXPECT_EQ(ini.ReadString("скважина", "НОМЕР"), "112");  // the first of repeated keys
-    EXPECT_EQ(ini.ReadString("скважина", "площадь"), "\"Восточное\"");
-    EXPECT_EQ(ini.ReadString("скважина", "куст"), "4");  // a repeated header continues the section
-    EXPECT_EQ(ini.ReadString("other", "k"), "v=w");
-    EXPECT_EQ(ini.ReadString("other", "missing", "def"), "def");
-    EXPECT_EQ(ini.ReadString("", "key"), "");
-    EXPECT_EQ(ini.ReadSection("скважина"), (std::vector<std::string>{"Номер", "площадь", "номер", "куст"}));
-}
-
-TEST(IniFile, WriteKeepsOrderAndDropsCommentsAndBlankLines) {
-    TMemIniFile ini = TMemIniFile::FromText("top=1\n[a]\n;c\nx=1\n\ny=2\n[b]\nz=3\n");
-    ini.WriteString("A", "X", "10");
-    ini.WriteString("a", "new", "");
-    ini.WriteString("c", "w", "5");
-    EXPECT_EQ(ini.ToText(), "[a]\r\nx=10\r\ny=2\r\nnew=\r\n\r\n[b]\r\nz=3\r\n\r\n[c]\r\nw=5\r\n\r\n");
-}
 
 TEST(FileIO, FindsStationFilesWhateverTheirCase) {
     TTestDir dir;
@@ -174,6 +113,20 @@ TEST(FileIO, WriterWithoutCommitLeavesNoTrace) {
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(ReadFileBytes(path), "new");
+}
+
+TEST(FileIO, ShownPathsDecodeOnlyNamesThatAreNotUtf8) {
+    // Only the names that are not UTF-8 are decoded; the separators stay.
+    EXPECT_EQ(DisplayPath("/данные/\xD1\xEA\xE2 1/x\x98.rac"), "/данные/Скв 1/x\xC2\x98.rac");
+
+    TTestDir dir;
+    std::string real = dir.WriteBytes("\xD1\xEA\xE2/\xC4\xE0.rac", "x");
+    EXPECT_EQ(PathFromDisplay(DisplayPath(real)), real);
+    EXPECT_EQ(PathFromDisplay(dir.Path("Скв/Да.rac")), real);
+    EXPECT_EQ(PathFromDisplay(dir.Path("Скв/new.rac")),
+              dir.Path("\xD1\xEA\xE2/new.rac"));  // a file to be made
+    dir.WriteBytes("Скв/Да.rac", "y");  // a UTF-8 name that shows the same wins
+    EXPECT_EQ(PathFromDisplay(dir.Path("Скв/Да.rac")), dir.Path("Скв/Да.rac"));
 }
 
 }  // namespace

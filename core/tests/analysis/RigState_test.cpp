@@ -1,0 +1,476 @@
+#include "RigState.h"
+
+#include "GeoObj.h"
+#include "RigScript.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+using namespace fixtures;
+using enum TRigState;
+
+namespace {
+
+TRigStateSettings Settings(double blockWeight = 10) {
+    TRigStateSettings s;
+    s.BlockWeight = blockWeight;
+    return s;
+}
+
+// The states of a script written as a run file with these columns and read back.
+TRigRun StatesOf(const TRigScript& script, const std::vector<std::string>& columns = kRigColumns,
+                 const TRigStateSettings& settings = Settings(), bool withDepth = true) {
+    TTestDir dir;
+    THole hole(nullptr, script.WriteHole(dir, columns, withDepth));
+    EXPECT_EQ(hole.ItemCount(), 1);
+    return RigStatesOf(*hole.Race(0), settings);
+}
+
+std::vector<std::string> Without(std::initializer_list<const char*> names) {
+    std::vector<std::string> columns;
+    for (const std::string& c : kRigColumns)
+        if (std::find(names.begin(), names.end(), c) == names.end()) columns.push_back(c);
+    return columns;
+}
+
+// One stretch of each state, the bit coming off bottom and going back.
+struct TEightStates {
+    TRigScript Script{1000};
+    std::vector<std::pair<int, int>> Phases;  // first and last record of each
+
+    TEightStates() {
+        auto phase = [this](auto&& step) {
+            int first = Script.Next();
+            step();
+            Phases.push_back({first, Script.Next() - 1});
+        };
+        phase([&] { Script.Drill(6, 0.05, 60); });  // rotary
+        phase([&] { Script.Drill(6, 0.05, 0); });  // sliding
+        phase([&] { Script.Move(4, 8, true); });  // pulled 8 m off bottom
+        phase([&] { Script.Hold(6, true); });  // static
+        phase([&] { Script.Hold(6, true, 30); });  // circulating
+        phase([&] { Script.Move(6, -3, true, 30, 40); });  // reaming down 3 m
+        phase([&] { Script.Move(4, -4, true); });  // run in to 1 m off bottom
+        phase([&] { Script.Move(6, 20, false); });  // in the slips, the block goes up
+    }
+};
+
+}  // namespace
+
+// Each phase's records from its second on (the first record of a run has no
+// interval: the bit's depth is not known before the records show it).
+TEST(RigState, OneStatePerPhaseAndWhatMissingColumnsLeaveUnknown) {
+    struct TCase {
+        const char* Name;
+        std::vector<std::string> Columns;
+        bool WithDepth;
+        std::vector<TRigState> Expected;  // per phase
+    };
+    const TCase cases[] = {
+        {"every column",
+         kRigColumns,
+         true,
+         {Rotary, Sliding, TripOut, Static, Circulating, Reaming, TripIn, InSlips}},
+        {"no weight on bit: the states do not need it",
+         Without({"нагрузка"}),
+         true,
+         {Rotary, Sliding, TripOut, Static, Circulating, Reaming, TripIn, InSlips}},
+        {"flow without pressure",
+         Without({"давление_на_входе"}),
+         true,
+         {Rotary, Sliding, TripOut, Static, Circulating, Reaming, TripIn, InSlips}},
+        {"pressure without flow",
+         Without({"расход_на_входе"}),
+         true,
+         {Rotary, Sliding, TripOut, Static, Circulating, Reaming, TripIn, InSlips}},
+        // Only a deepening hole tells where the bit is.
+        {"no hook load",
+         Without({"вес_на_крюке"}),
+         true,
+         {Rotary, Sliding, Unknown, Unknown, Unknown, Unknown, Unknown, Unknown}},
+        {"no block position",
+         Without({"тальблок"}),
+         true,
+         {Rotary, Sliding, Unknown, Unknown, Unknown, Unknown, Unknown, InSlips}},
+        // Flow, when it is seen, makes reaming and circulating; without it a
+        // still bit is static whatever the rotary does.
+        {"no rotary speed",
+         Without({"обороты_ротора"}),
+         true,
+         {Unknown, Unknown, Unknown, Static, Circulating, Reaming, Unknown, InSlips}},
+        {"neither flow nor pressure",
+         Without({"расход_на_входе", "давление_на_входе"}),
+         true,
+         {Rotary, Unknown, Unknown, Unknown, Unknown, Reaming, Unknown, InSlips}},
+        {"no depth",
+         kRigColumns,
+         false,
+         {Unknown, Unknown, Unknown, Unknown, Unknown, Unknown, Unknown, InSlips}},
+    };
+    TEightStates eight;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRigRun run = StatesOf(eight.Script, c.Columns, Settings(), c.WithDepth);
+        ASSERT_EQ(run.States.size(), eight.Script.Bits().size());
+        for (size_t p = 0; p < eight.Phases.size(); ++p)
+            for (int i = std::max(1, eight.Phases[p].first); i <= eight.Phases[p].second; ++i)
+                EXPECT_EQ(RigStateKey(run.States[size_t(i)]), std::string(RigStateKey(c.Expected[p])))
+                    << "phase " << p << ", record " << i;
+    }
+}
+
+TEST(RigState, BitDepthFollowsTheBlockOnTheHookAndStaysInTheHole) {
+    TRigScript s(1000);
+    s.Drill(5, 0.1, 60);  // anchored at the bottom, 1000.5
+    s.Move(5, 10, true);  // 990.5
+    s.Move(5, 20, false);  // the block goes up in the slips: the bit stays
+    s.Move(5, -30, true);  // would go 9.5 m below the bottom
+    s.Move(20, 1200, true);  // pulled out past the surface
+    s.Hold(3, false);
+    TRigRun run = StatesOf(s);
+    ASSERT_EQ(run.BitDepth.size(), s.Bits().size());
+    EXPECT_TRUE(std::isnan(run.BitDepth[0])) << "not known before the records show it";
+    for (size_t i = 1; i < s.Bits().size(); ++i) EXPECT_NEAR(run.BitDepth[i], s.Bits()[i], 0.01) << i;
+    EXPECT_EQ(run.BitDepth.back(), 0);
+}
+
+TEST(RigState, ABitIsKnownAtTheSurfaceWhenTheStringIsLightElseOnlyOnceTheHoleDeepens) {
+    // A run that begins with a trip in: in the slips, then the first stands
+    // hang on the hook.
+    TRigScript in(500);
+    in.PlaceBit(0).StringWeight = 5;
+    in.Hold(5, false).Move(3, 25, false);
+    for (int stand = 0; stand < 4; ++stand) in.Move(4, -25, true).Hold(2, false).Move(3, 25, false);
+    TRigRun run = StatesOf(in);
+    EXPECT_NEAR(run.BitDepth.back(), 100, 0.01);
+    EXPECT_EQ(run.States[6], InSlips);
+    EXPECT_EQ(run.States[9], TripIn);
+
+    // A run that begins with a heavy string off bottom: pulling out tells
+    // nothing of where the bit is until drilling shows the bottom.
+    TRigScript out(2000);
+    out.Hold(3, true).Move(4, 25, true).Hold(2, false).Move(3, -25, false).Move(30, -10, true, 30, 60);
+    out.Drill(5, 0.1, 60).Move(4, 20, true);
+    TRigRun heavy = StatesOf(out);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_TRUE(heavy.States[size_t(i)] == Unknown || heavy.States[size_t(i)] == InSlips) << i;
+    EXPECT_EQ(heavy.States.back(), TripOut);
+    EXPECT_NEAR(heavy.BitDepth.back(), out.Bits().back(), 0.01);
+}
+
+TEST(RigState, BlockWeightIsTheLowestLevelHeldThriceForHalfAMinute) {
+    auto holds = [](std::initializer_list<std::pair<double, double>> levels) {
+        std::vector<THookHold> h;
+        for (auto [level, seconds] : levels) h.push_back({level, seconds});
+        return h;
+    };
+    struct TCase {
+        const char* Name;
+        std::vector<THookHold> Holds;
+        double Expected;  // NaN: none
+    };
+    const TCase cases[] = {
+        {"three holds of one level", holds({{12, 40}, {60, 300}, {12.4, 90}, {11.8, 30}}), 12},
+        {"the lowest level held only twice", holds({{9, 60}, {9, 60}, {12, 40}, {12.2, 40}, {11.9, 40}}), 12},
+        {"a sensor at rest is no block",
+         holds({{0, 900}, {0.2, 900}, {0.1, 900}, {14, 30}, {14, 30}, {14, 30}}), 14},
+        {"levels a band apart are not one", holds({{10, 60}, {11.2, 60}, {12.4, 60}}), kNoFigure},
+        {"no hold at all", {}, kNoFigure},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        double w = BlockWeightOfHolds(c.Holds, 2);
+        if (std::isnan(c.Expected))
+            EXPECT_TRUE(std::isnan(w)) << w;
+        else
+            EXPECT_NEAR(w, c.Expected, 1e-9);
+    }
+}
+
+TEST(RigState, BlockWeightFoundInTheRecordsWhenNotSet) {
+    TRigScript s(1000);
+    s.BlockWeight = 13;
+    s.Drill(5, 0.1, 60);
+    for (int i = 0; i < 3; ++i) s.Move(2, 3, true).Hold(4, false);  // 30 s in the slips, three times
+    s.Move(2, 3, true).Hold(3, false);  // 20 s: too short to count
+    TRigRun run = StatesOf(s, kRigColumns, Settings(0));
+    EXPECT_FALSE(run.BlockWeightSet);
+    EXPECT_NEAR(run.BlockWeight, 13, 1e-4);
+    EXPECT_EQ(run.States.back(), InSlips);
+
+    // Twice is not enough: without a block weight nothing that needs the hook is told.
+    TRigScript twice(1000);
+    twice.Drill(5, 0.1, 60).Move(2, 3, true).Hold(4, false).Move(2, 3, true).Hold(4, false).Move(3, 5, true);
+    TRigRun none = StatesOf(twice, kRigColumns, Settings(0));
+    EXPECT_TRUE(std::isnan(none.BlockWeight));
+    EXPECT_EQ(none.States[2], Rotary);  // the hole deepens: the bit drills
+    EXPECT_EQ(none.States.back(), Unknown);
+}
+
+// The weight is the whole run's, though the first stretch of the run (whose
+// weight the states are first told with) shows a heavier one.
+TEST(RigState, BlockWeightOfTheWholeRunWhereItsFirstStretchDiffers) {
+    TRigScript s(1000);
+    s.BlockWeight = 14;
+    for (int i = 0; i < 3; ++i) s.Drill(10, 0.01, 60).Hold(4, false);
+    while (s.Next() < 30000) s.Drill(100, 0.001, 60);
+    s.BlockWeight = 11;
+    for (int i = 0; i < 3; ++i) s.Drill(10, 0.01, 60).Hold(4, false);
+    for (int i = 0; i < 3; ++i) s.Drill(10, 0.01, 60).Hold(4, false);
+    s.StringWeight = 2.5;  // 13.5 t on the hook: the string hangs, it is not in the slips
+    s.Move(3, 10, true);
+    TRigRun run = StatesOf(s, kRigColumns, Settings(0));
+    EXPECT_NEAR(run.BlockWeight, 11, 1e-4);
+    EXPECT_EQ(run.States.back(), TripOut);
+}
+
+namespace {
+
+constexpr double kSecond = 1.0 / 86400;
+
+// Drilling, a connection (the bit 1 m off bottom, the slips set for 130 s
+// while the block goes up for the next stand) and drilling again. `slips`
+// replaces the 130 s in the slips. Washed down, the bit reaches the bottom
+// with flow and without rotation (a drilling state: sliding), and rests
+// there with weight before the hole deepens again.
+struct TConnectionScript {
+    TRigScript S{1500};
+    int LastDrill = 0, FirstSlips = 0, LastSlips = 0, OnBottomAgain = 0, FirstWeight = 0;
+
+    explicit TConnectionScript(int slipsRecords = 13) {
+        S.Drill(30, 0.05, 60);
+        LastDrill = S.Next() - 1;
+        S.Move(2, 1, true).Hold(3, true);
+        FirstSlips = S.Next();
+        S.Hold(slipsRecords - 7, false).Move(3, 25, false).Hold(4, false);
+        LastSlips = S.Next() - 1;
+        S.Hold(2, true).Move(2, -1, true, 30);
+        OnBottomAgain = S.Next() - 1;
+        FirstWeight = S.Next();
+        S.Drill(3, 0, 0, 0, 8).Drill(10, 0.05, 60);
+    }
+};
+
+}  // namespace
+
+TEST(RigState, ConnectionFromSlipsToSlipsAndFromWeightToWeight) {
+    TConnectionScript c;
+    for (bool wob : {true, false}) {
+        SCOPED_TRACE(wob ? "weight on bit" : "no weight on bit: the first drilling state on bottom tells");
+        TRigRun run = StatesOf(c.S, wob ? kRigColumns : Without({"нагрузка"}));
+        ASSERT_EQ(run.Connections.size(), 1u);
+        const TRigConnection& k = run.Connections[0];
+        EXPECT_NEAR(k.LeaveBottom, c.S.TimeOf(c.LastDrill), kSecond / 10);
+        EXPECT_NEAR(k.SlipsSet, c.S.TimeOf(c.FirstSlips - 1), kSecond / 10);
+        EXPECT_NEAR(k.SlipsPulled, c.S.TimeOf(c.LastSlips), kSecond / 10);
+        EXPECT_NEAR(k.SlipsToSlipsSeconds(), 130, 0.01);
+        ASSERT_TRUE(k.HasWeightOn);
+        const int weight = wob ? c.FirstWeight : c.OnBottomAgain;
+        EXPECT_NEAR(k.WeightOn, c.S.TimeOf(weight - 1), kSecond / 10);
+        EXPECT_NEAR(k.WeightToWeightSeconds(), 10.0 * (weight - 1 - c.LastDrill), 0.01);
+    }
+}
+
+TEST(RigState, NoConnectionForAStoppageInTheSlipsOrATripFromTheBottom) {
+    // 25 minutes in the slips: longer than the trip pause.
+    TConnectionScript stoppage(150);
+    EXPECT_TRUE(StatesOf(stoppage.S).Connections.empty());
+
+    // Stands pulled from the bottom without pumps.
+    TRigScript trip(1500);
+    trip.Drill(10, 0.05, 60);
+    for (int i = 0; i < 3; ++i) trip.Move(4, 25, true).Hold(3, false).Move(2, -25, false);
+    EXPECT_TRUE(StatesOf(trip).Connections.empty());
+    // The same after a stand reamed up and the hole circulated: the first
+    // slips are the trip's.
+    TRigScript reamed(1500);
+    reamed.Drill(10, 0.05, 60).Move(6, 24, true, 30, 40).Hold(30, true, 30);
+    for (int i = 0; i < 3; ++i) reamed.Hold(3, false).Move(2, -25, false).Move(4, 25, true);
+    EXPECT_TRUE(StatesOf(reamed).Connections.empty());
+
+    // The slips set again before weight went on: the connection counts, its
+    // weight-to-weight time does not.
+    TRigScript twice(1500);
+    twice.Drill(10, 0.05, 60).Move(2, 1, true).Hold(8, false).Hold(2, true).Hold(90, false).Hold(2, true);
+    twice.Drill(5, 0.05, 60);
+    TRigRun run = StatesOf(twice);
+    ASSERT_EQ(run.Connections.size(), 1u);
+    EXPECT_NEAR(run.Connections[0].SlipsToSlipsSeconds(), 80, 0.01);
+    EXPECT_FALSE(run.Connections[0].HasWeightOn);
+    EXPECT_TRUE(std::isnan(run.Connections[0].WeightToWeightSeconds()));
+}
+
+namespace {
+
+// Stands of 25 m pulled (or run) one after the other: 40 s of travel on the
+// hook, 20 s in the slips, 20 s of the empty block, 10 s in the slips.
+void Stands(TRigScript& s, int stands, bool out) {
+    for (int i = 0; i < stands; ++i) {
+        if (out)
+            s.Move(4, 25, true).Hold(2, false).Move(2, -25, false).Hold(1, false);
+        else
+            s.Hold(1, false).Move(2, 25, false).Hold(2, false).Move(4, -25, true);
+    }
+}
+
+}  // namespace
+
+TEST(RigState, TripsFromTheFirstBitTravelToTheLast) {
+    struct TTrip {
+        bool In;
+        double Metres, Seconds;
+        int Slips;
+    };
+    struct TCase {
+        const char* Name;
+        std::function<void(TRigScript&)> Script;
+        std::vector<TTrip> Expected;
+    };
+    const TCase cases[] = {
+        {"five stands out", [](TRigScript& s) { Stands(s, 5, true); }, {{false, 125, 400, 4}}},
+        {"a pause of a quarter of an hour stays inside",
+         [](TRigScript& s) {
+             Stands(s, 3, true);
+             s.Hold(90, false);
+             Stands(s, 2, true);
+         },
+         {{false, 125, 400 + 900, 4}}},
+        {"a pause of 25 minutes ends the trip",
+         [](TRigScript& s) {
+             Stands(s, 3, true);
+             s.Hold(150, false);
+             Stands(s, 2, true);
+         },
+         {{false, 75, 220, 2}, {false, 50, 130, 1}}},
+        {"out and in again",
+         [](TRigScript& s) {
+             Stands(s, 3, true);
+             Stands(s, 3, false);
+         },
+         {{false, 75, 220, 2}, {true, 75, 220, 2}}},
+        {"drilling ends a trip; lifting the bit a metre is none",
+         [](TRigScript& s) {
+             Stands(s, 2, false);
+             s.Move(2, -450, true, 30).Drill(10, 0.05, 60).Move(2, 1, true).Hold(6, false).Hold(2, true);
+             s.Move(2, -1, true, 30).Drill(3, 0.05, 60);
+         },
+         {{true, 50, 130, 1}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // Drilling tells where the bit is; reamed up 500 m, it circulates.
+        TRigScript s(1500);
+        s.Drill(3, 0.05, 60).Move(10, 500, true, 30, 60).Hold(3, true, 30);
+        c.Script(s);
+        TRigRun run = StatesOf(s);
+        ASSERT_EQ(run.Trips.size(), c.Expected.size());
+        for (size_t i = 0; i < c.Expected.size(); ++i) {
+            const TRigTrip& t = run.Trips[i];
+            EXPECT_EQ(t.In, c.Expected[i].In) << i;
+            EXPECT_NEAR(t.Metres(), c.Expected[i].Metres, 0.01) << i;
+            EXPECT_NEAR((t.Stop - t.Start) * 86400, c.Expected[i].Seconds, 0.01) << i;
+            EXPECT_EQ(t.SlipsIntervals, c.Expected[i].Slips) << i;
+            EXPECT_NEAR(t.SpeedMh() / (c.Expected[i].Metres / (c.Expected[i].Seconds / 3600)), 1, 1e-5) << i;
+        }
+    }
+}
+
+TEST(RigState, TimeCountsBetweenRecordsNearEnoughAndGoesToTheDayOfTheRecord) {
+    const uint32_t start = uint32_t(DateTimeToUnixTime(EncodeDateTime(2024, 3, 1, 23, 58)));
+    TRigScript s(1000, start, 10);
+    s.Drill(12, 0.1, 60);  // 23:58:00 to 23:59:50
+    s.Drill(6, 0.1, 60).Move(2, 5, true, 30).Hold(3, true, 30);  // from midnight on
+    // A quarter of an hour without records: where the bit went meanwhile is
+    // not known.
+    s.Gap(900).Hold(6, true, 30);
+    TTestDir dir;
+    THole hole(nullptr, s.WriteHole(dir));
+    for (int dayStart : {0, 6}) {
+        SCOPED_TRACE(dayStart);
+        TRigRun run = RigStatesOf(*hole.Race(0), Settings(), {dayStart, true});
+        const std::map<TRigState, double> seconds = {
+            {Rotary, 170}, {Reaming, 20}, {Circulating, 30}, {Unknown, 50}};
+        for (auto [state, expected] : seconds)
+            EXPECT_NEAR(run.Totals.Seconds[size_t(state)], expected, 1e-3) << RigStateKey(state);
+        EXPECT_NEAR(run.Totals.RecordSeconds(), 270, 1e-3);
+        EXPECT_NEAR(run.Totals.Metres, 1.7, 1e-3);
+        EXPECT_NEAR(run.Totals.FirstDrill, s.TimeOf(1), 1e-9);
+        EXPECT_NEAR(run.Totals.LastDrill, s.TimeOf(17), 1e-9);
+        // The first record, drilling, reaming, circulating, and what follows the gap.
+        ASSERT_EQ(run.Segments.size(), 5u);
+        EXPECT_EQ(run.Segments[4].First, 23);
+        EXPECT_NEAR(run.Segments[4].Start, s.TimeOf(23), 1e-9);
+        if (dayStart == 0) {
+            ASSERT_EQ(run.Days.size(), 2u);
+            EXPECT_EQ(run.Days[0].Day, EncodeDateTime(2024, 3, 1));
+            EXPECT_NEAR(run.Days[0].Totals.Seconds[size_t(Rotary)], 110, 1e-3);
+            EXPECT_NEAR(run.Days[0].Totals.Metres, 1.1, 1e-3);
+            EXPECT_NEAR(run.Days[1].Totals.Seconds[size_t(Rotary)], 60, 1e-3);
+            EXPECT_NEAR(run.Days[1].Totals.RecordSeconds(), 160, 1e-3);
+        } else {
+            ASSERT_EQ(run.Days.size(), 1u);
+            EXPECT_NEAR(run.Days[0].Day, EncodeDateTime(2024, 3, 1, 6, 0), 1e-9);
+        }
+    }
+}
+
+// A trip out from the bottom to the surface: it begins as the bit leaves the
+// bottom into the slips, and the last metres, too light to tell from the
+// block, still count while the block goes on rising.
+TEST(RigState, TripOutFromTheBottomToTheSurface) {
+    TRigScript s(300);
+    s.Drill(3, 0.05, 60).Move(1, 0.1, true);  // picked up within the on-bottom tolerance
+    const int left = s.Next() - 1;
+    s.Hold(6, false);
+    Stands(s, 11, true);
+    s.StringWeight = 3;
+    s.Move(2, 12.5, true);
+    s.StringWeight = 1.5;  // lighter than the hook margin
+    s.Move(2, 12.55, true);
+    const int last = s.Next() - 1;
+    s.Hold(5, false);
+    TRigRun run = StatesOf(s);
+    ASSERT_EQ(run.Trips.size(), 1u);
+    const TRigTrip& t = run.Trips[0];
+    EXPECT_FALSE(t.In);
+    EXPECT_NEAR(t.Start, s.TimeOf(left), 1e-9);
+    EXPECT_NEAR(t.StartBit, 300.05, 1e-3);
+    EXPECT_NEAR(t.Stop, s.TimeOf(last), 1e-9);
+    EXPECT_NEAR(t.StopBit, 0, 1e-3);
+    EXPECT_EQ(t.SlipsIntervals, 11);
+    EXPECT_EQ(run.States[size_t(last)], TripOut);
+    EXPECT_EQ(run.States[size_t(last + 1)], InSlips);
+    EXPECT_NEAR(run.StandLength, 25, 1e-3);
+}
+
+// Records kept elsewhere (a chart keeps curves, not records) and made one by
+// one give what the records in place give.
+TEST(RigState, RecordsMadeOneByOneGiveTheSameStates) {
+    TConnectionScript c;
+    TTestDir dir;
+    THole hole(nullptr, c.S.WriteHole(dir));
+    TRace* race = hole.Race(0);
+    race->MeasuresNeeded();
+    const TMeasureList& list = *race->MeasuresList();
+    const TRigColumns columns = RigColumnsOf(race->Parser(), race->OldFormat());
+    int made = 0;
+    TRigRun there = RigStatesOf(*race, Settings());
+    TRigRun made1 = RigStates(
+        list.size(),
+        [&](size_t i, TMeasureRecord& r) {
+            ++made;
+            r.Time = list[i].Time;
+            r.Height = list[i].Height;
+            for (int slot :
+                 {columns.Hook, columns.Block, columns.Wob, columns.Rpm, columns.Pressure, columns.Flow})
+                r.measures[size_t(slot)] = list[i].measures[size_t(slot)];
+        },
+        columns, Settings());
+    EXPECT_EQ(made, int(list.size()));
+    EXPECT_EQ(made1.States, there.States);
+    EXPECT_EQ(made1.BitDepth.size(), there.BitDepth.size());
+    ASSERT_EQ(made1.Connections.size(), 1u);
+    EXPECT_EQ(made1.Connections[0].SlipsToSlipsSeconds(), there.Connections[0].SlipsToSlipsSeconds());
+}

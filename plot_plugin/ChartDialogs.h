@@ -1,0 +1,16 @@
+// What both chart windows ask before they write a chart: a file to export to,
+// a printer to print on.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QPrinter;
+class QWidget;
+
+// Asks for a PDF, SVG or PNG file (".pdf" when none is typed) and writes the
+// chart with `write`; a message box tells a failure.
+void ExportAsked(QWidget* parent, const std::function<std::vector<std::string>(const std::string&)>& write);
+// Asks for a printer and prints with `print`.
+void PrintAsked(QWidget* parent, const std::function<void(QPrinter&)>& print);
