@@ -81,14 +81,19 @@ function(qd_add_fuzzers dir)
   endforeach()
 endfunction()
 
-# qd_add_gtest(TARGET SOURCES... LIBS ...): a GoogleTest executable whose tests
-# CTest lists when it runs them.
+# qd_add_gtest(TARGET SOURCES... LIBS ... [COST N]): a GoogleTest executable whose
+# tests CTest lists when it runs them. A program with long tests gives them a
+# COST, so that CTest starts them first and the short ones fill in beside them
+# instead of one long test ending the run alone.
 function(qd_add_gtest target)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "COST" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  if(NOT T_COST)
+    set(T_COST 0)
+  endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" COST ${T_COST})
 endfunction()
 
 # qd_copy_files(TARGET SOURCE_DIR DEST_DIR PATTERNS...): a target (built by
