@@ -61,6 +61,38 @@ TPlotWindow::TPlotWindow(TPlotData data, std::string holeDir, bool wholeHole, QW
     // fits on it too (the chart is taller than a 768-pixel screen otherwise).
     const QRect area = screen()->availableGeometry();
     resize(std::min(1100, area.width() * 9 / 10), std::min(800, area.height() * 9 / 10));
+    TellRigStates();
+}
+
+TPlotWindow::~TPlotWindow() {
+    ++FDataGeneration;
+    FRigWorker.waitForDone();
+}
+
+void TPlotWindow::TellRigStates() {
+    FFirstDefault = DefaultLayout(FData);
+    const uint64_t generation = ++FDataGeneration;
+    auto input = std::make_shared<TPlotData::TRigInput>(FData.RigInput());
+    FRigPending = !input->Time.empty();
+    if (!FRigPending) return;
+    const TRigStateSettings settings = LoadProgramSettings().States;
+    FRigWorker.setMaxThreadCount(1);
+    FRigWorker.start([this, input, settings, generation] {
+        auto states = std::make_shared<TPlotData::TRigStates>(TPlotData::TellRigStates(*input, settings));
+        QMetaObject::invokeMethod(
+            this,
+            [this, states, generation] {
+                if (generation != FDataGeneration) return;
+                FData.SetRigStates(std::move(*states));
+                FRigPending = false;
+                if (FLayout == FFirstDefault)
+                    SetLayout(DefaultLayout(FData));
+                else
+                    FCanvas->SetChart(&FData, &FLayout);
+                UpdateReadOut();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void TPlotWindow::BuildUi() {
@@ -216,6 +248,7 @@ void TPlotWindow::ApplyTemplate(const QString& name) {
             if (!again.Empty()) {
                 FData = std::move(again);
                 FCanvas->SetChart(&FData, &FLayout);
+                TellRigStates();
             }
         }
         SetLayout(ApplyLayout(l, FData));
@@ -243,6 +276,7 @@ void TPlotWindow::SetTrack(int track, const TTrackSpec& given) {
         if (!again.Empty()) {
             FData = std::move(again);
             FCanvas->SetChart(&FData, &FLayout);
+            TellRigStates();
         }
     }
     SetLayout(ApplyLayout(l, FData));
@@ -322,6 +356,7 @@ QString TPlotWindow::ReadOutText() const {
     TReadOut r = FCanvas->CurrentReadOut();
     if (!r.Valid) return FData.Empty() ? Tr("нет записей") : QString();
     QStringList parts{ToQ(ShownDateTime(r.Time)), NumberText(r.Depth) + " " + Tr("м")};
+    if (!r.State.empty()) parts << "<b>" + ToQ(r.State).toHtmlEscaped() + "</b>";
     for (const auto& v : r.Values) {
         QString value = std::isnan(v.Value) ? "-" : NumberText(v.Value);
         // A value stays on one line with its name when the read-out wraps.

@@ -10,6 +10,10 @@
 #include "PlotPaper.h"
 
 #include <QMainWindow>
+#include <QThreadPool>
+
+#include <atomic>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -28,6 +32,7 @@ public:
     static TPlotWindow* ForRace(TRace* race, QWidget* mainWindow);
     static TPlotWindow* ForHole(THole* hole, QWidget* mainWindow);
     TPlotWindow(TPlotData data, std::string holeDir, bool wholeHole, QWidget* mainWindow);
+    ~TPlotWindow() override;
 
     void Retranslate();
     // Applies a template by name ("" for the default layout). A template that
@@ -47,6 +52,10 @@ public:
 
     TPlotCanvas* Canvas() const { return FCanvas; }
     const TPlotData& Data() const { return FData; }
+    // The rig states (band, bit depth, marks) are told on a worker after the
+    // window shows; true until they are in the data it shows (or the data
+    // lacks the columns they need).
+    bool RigStatesPending() const { return FRigPending; }
     const TPlotLayout& Layout() const { return FLayout; }
     QString ReadOutText() const;
 
@@ -61,11 +70,20 @@ private:
     void PrintAsked();
     TPaperOptions PaperOptions() const;
     void SetLayout(TPlotLayout layout);
+    // Tells the rig states of the data shown on the worker; a result for data
+    // replaced meanwhile is dropped.
+    void TellRigStates();
 
     TPlotData FData;
     TPlotLayout FLayout;
     std::string FHoleDir;
     bool FWholeHole = false;
+    QThreadPool FRigWorker;
+    // The default layout as the window first showed the data: while the
+    // layout is still that, the rig states' curve joins it when told.
+    TPlotLayout FFirstDefault;
+    uint64_t FDataGeneration = 0;
+    bool FRigPending = false;
     TPlotCanvas* FCanvas = nullptr;
     QComboBox *FIndex = nullptr, *FTemplate = nullptr, *FScale = nullptr;
     QCheckBox* FLandscape = nullptr;

@@ -41,13 +41,20 @@ for lang in ru en; do
 done
 QT_QPA_PLATFORM=offscreen build/release/journal_plugin/opswindow_shot sample/data/kedrovoe/well2901 docs --delete 10
 # The chart window of a sample run against time (in each language) and depth
-# (docs/plot-<index>-<lang>.png), and the first page of its PDF at 2 hours a
-# page (docs/plot-paper.png); the help shows them too.
+# (docs/plot-<index>-<lang>.png), its connection and the start of its trip out
+# with the band of rig states and the bit's depth (docs/plot-states-<lang>.png),
+# and the first page of its PDF at 2 hours a page (docs/plot-paper.png); the
+# help shows them too.
 scratch=$(mktemp -d)
 for shot in "ru time" "ru depth" "en time"; do
   set -- $shot
   XDG_CONFIG_HOME="$scratch" QT_QPA_PLATFORM=offscreen build/release/plot_plugin/plotwindow_shot sample/data \
     kedrovoe/well1368/3.realtim docs --lang "$1" --index "$2"
+done
+for lang in ru en; do
+  XDG_CONFIG_HOME="$scratch" QT_QPA_PLATFORM=offscreen build/release/plot_plugin/plotwindow_shot sample/data \
+    kedrovoe/well1368/3.realtim docs --lang "$lang" --from "2024-07-06 17:25" --to "2024-07-06 18:15" \
+    --name plot-states
 done
 build/release/bin/qdtool plot sample/data/kedrovoe/well1368/3.realtim --scale 2h --out "$scratch/plot.pdf" >/dev/null
 pdftoppm -png -r 110 -f 1 -l 1 -singlefile "$scratch/plot.pdf" docs/plot-paper

@@ -33,8 +33,8 @@ std::string MinutesSeconds(double seconds) {
 struct TTrips {
     double Metres = 0, Hours = 0;
     int Slips = 0, Count = 0;
-    double Speed() const { return Hours > 0 ? Metres / Hours : kNoValue; }
-    double StandsPerHour() const { return Hours > 0 ? Slips / Hours : kNoValue; }
+    double Speed() const { return Hours > 0 ? Metres / Hours : kNoFigure; }
+    double StandsPerHour() const { return Hours > 0 ? Slips / Hours : kNoFigure; }
 };
 
 TTrips TripsOf(const std::vector<TRigTrip>& trips, bool in) {

@@ -24,7 +24,7 @@ struct TRigKpi {
     TFlatRow Row;
     TFlatFigures Figures;
     bool BlockWeightSet = false;
-    double StandLength = kNoValue;
+    double StandLength = kNoFigure;
 };
 
 // The rig states of runs by file, kept while the files and the thresholds

@@ -23,7 +23,7 @@ void AddRun(TFlatRow& row, const TRigRun& rig) {
 // Hours lost against the best: the sum of max(0, value - best), values in
 // seconds; NaN without a best.
 double LostHours(const std::vector<double>& seconds, double best) {
-    if (std::isnan(best)) return kNoValue;
+    if (std::isnan(best)) return kNoFigure;
     double sum = 0;
     for (double s : seconds) sum += std::max(0.0, s - best);
     return sum / 3600;

@@ -26,8 +26,8 @@ inline constexpr int kMinBenchmarkConnections = 10;
 
 // The hole's best times, against which lost time is counted.
 struct TFlatBenchmark {
-    double SlipsToSlips = kNoValue;  // s, the 10th percentile; NaN under ten connections
-    double SpeedIn = kNoValue, SpeedOut = kNoValue;  // m/h, the 90th percentiles; NaN without trips
+    double SlipsToSlips = kNoFigure;  // s, the 10th percentile; NaN under ten connections
+    double SpeedIn = kNoFigure, SpeedOut = kNoFigure;  // m/h, the 90th percentiles; NaN without trips
 };
 QD_API TFlatBenchmark FlatBenchmark(const std::vector<TRigHoleRun>& runs);
 
@@ -38,17 +38,17 @@ struct TFlatRow {
     TRigTotals Totals;
     std::vector<TRigConnection> Connections;
     std::vector<TRigTrip> Trips;
-    double BlockWeight = kNoValue;  // of a run's row
+    double BlockWeight = kNoFigure;  // of a run's row
 };
 
 // The indicators of a row; NaN where there is nothing to measure.
 struct TFlatFigures {
     int Connections = 0;
-    double SlipsToSlipsMedian = kNoValue, WeightToWeightMedian = kNoValue;  // s
-    double OnBottomRop = kNoValue, OverallRop = kNoValue;  // m/h
+    double SlipsToSlipsMedian = kNoFigure, WeightToWeightMedian = kNoFigure;  // s
+    double OnBottomRop = kNoFigure, OverallRop = kNoFigure;  // m/h
     double CirculatingHours = 0;
-    double IltConnectionHours = kNoValue, IltTripHours = kNoValue;
-    double IltHours = kNoValue;  // the two together, or the one there is
+    double IltConnectionHours = kNoFigure, IltTripHours = kNoFigure;
+    double IltHours = kNoFigure;  // the two together, or the one there is
 };
 QD_API TFlatFigures FlatFigures(const TFlatRow& row, const TFlatBenchmark& benchmark);
 

@@ -112,7 +112,7 @@ public:
     TEngine(const TRigColumns& c, const TRigStateSettings& s, const TRigOptions& o, TRigRun& out,
             THoldFinder* holds)
         : C(c), S(s), O(o), Out(out), FHolds(holds) {
-        FHookLevel = std::isnan(out.BlockWeight) ? kNoValue : out.BlockWeight + s.HookMargin;
+        FHookLevel = std::isnan(out.BlockWeight) ? kNoFigure : out.BlockWeight + s.HookMargin;
         FLightString = out.BlockWeight + kLightStringMargins * s.HookMargin;
         FPressureLevel = std::max(s.Pressure, c.ZeroPressure);
         FMoveSpeed = s.Movement / 60;
@@ -279,7 +279,7 @@ void TEngine::Feed(const TMeasureRecord& r, int index) {
     FBit = std::max(FBit, 0.0);
     if (hasDepth) FBit = std::min(FBit, depth);
     const bool bitHere = (trackable && FBitKnown) || advancing;
-    x.Bit = bitHere ? FBit : kNoValue;
+    x.Bit = bitHere ? FBit : kNoFigure;
 
     // On bottom: the hole deepens, or the bit is within the tolerance of the
     // bottom with weight on it (where the weight is measured).
@@ -416,8 +416,11 @@ void TEngine::Connections(const TReading& x) {
             Out.Connections.back().HasWeightOn = true;
             FPhase = cpOnBottom;
             FLastBottom = x.Day;
-        } else if (x.State == InSlips ||
-                   (IsTripping(x.State) && (FStray += std::fabs(x.Travel)) > kStrayTravelMetres)) {
+        } else if (IsTripping(x.State) && (FStray += std::fabs(x.Travel)) > kStrayTravelMetres) {
+            // The stand pulled was the first of a trip: no connection.
+            Out.Connections.pop_back();
+            FPhase = cpIdle;
+        } else if (x.State == InSlips) {
             EndConnectionWithoutWeight();
         }
         break;
@@ -530,7 +533,7 @@ void TEngine::Finish() {
 
 double Percentile(std::vector<double> values, double p) {
     std::erase_if(values, [](double v) { return std::isnan(v); });
-    if (values.empty()) return kNoValue;
+    if (values.empty()) return kNoFigure;
     std::sort(values.begin(), values.end());
     const double at = std::clamp(p, 0.0, 1.0) * double(values.size() - 1);
     const size_t lo = size_t(std::floor(at));
@@ -608,7 +611,7 @@ double BlockWeightOfHolds(std::vector<THookHold> holds, double band) {
             return Median(std::move(levels));
         }
     }
-    return kNoValue;
+    return kNoFigure;
 }
 
 // ---------------------------------------------------------------- the run
@@ -677,7 +680,7 @@ template <class Source> TRigRun StatesOf(const Source& records, const TRigColumn
                                          const TRigStateSettings& settings, const TRigOptions& options) {
     if (settings.BlockWeight > 0 || columns.Hook < 0)
         return OnePass(records, columns, settings, options,
-                       settings.BlockWeight > 0 ? settings.BlockWeight : kNoValue, nullptr);
+                       settings.BlockWeight > 0 ? settings.BlockWeight : kNoFigure, nullptr);
     const size_t prefix = std::min(records.Size(), std::max(kFirstStretch, records.Size() / 16));
     const double first =
         BlockWeightOfHolds(HoldsOf(records, prefix, columns.Hook, settings.HookMargin), settings.HookMargin);

@@ -44,7 +44,7 @@ QD_API const char* RigStateCaption(TRigState s);
 inline bool IsDrilling(TRigState s) { return s == TRigState::Rotary || s == TRigState::Sliding; }
 inline bool IsTripping(TRigState s) { return s == TRigState::TripIn || s == TRigState::TripOut; }
 
-inline constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+inline constexpr double kNoFigure = std::numeric_limits<double>::quiet_NaN();
 
 // The p-quantile (0 to 1) of the values, interpolated between neighbours in
 // order, and the median (p = 0.5); NaN for none. NaN values are passed over.
@@ -95,7 +95,7 @@ struct TRigConnection {
     bool HasWeightOn = false;
     double SlipsToSlipsSeconds() const { return RigSeconds(SlipsPulled - SlipsSet); }
     double WeightToWeightSeconds() const {
-        return HasWeightOn ? RigSeconds(WeightOn - LeaveBottom) : kNoValue;
+        return HasWeightOn ? RigSeconds(WeightOn - LeaveBottom) : kNoFigure;
     }
 };
 
@@ -110,8 +110,8 @@ struct TRigTrip {
     int SlipsIntervals = 0;  // slips stretches between its stands
     double Metres() const { return std::fabs(StopBit - StartBit); }
     double Hours() const { return RigSeconds(Stop - Start) / 3600; }
-    double SpeedMh() const { return Hours() > 0 ? Metres() / Hours() : kNoValue; }
-    double StandsPerHour() const { return Hours() > 0 ? SlipsIntervals / Hours() : kNoValue; }
+    double SpeedMh() const { return Hours() > 0 ? Metres() / Hours() : kNoFigure; }
+    double StandsPerHour() const { return Hours() > 0 ? SlipsIntervals / Hours() : kNoFigure; }
 };
 
 // Records of one state in a row.
@@ -125,7 +125,7 @@ struct TRigSegment {
 struct QD_API TRigTotals {
     std::array<double, kRigStateCount> Seconds{};
     double Metres = 0;  // the hole's depth gained in drilling states
-    TDateTime FirstDrill = kNoValue, LastDrill = kNoValue;  // first and last drilling record
+    TDateTime FirstDrill = kNoFigure, LastDrill = kNoFigure;  // first and last drilling record
     double DrillingSeconds() const {
         return Seconds[size_t(TRigState::Rotary)] + Seconds[size_t(TRigState::Sliding)];
     }
@@ -153,7 +153,7 @@ struct TRigRun {
     TRigColumns Columns;
     int DayStartHour = 0;
     double TripPauseSeconds = 1200;  // of the settings the states were told with
-    double BlockWeight = kNoValue;  // t; NaN when the run's records show none
+    double BlockWeight = kNoFigure;  // t; NaN when the run's records show none
     bool BlockWeightSet = false;  // taken from the settings
     int Records = 0;
     // Per record, with KeepRecords: its state and the bit's depth (NaN where
@@ -164,7 +164,7 @@ struct TRigRun {
     std::vector<TRigConnection> Connections;
     std::vector<TRigTrip> Trips;
     // The median block travel between slips while tripping, m; NaN without trips.
-    double StandLength = kNoValue;
+    double StandLength = kNoFigure;
     TRigTotals Totals;
     std::vector<TRigDay> Days;
 };

@@ -100,7 +100,8 @@ void AddDays(const TJournalCover& cover, const TDepthGain* depth, TSeconds from,
     for (TSeconds d : BusyDays(cover, depth, from, to, o.DayStart)) {
         const TSeconds a = cut ? std::max(d, from) : d, b = cut ? std::min(d + kDay, to) : d + kDay;
         TTimeBalance day = Window(cover, a, b);
-        if (depth) day.Metres = depth->Between(a, b);
+        // A run's window ends at its last record, which its last day takes.
+        if (depth) day.Metres = depth->Between(a, cut && b == to ? to + 1 : b);
         days.push_back(std::move(day));
     }
 }
@@ -122,6 +123,7 @@ TParts HoleParts(THole& hole, TRace* only, const TBalanceOptions& o, bool inArea
         }
         r.Caption = inArea || only ? hole.Caption() + ", " + run->Caption() : run->Caption();
         r.RaceNumber = run->RaceNumber();
+        r.OfRun = true;
         r.Metres = depth->GainOf(size_t(i));
         parts.Runs.push_back(std::move(r));
     }
@@ -282,6 +284,7 @@ std::optional<double> TTimeBalance::NptPer1000m() const {
 }
 
 std::optional<double> TTimeBalance::Figure(TFigure f) const {
+    if (OfRun && !Spanned) return std::nullopt;
     switch (f) {
     case TFigure::Calendar: return Hours(Calendar);
     case TFigure::Productive: return Hours(Class(TBalanceClass::Productive));

@@ -100,6 +100,9 @@ private:
 struct QD_API TTimeBalance {
     std::string Caption;  // "Скважина 7", "Рейс 3"; empty for a day
     int32_t RaceNumber = -1;  // of a run's row
+    // A run's balance, whose calendar window is its records' span: without
+    // records none of its figures is known, not even its hours.
+    bool OfRun = false;
     // The calendar window ([From, To), for a sum from the earliest start to
     // the latest end); none for an object without calendar time.
     bool Spanned = false;
@@ -128,7 +131,8 @@ struct QD_API TTimeBalance {
     // Non-productive hours x 1000 / metres.
     std::optional<double> NptPer1000m() const;
     // A figure's value: hours for the time figures; none where it cannot be
-    // had (the speeds without records or without their time).
+    // had (the speeds without records or without their time, every figure of
+    // a run without records).
     std::optional<double> Figure(TFigure f) const;
 
     // Adds another balance: calendar, kinds and no record summed, metres

@@ -11,8 +11,15 @@ TOfficeReport RunOfficeReport(TBasePlugin& plugin, const TOfficeReportSteps& ste
     host.StartProgress(steps.FirstText.empty() ? loading : steps.FirstText);
     bool filled = false;
     try {
-        if (!steps.Prepare || steps.Prepare()) {
-            if (steps.Prepare) host.UpdateProgress(steps.LoadAt, loading);
+        // After the preparation the progress tells of the office, which
+        // starts without letting the window paint: the window is let paint
+        // (and a cancel pressed meanwhile is taken) before.
+        bool going = !steps.Prepare || steps.Prepare();
+        if (going && steps.Prepare) {
+            host.UpdateProgress(steps.LoadAt, loading);
+            going = !host.UserAbort();
+        }
+        if (going) {
             if (!plugin.LoadSpreadSheet(steps.Template, steps.Name)) {
                 host.ShowMessage(_("Не найдены Excel или OpenOffice"));
             } else {

@@ -16,7 +16,8 @@ struct TOfficeReportSteps {
     std::string Name;  // the report's name
     // Shown when the progress starts; empty: the office's loading text.
     std::string FirstText;
-    // Before the office is asked (optional); false stops there: cancelled.
+    // Before the office is asked (optional); false stops there: cancelled,
+    // as does a cancel the host reports once it is done.
     std::function<bool()> Prepare;
     int32_t LoadAt = 0;  // the bar when the office is asked, after Prepare
     int32_t FillAt = 0;  // the bar when the filling starts

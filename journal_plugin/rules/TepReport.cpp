@@ -121,19 +121,52 @@ std::optional<TTepTable> Days(const std::vector<TTimeBalance>& days, std::string
     return t;
 }
 
+// The first page break after row `after` and before row `before`, or -1.
+int32_t BreakBetween(IOfficeObject& sheet, int32_t after, int32_t before) {
+    for (int32_t b : sheet.RowPageBreaks())
+        if (b > after && b < before) return b;
+    return -1;
+}
+
+// Puts a copy of the row `heads` of the columns of `part` at row `at` and
+// begins a page there: in a new whole row (so that the heights and page
+// breaks below move with it), or in place of an empty row between blocks,
+// which would only open the page.
+void RepeatHeadsAt(IOfficeObject& sheet, const TRangeAddress& part, int32_t heads, int32_t at) {
+    const TTextArray2D row =
+        sheet.CellRangeByPosition(part.StartColumn, at, part.EndColumn, at)->GetFormulaArray();
+    const bool empty = std::all_of(row.begin(), row.end(), [](const std::vector<std::string>& cells) {
+        return std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return c.empty(); });
+    });
+    const TRangeAddress all = sheet.RangeAddress();
+    if (!empty) sheet.InsertCellsDown({all.Sheet, all.StartColumn, at, all.EndColumn, at});
+    sheet.CopyRange({part.StartColumn, at, part.Sheet},
+                    {part.Sheet, part.StartColumn, heads, part.EndColumn, heads});
+    sheet.CellRangeByPosition(0, at, 0, at)->SetRowsPropertyValue("OptimalHeight", true);
+    StartPageAt(sheet, at);
+}
+
 }  // namespace
 
 void KeepHeadingsWithTables(IOfficeObject& sheet, const std::vector<TTepPart>& parts, bool chart) {
     // A table's heading, its column heads and its first row.
     constexpr int32_t kHeadRows = 3;
+    // The tables from the top: a row put in moves the pages below it.
     for (const TTepPart& part : parts) {
         if (!part.Written) continue;
-        const int32_t row = sheet.CellRangeByName(part.Heading)->RangeAddress().StartRow;
-        for (int32_t b : sheet.RowPageBreaks())
-            if (b > row && b < row + kHeadRows) {
-                StartPageAt(sheet, row);
-                break;
-            }
+        const int32_t head = sheet.CellRangeByName(part.Heading)->RangeAddress().StartRow;
+        if (BreakBetween(sheet, head, head + kHeadRows) >= 0) StartPageAt(sheet, head);
+        const TRangeAddress columns = sheet.CellRangeByName(part.Whole)->RangeAddress();
+        // A page that begins inside the rows (not on the anchor's empty row
+        // below them) begins with the column heads; the rows of that page
+        // are then looked for the next break.
+        for (int32_t done = head + kHeadRows - 1;;) {
+            const int32_t end = sheet.CellRangeByName(part.Anchor)->RangeAddress().StartRow;
+            const int32_t at = BreakBetween(sheet, done, end);
+            if (at < 0) break;
+            RepeatHeadsAt(sheet, columns, head + 1, at);
+            done = at + 1;
+        }
     }
     if (chart) StartPageAt(sheet, sheet.CellRangeByName("Tep_ChartPart")->RangeAddress().StartRow);
 }
@@ -252,9 +285,9 @@ bool TTepReport::FillReport(const TTepTables& tables, TTepReportResult& result) 
     // its heading), and the hole's parameters from an area's report; then
     // the chart goes in below the tables.
     const std::vector<TTepPart> parts = {
-        {"Tep_KindPiece", "Tep_KindPart", "Tep_KindHead", !tables.Kinds.empty()},
-        {"Tep_RunPiece", "Tep_RunPart", "Tep_RunHead", tables.Runs.has_value()},
-        {"Tep_DayPiece", "Tep_DayPart", "Tep_DayHead", tables.Days.has_value()}};
+        {"Tep_KindPiece", "Tep_KindPart", "Tep_KindHead", "Tep_KindCell", !tables.Kinds.empty()},
+        {"Tep_RunPiece", "Tep_RunPart", "Tep_RunHead", "Tep_RunCell", tables.Runs.has_value()},
+        {"Tep_DayPiece", "Tep_DayPart", "Tep_DayHead", "Tep_DayCell", tables.Days.has_value()}};
     for (const TTepPart& part : parts) {
         s.Go(part.Written ? part.Piece : part.Whole);
         s.DeleteRow();

@@ -70,18 +70,21 @@ inline constexpr int32_t kTepRunFigureColumn = 3;  // D to K
 inline constexpr int32_t kTepDayFigureColumn = 1;  // B to H
 
 // One of the tables that grow, by the names of its template block, of the
-// whole part (heading, column heads, block) and of its heading, and whether
-// rows were written.
+// whole part (heading, column heads, block), of its heading and of the anchor
+// below its rows, and whether rows were written.
 struct TTepPart {
     const char* Piece;
     const char* Whole;
     const char* Heading;
+    const char* Anchor;
     bool Written;
 };
 
 // Lays the filled sheet out on printed pages: a written table whose heading,
-// column heads and first row would fall on two pages begins the next page,
-// and so does the chart's part when there is a chart.
+// column heads and first row would fall on two pages begins the next page;
+// every later page of a table begins with a copy of its column heads, so
+// that its figures can be read; and the chart's part begins a page when there
+// is a chart.
 void KeepHeadingsWithTables(IOfficeObject& sheet, const std::vector<TTepPart>& parts, bool chart);
 
 // The texts and figures of the report of a balance; dates as `lang` shows them.

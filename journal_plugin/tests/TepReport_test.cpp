@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <csignal>
 #include <iostream>
+#include <regex>
 #include <sstream>
 
 using namespace fixtures;
@@ -44,11 +45,15 @@ std::vector<Record> Drilling(double from, double to, float top, float bottom) {
     return r;
 }
 
+// When a console host presses Ctrl+C: as the bar first moves past 0, or as
+// the progress tells that the office is loaded.
+enum class TCancel { Never, FirstMove, OfficeLoad };
+
 // A console host that gives the day-start hour and, when asked, presses
-// Ctrl+C as the bar first moves past 0.
+// Ctrl+C once.
 class TBalanceHost : public TConsoleHost {
 public:
-    TBalanceHost(TConsoleHostSettings settings, std::ostream& out, int32_t dayStart, bool cancel = false)
+    TBalanceHost(TConsoleHostSettings settings, std::ostream& out, int32_t dayStart, TCancel cancel)
         : TConsoleHost(std::move(settings), out), FDayStart(dayStart), FCancel(cancel) {}
     Variant GetParam(const std::string& PName) override {
         if (SameText(PName, kDayStartParam)) return FDayStart;
@@ -56,15 +61,16 @@ public:
     }
     void UpdateProgress(int32_t Percents, const std::string& Msg) override {
         TConsoleHost::UpdateProgress(Percents, Msg);
-        if (FCancel && Percents > 0) {
-            FCancel = false;
+        if ((FCancel == TCancel::FirstMove && Percents > 0) ||
+            (FCancel == TCancel::OfficeLoad && Msg == _("Загрузка приложения электронной таблицы..."))) {
+            FCancel = TCancel::Never;
             std::raise(SIGINT);
         }
     }
 
 private:
     int32_t FDayStart;
-    bool FCancel;
+    TCancel FCancel;
 };
 
 // Area "Тест". Hole 7, on 1 March 2024 (hours):
@@ -72,7 +78,7 @@ private:
 //   12-13 unknown (0), 13-14 nothing, 14-16 downtime (5), 16-26 drilling
 //   across midnight, 26-27 a code outside the table (77);
 //   run 1 drills 1000 to 1060 m from 04:00 to 10:00, run 2 1060 to 1160 m
-//   from 16:00 to 02:00.
+//   from 16:00 to 02:00; run 3 holds no records.
 // Hole 8: 3 March 10:00-20:00 repair (7), no runs.
 class TepReportTest : public SheetTest {
 protected:
@@ -91,6 +97,7 @@ protected:
                                                   {At(26), At(27), 77}});
         dir.Write("d/h7/1.realtim", NewRunFile({}, {{"вес_на_крюке"}}, Drilling(4, 10, 1000, 1060)));
         dir.Write("d/h7/2.realtim", NewRunFile({}, {{"вес_на_крюке"}}, Drilling(16, 26, 1060, 1160)));
+        dir.WriteText("d/h7/3.rac", "[настройки_рейса]\r\n");  // no records
         dir.WriteText("d/h8/inpgti.ini", "[скважина]\r\nномер=8\r\nплощадь=Тест\r\n");
         WriteJournal(dir.Path("d/h8/opers.bin"), {{At(58), At(68), 7}});
         reports = Path("reports");
@@ -107,7 +114,7 @@ protected:
         UseLanguage("ru");
         SheetTest::TearDown();
     }
-    void UseHost(const std::string& lang, int32_t dayStart, bool cancel = false) {
+    void UseHost(const std::string& lang, int32_t dayStart, TCancel cancel = TCancel::Never) {
         host =
             std::make_unique<TBalanceHost>(TConsoleHostSettings{reports, "", lang, 1}, out, dayStart, cancel);
         plugin.Init(host.get());
@@ -176,7 +183,7 @@ TEST_F(TepReportTest, HoleReportHoldsTheFiguresOfQdtoolBalance) {
     TTepReportResult r = TTepReport(plugin, *hole).Execute(false);
     ASSERT_TRUE(r.Saved) << out.str();
     EXPECT_EQ(r.FileName, reports + "/Площадь  Тест  - Скважина 7 - Баланс времени и ТЭП.xls");
-    EXPECT_EQ(r.Runs, 2);
+    EXPECT_EQ(r.Runs, 3);
     EXPECT_EQ(r.Days, 2);  // from 06:00: 29 February (04:00) and 1 March
     EXPECT_FALSE(r.Chart);
     EXPECT_EQ(plugin.SpreadSheet(), nullptr);
@@ -234,6 +241,8 @@ TEST_F(TepReportTest, HoleReportHoldsTheFiguresOfQdtoolBalance) {
 
     // Runs and days, and their totals rows.
     ExpectTable(cells, Qdtool({dir.Path("d/h7"), "--by", "run"})["rows"], 3, kWindowKeys);
+    ASSERT_EQ(RowsWith(cells, "Рейс 3").size(), 1u);
+    EXPECT_EQ(cells[RowsWith(cells, "Рейс 3")[0]][3], "");  // no records: no calendar hours, not 0
     const nlohmann::json days = Qdtool({dir.Path("d/h7"), "--by", "day", "--day-start", "6"})["rows"];
     ASSERT_EQ(days.size(), 2u);
     ExpectTable(cells, days, 1, Texts(kWindowKeys.begin(), kWindowKeys.end() - 1));
@@ -251,7 +260,7 @@ TEST_F(TepReportTest, HoleReportHoldsTheFiguresOfQdtoolBalance) {
 }
 
 // The second verb on an area, in English: the holes summed as qdtool sums
-// them, no hole's parameters, the report opened.
+// them, no hole's parameters, the time-depth chart, the report opened.
 TEST_F(TepReportTest, AreaReportThroughTheVerbInEnglish) {
     UseLanguage("en");
     root = std::make_unique<TRoot>(dir.Dir("d"));  // captions in English
@@ -282,17 +291,37 @@ TEST_F(TepReportTest, AreaReportThroughTheVerbInEnglish) {
                 Qdtool({dir.Path("d"), "--area", "Тест", "--by", "day", "--day-start", "0"}, "en")["rows"], 1,
                 Texts(kWindowKeys.begin(), kWindowKeys.end() - 1));
     EXPECT_EQ(RowsWith(cells, "Well 7, Run 2").size(), 1u);
+
+    // The verb pastes the chart plug-in's time-depth chart of the area below
+    // the tables: a PNG of the report's size in the saved document.
+    EXPECT_EQ(RowsWith(cells, "Time–depth").size(), 1u);
+    const std::string bytes = ReadFileBytes(file);
+    const size_t png = bytes.find("\x89PNG\r\n\x1a\n");
+    ASSERT_NE(png, std::string::npos);
+    ASSERT_EQ(bytes.compare(png + 12, 4, "IHDR"), 0);
+    auto be32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i) v = v << 8 | uint8_t(bytes[at + i]);
+        return v;
+    };
+    EXPECT_EQ(be32(png + 16), 1600u);
+    EXPECT_EQ(be32(png + 20), 900u);
+    EXPECT_EQ(Files(reports), Texts{ExtractFileName(file)});  // the picture's own file is gone
 }
 
 // A chart painter's picture goes in below the tables; printed, the report is
-// one page wide: every column heading on the first page, which is A4 across.
+// one page wide: every column heading on the first page, which is A4 across;
+// the picture, of the size and resolution the chart's is drawn at, is
+// printed whole on a page of its own.
 TEST_F(TepReportTest, ChartPictureAndOnePageWide) {
     UseHost("ru", 0);
     TTepReport report(plugin, *area);
     std::string painted;
     report.SetChartPainter([&](TGeoObject& obj, const std::string& png, int width, int height) {
         painted = obj.Caption();
-        QImage image(width / 4, height / 4, QImage::Format_RGB32);
+        QImage image(width, height, QImage::Format_RGB32);
+        image.setDotsPerMeterX(int(150 / 0.0254));
+        image.setDotsPerMeterY(int(150 / 0.0254));
         image.fill(Qt::darkCyan);
         return image.save(QString::fromStdString(png), "PNG");
     });
@@ -314,17 +343,113 @@ TEST_F(TepReportTest, ChartPictureAndOnePageWide) {
     // The page that holds the runs' table holds its last columns too.
     std::istringstream text(RunCapture({"/usr/bin/pdftotext", "-layout", pdf, "-"}));
     std::string page, runs, chart;
+    int pages = 0, chartPage = 0;
     while (std::getline(text, page, '\f')) {
+        ++pages;
         if (page.find("По рейсам") != std::string::npos) runs = page;
-        if (page.find("Время–глубина") != std::string::npos) chart = page;
+        if (page.find("Время–глубина") != std::string::npos) chart = page, chartPage = pages;
     }
     ASSERT_FALSE(runs.empty());
+    ASSERT_GT(chartPage, 0);
     // The chart begins a page of its own, below the tables.
     EXPECT_EQ(chart.find("По суткам"), std::string::npos) << chart;
     for (const char* word : {"Рейс. скор.", "Мех. скор.", "Без записи", "Проходка, м"})
         EXPECT_NE(runs.find(word), std::string::npos) << word << "\n" << runs;
-    // And the chart's picture is printed.
-    EXPECT_NE(RunCapture({"/usr/bin/pdfimages", "-list", pdf}).find(" image "), std::string::npos);
+    // And the chart's picture is printed whole: the picture's colour on the
+    // printed page covers a box of the picture's proportions, more than half
+    // the page high (a print range that ends above the picture's foot cuts it).
+    const std::string shot = Path("pdf/chart");
+    RunCapture({"/usr/bin/pdftoppm", "-png", "-r", "40", "-singlefile", "-f", std::to_string(chartPage), "-l",
+                std::to_string(chartPage), pdf, shot});
+    const QImage printed(QString::fromStdString(shot + ".png"));
+    ASSERT_FALSE(printed.isNull());
+    QRect box;
+    for (int y = 0; y < printed.height(); ++y)
+        for (int x = 0; x < printed.width(); ++x) {
+            const QColor c = printed.pixelColor(x, y);
+            if (c.red() < 40 && c.green() > 100 && c.blue() > 100 && std::abs(c.green() - c.blue()) < 30)
+                box |= QRect(x, y, 1, 1);
+        }
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_NEAR(double(box.width()) / box.height(), 1600.0 / 900, 0.1) << box.width() << "x" << box.height();
+    EXPECT_GT(box.height(), printed.height() / 2) << box.height() << " of " << printed.height();
+}
+
+// The pages of a report printed by LibreOffice as PDF, as text.
+Texts PrintedPages(const std::string& report, const std::string& scratch) {
+    RunCapture({QD_OFFICE_DIR "/soffice", "--headless", "--norestore", "--nolockcheck",
+                "-env:UserInstallation=file://" + scratch + "/profile", "--convert-to", "pdf", "--outdir",
+                scratch, report});
+    const std::string pdf = scratch + "/" + ChangeFileExt(ExtractFileName(report), ".pdf");
+    std::istringstream text(RunCapture({"/usr/bin/pdftotext", "-layout", pdf, "-"}));
+    Texts pages;
+    for (std::string page; std::getline(text, page, '\f');) pages.push_back(page);
+    return pages;
+}
+
+// The line of `page` at which a row of a table first shows (a line that
+// begins with `row`), and whether a line above it holds `heads`; -1 for a
+// page without such rows.
+int FirstRowBelowHeads(const std::string& page, const std::regex& row, const std::string& heads,
+                       bool& headed) {
+    std::istringstream lines(page);
+    headed = false;
+    int n = 0;
+    for (std::string line; std::getline(lines, line); ++n) {
+        if (std::regex_search(line, row)) return n;
+        headed = headed || line.find(heads) != std::string::npos;
+    }
+    return -1;
+}
+
+// A hole of 60 days and 60 runs: the runs' and the days' tables go on over
+// pages, and every page that holds their rows shows the column heads above
+// them, so that the figures can be read.
+TEST_F(TepReportTest, ContinuedTablesRepeatTheirColumnHeads) {
+    dir.WriteText("long/h9/inpgti.ini", "[скважина]\r\nномер=9\r\nплощадь=Долгое\r\n");
+    std::vector<Op> ops;
+    for (int day = 0; day < 60; ++day) {
+        const double h = 24.0 * day;
+        ops.push_back({At(h + 8), At(h + 9), 2});
+        ops.push_back({At(h + 9), At(h + 20), 1});
+        dir.Write(
+            "long/h9/" + std::to_string(day + 1) + ".realtim",
+            NewRunFile({}, {{"вес_на_крюке"}}, Drilling(h + 8, h + 9, 1000 + 10 * day, 1010 + 10 * day)));
+    }
+    WriteJournal(dir.Path("long/h9/opers.bin"), ops);
+    TRoot longRoot(dir.Dir("long"));
+    auto* h9 = dynamic_cast<THole*>(longRoot.Items(0)->Items(0));
+    ASSERT_NE(h9, nullptr);
+    UseHost("ru", 0);
+    TTepReportResult r = TTepReport(plugin, *h9).Execute(false);
+    ASSERT_TRUE(r.Saved) << out.str();
+    ASSERT_EQ(r.Runs, 60);
+    ASSERT_EQ(r.Days, 60);
+
+    const Texts pages = PrintedPages(r.FileName, Path("printed"));
+    const std::regex run(R"(^\s*Рейс \d+ )"), day(R"(^\s*\d\d\.\d\d\.\d{4} )");
+    int runPages = 0, dayPages = 0;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        bool headed = false;
+        if (FirstRowBelowHeads(pages[p], run, "Конец", headed) >= 0) {
+            ++runPages;
+            EXPECT_TRUE(headed) << "page " << p + 1 << ":\n" << pages[p];
+        }
+        if (FirstRowBelowHeads(pages[p], day, "Сутки", headed) >= 0) {
+            ++dayPages;
+            EXPECT_TRUE(headed) << "page " << p + 1 << ":\n" << pages[p];
+        }
+    }
+    EXPECT_GE(runPages, 2);
+    EXPECT_GE(dayPages, 2);
+    // The copies of the heads are rows of the sheet like the others: the
+    // runs' and days' rows are all there once, with their figures.
+    const nlohmann::json dump = ReadXls(r.FileName);
+    const Cells& cells = dump["sheets"][0]["cells"];
+    EXPECT_EQ(RowsWith(cells, "Рейс").size(), size_t(runPages));
+    EXPECT_EQ(RowsWith(cells, "Сутки").size(), size_t(dayPages));
+    ASSERT_EQ(RowsWith(cells, "Рейс 60").size(), 1u);
+    EXPECT_NEAR(cells[RowsWith(cells, "Рейс 60")[0]][8].get<double>(), 10.0, 1e-3);  // metres
 }
 
 // A hole without runs: no runs' table at all, heading included; the days
@@ -350,7 +475,7 @@ TEST_F(TepReportTest, HoleWithoutRunsHasNoRunsTable) {
 }
 
 TEST_F(TepReportTest, CancelWhileTheBalanceIsWorkedOutAndNoOffice) {
-    UseHost("ru", 0, true);
+    UseHost("ru", 0, TCancel::FirstMove);
     TTepReportResult cancelled = TTepReport(plugin, *area).Execute(false);
     EXPECT_FALSE(cancelled.Saved);
     EXPECT_NE(out.str().find("Прервано пользователем."), std::string::npos) << out.str();
@@ -368,6 +493,13 @@ TEST_F(TepReportTest, CancelWhileTheBalanceIsWorkedOutAndNoOffice) {
     EXPECT_NE(out.str().find("Не найдены Excel или OpenOffice"), std::string::npos) << out.str();
     EXPECT_TRUE(fs::is_empty(reports));
     EXPECT_EQ(plugin.SpreadSheet(), nullptr);
+
+    // A cancel pressed once the balance is worked out: the office is not asked.
+    UseHost("ru", 0, TCancel::OfficeLoad);
+    out.str("");
+    EXPECT_FALSE(TTepReport(plugin, *hole).Execute(false).Saved);
+    EXPECT_NE(out.str().find("Прервано пользователем."), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("Не найдены Excel или OpenOffice"), std::string::npos) << out.str();
 }
 
 }  // namespace

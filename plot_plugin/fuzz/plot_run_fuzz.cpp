@@ -1,6 +1,7 @@
 // A chart's own pass over a run file (TPlotData::FromRace): from any content
 // it takes exactly the records the run model keeps, in time order, with the
-// same values ("no value" missing), and envelopes that agree with its samples.
+// same values ("no value" missing), and envelopes that agree with its samples;
+// the rig states it tells from them are in order.
 // The first byte chooses the layout: even, a new-format run file (the rest);
 // odd, an old run: a 16-bit length, that many bytes of "inpgti.nbl", and the
 // rest as "1.tim".
@@ -8,6 +9,7 @@
 #include "FuzzDir.h"
 #include "GeoObj.h"
 #include "PlotData.h"
+#include "RigState.h"
 
 #include <bit>
 #include <cmath>
@@ -93,5 +95,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TPlotSeries& d = chart.Series(TPlotIndex::Depth);
     Check(d.Size() <= s.Size());
     for (size_t j = 1; j < d.Size(); ++j) Check(d.Depth(j) > d.Depth(j - 1));
+
+    // The rig states told from the curves: stretches in time order, and the
+    // bit's depth, where known, below the surface, its extremes its samples'.
+    chart.TellRigStates(TRigStateSettings{});
+    const auto& states = chart.States();
+    for (size_t j = 0; j < states.size(); ++j) {
+        Check(states[j].Start <= states[j].Stop && states[j].State < kRigStateCount);
+        if (j > 0) Check(states[j - 1].Stop <= states[j].Start);
+    }
+    const int bit = chart.CurveIndex(kBitDepthCurve);
+    Check((bit >= 0) == !states.empty());
+    if (bit >= 0) {
+        TMinMax want;
+        for (size_t j = 0; j < s.Size(); ++j) {
+            const float v = s.Value(size_t(bit), j);
+            Check(std::isnan(v) || v >= 0);
+            want.Add(v);
+        }
+        TMinMax got = s.Extremes(size_t(bit), 0, s.Size());
+        Check(got.Min == want.Min && got.Max == want.Max);
+    }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "CategoryPalette.h"
 #include "DateForms.h"
+#include "StatePalette.h"
 #include "TimeBalance.h"
 #include "Translate.h"
 #include "misc.h"
@@ -32,7 +33,8 @@ QString NumberText(double v) {
 namespace {
 
 // Sizes in points.
-constexpr double kIndexWidthPt = 50, kOpsWidthPt = 10, kNotesWidthPt = 10, kCurveLinePt = 17, kLegendPt = 14;
+constexpr double kIndexWidthPt = 50, kOpsWidthPt = 10, kStatesWidthPt = 10, kNotesWidthPt = 10,
+                 kCurveLinePt = 17, kLegendPt = 14, kMarkWidthPt = 3;
 constexpr double kFontPt = 6.5;
 
 QFont Font(double pt, double sizePt = kFontPt, bool bold = false) { return ChartFont(pt, sizePt, bold); }
@@ -60,7 +62,9 @@ bool HasGas(const TPlotLayout& l) {
 double TPlotPainter::HeaderHeightPt() const {
     size_t most = 1;
     for (const auto& t : FLayout.Tracks) most = std::max(most, t.Curves.size());
-    return double(most) * kCurveLinePt + kLegendPt + 4;
+    // The legend of the states is a line of its own.
+    const double legends = FData.States().empty() ? 1 : 2;
+    return double(most) * kCurveLinePt + legends * kLegendPt + 4;
 }
 
 TPlotGeometry TPlotPainter::Geometry(QRectF area, double dpi) const {
@@ -77,6 +81,7 @@ TPlotGeometry TPlotPainter::Geometry(QRectF area, double dpi) const {
     };
     g.IndexColumn = column(kIndexWidthPt);
     g.OpsColumn = column(kOpsWidthPt);
+    g.StatesColumn = column(FData.States().empty() ? 0 : kStatesWidthPt);
     g.NotesColumn = column(kNotesWidthPt);
     double total = 0;
     for (const auto& t : FLayout.Tracks) total += t.Width;
@@ -84,7 +89,9 @@ TPlotGeometry TPlotPainter::Geometry(QRectF area, double dpi) const {
     for (const auto& t : FLayout.Tracks) {
         double w = total > 0 ? left * t.Width / total : 0;
         g.Tracks.emplace_back(x, g.Body.top(), w, g.Body.height());
-        g.TrackHeaders.emplace_back(x, g.Header.top(), w, HeaderHeightPt() * g.Pt - kLegendPt * g.Pt);
+        const double legends = FData.States().empty() ? 1 : 2;
+        g.TrackHeaders.emplace_back(x, g.Header.top(), w,
+                                    HeaderHeightPt() * g.Pt - legends * kLegendPt * g.Pt);
         x += w;
     }
     return g;
@@ -118,8 +125,11 @@ void TPlotPainter::DrawHeaders(QPainter& p, const TPlotGeometry& g, const TPlotV
                view.Index == TPlotIndex::Time ? Tr("Время") : Tr("Глубина, м"));
     for (size_t i = 0; i < g.TrackHeaders.size(); ++i)
         DrawTrackHeader(p, g, g.TrackHeaders[i], FLayout.Tracks[i]);
-    QRectF legend(g.Header.left(), g.Header.bottom() - kLegendPt * g.Pt, g.Header.width(), kLegendPt * g.Pt);
+    const double legends = FData.States().empty() ? 1 : 2;
+    QRectF legend(g.Header.left(), g.Header.bottom() - legends * kLegendPt * g.Pt, g.Header.width(),
+                  kLegendPt * g.Pt);
     DrawLegend(p, g, legend, view);
+    if (!FData.States().empty()) DrawStateLegend(p, g, legend.translated(0, kLegendPt * g.Pt));
     p.restore();
 }
 
@@ -146,7 +156,7 @@ void TPlotPainter::DrawTrackHeader(QPainter& p, const TPlotGeometry& g, const QR
         };
         QString name = label(info ? _(info->Name) : c.VarName);
         if (info && !info->ShortName.empty() && p.fontMetrics().horizontalAdvance(name) > top.width())
-            name = label(info->ShortName);
+            name = label(_(info->ShortName));
         p.drawText(top, Qt::AlignHCenter | Qt::AlignVCenter,
                    p.fontMetrics().elidedText(name, Qt::ElideRight, int(top.width())));
         p.setFont(Font(g.Pt));
@@ -184,6 +194,23 @@ void TPlotPainter::DrawLegend(QPainter& p, const TPlotGeometry& g, const QRectF&
     }
 }
 
+void TPlotPainter::DrawStateLegend(QPainter& p, const TPlotGeometry& g, const QRectF& r) const {
+    p.setFont(Font(g.Pt));
+    double x = r.left() + 2 * g.Pt, box = 6 * g.Pt;
+    auto entry = [&](uint32_t color, const QString& name) {
+        p.fillRect(QRectF(x, r.center().y() - box / 2, box, box), RgbColor(color));
+        x += box + 2 * g.Pt;
+        p.setPen(Qt::black);
+        double w = p.fontMetrics().horizontalAdvance(name);
+        p.drawText(QRectF(x, r.top(), w + 1, r.height()), Qt::AlignVCenter | Qt::AlignLeft, name);
+        x += w + 6 * g.Pt;
+    };
+    // The states in their band's order of a drilling day: making hole first.
+    for (int s = 1; s < kRigStateCount; ++s) entry(kStateColors[size_t(s)], ToQ(StateShortName(uint8_t(s))));
+    entry(kStateColors[0], ToQ(StateShortName(0)));
+    entry(kConnectionColor, Tr("Наращивание"));
+}
+
 // ---------------------------------------------------------------- body
 
 double TPlotPainter::TickStep(const TPlotGeometry& g, const TPlotView& v, double minPt) const {
@@ -218,7 +245,9 @@ void TPlotPainter::DrawBody(QPainter& p, const TPlotGeometry& g, const TPlotView
                             : NumberText(k);
         if (v.Index == TPlotIndex::Time && step < 1 && std::fabs(k - std::floor(k + 1e-7)) < 1e-6)
             label = ToQ(FormatDateTime("dd.mm", k + 1e-7));  // midnight shows the day
-        QRectF lr(g.IndexColumn.left(), y - 5 * g.Pt, g.IndexColumn.width() - 2 * g.Pt, 10 * g.Pt);
+        // Clear of the marks of connections and trips at the column's edge.
+        const double marks = FData.Marks().empty() ? 0 : 2 * kMarkWidthPt;
+        QRectF lr(g.IndexColumn.left(), y - 5 * g.Pt, g.IndexColumn.width() - (2 + marks) * g.Pt, 10 * g.Pt);
         p.drawText(lr, Qt::AlignRight | Qt::AlignVCenter, label);
     }
     if (FData.Empty()) {
@@ -228,6 +257,8 @@ void TPlotPainter::DrawBody(QPainter& p, const TPlotGeometry& g, const TPlotView
     } else {
         std::vector<size_t> rows = RowBounds(g, v);
         DrawOperations(p, g, v, rows);
+        DrawStates(p, g, v, rows);
+        DrawMarks(p, g, v);
         DrawNotes(p, g, v);
         for (size_t t = 0; t < FLayout.Tracks.size(); ++t)
             for (const auto& c : FLayout.Tracks[t].Curves) {
@@ -240,44 +271,76 @@ void TPlotPainter::DrawBody(QPainter& p, const TPlotGeometry& g, const TPlotView
     p.setClipping(false);
     p.setPen(QPen(Qt::black, 0.5 * g.Pt));
     p.setBrush(Qt::NoBrush);
-    for (const QRectF& r : {g.IndexColumn, g.OpsColumn, g.NotesColumn}) p.drawRect(r);
+    for (const QRectF& r : {g.IndexColumn, g.OpsColumn, g.StatesColumn, g.NotesColumn})
+        if (r.width() > 0) p.drawRect(r);
     for (const QRectF& r : g.Tracks) p.drawRect(r);
     p.restore();
 }
 
-void TPlotPainter::DrawOperations(QPainter& p, const TPlotGeometry& g, const TPlotView& v,
-                                  const std::vector<size_t>& rows) const {
-    const auto& ops = FData.Operations();
+double TPlotPainter::RowTime(const TPlotGeometry& g, const TPlotView& v, const std::vector<size_t>& rows,
+                             size_t r) const {
+    if (v.Index == TPlotIndex::Time) return KeyAt(g, v, g.Body.top() + double(r) + 0.5);
+    // A row between records takes the next record's.
     const TPlotSeries& s = FData.Series(v.Index);
-    // Each device row takes the operation going on at its middle (against
-    // depth: when its first record, or the next one below it, was taken); rows of one colour are filled
-    // at once, so that a journal of many short operations costs no more than
-    // the rows it covers.
-    auto colorOfRow = [&](size_t r) -> int64_t {
-        double t = 0;
-        if (v.Index == TPlotIndex::Time) {
-            t = KeyAt(g, v, g.Body.top() + double(r) + 0.5);
-        } else {
-            // A row between records takes the next record's.
-            if (rows[r + 1] == 0 || rows[r] >= s.Size()) return -1;
-            t = s.Time(rows[r]);
-        }
-        auto it = std::upper_bound(ops.begin(), ops.end(), t,
-                                   [](double x, const auto& op) { return x < op.Start; });
-        if (it == ops.begin() || (it - 1)->Stop < t) return -1;
-        return CategoryColorOfKind((it - 1)->Kind);
-    };
-    size_t count = rows.size() - 1, from = 0;
+    if (rows[r + 1] == 0 || rows[r] >= s.Size()) return -1;
+    return s.Time(rows[r]);
+}
+
+void TPlotPainter::FillRows(QPainter& p, const TPlotGeometry& g, const QRectF& column, size_t count,
+                            const std::function<int64_t(size_t)>& colorOfRow) const {
+    size_t from = 0;
     int64_t color = count ? colorOfRow(0) : -1;
     for (size_t r = 1; r <= count; ++r) {
         int64_t next = r < count ? colorOfRow(r) : -2;
         if (next == color) continue;
         if (color >= 0)
-            p.fillRect(QRectF(g.OpsColumn.left(), g.Body.top() + double(from), g.OpsColumn.width(),
-                              double(r - from)),
+            p.fillRect(QRectF(column.left(), g.Body.top() + double(from), column.width(), double(r - from)),
                        RgbColor(uint32_t(color)));
         color = next;
         from = r;
+    }
+}
+
+void TPlotPainter::DrawOperations(QPainter& p, const TPlotGeometry& g, const TPlotView& v,
+                                  const std::vector<size_t>& rows) const {
+    const auto& ops = FData.Operations();
+    // Each device row takes the operation going on at its time (RowTime);
+    // rows of one colour are filled at once, so that a journal of many short
+    // operations costs no more than the rows it covers.
+    FillRows(p, g, g.OpsColumn, rows.size() - 1, [&](size_t r) -> int64_t {
+        const double t = RowTime(g, v, rows, r);
+        if (t < 0) return -1;
+        auto it = std::upper_bound(ops.begin(), ops.end(), t,
+                                   [](double x, const auto& op) { return x < op.Start; });
+        if (it == ops.begin() || (it - 1)->Stop < t) return -1;
+        return CategoryColorOfKind((it - 1)->Kind);
+    });
+}
+
+void TPlotPainter::DrawStates(QPainter& p, const TPlotGeometry& g, const TPlotView& v,
+                              const std::vector<size_t>& rows) const {
+    if (FData.States().empty()) return;
+    FillRows(p, g, g.StatesColumn, rows.size() - 1, [&](size_t r) -> int64_t {
+        const double t = RowTime(g, v, rows, r);
+        const int state = t < 0 ? -1 : FData.StateAt(t);
+        return state < 0 ? -1 : int64_t(StateColor(uint8_t(state)));
+    });
+}
+
+void TPlotPainter::DrawMarks(QPainter& p, const TPlotGeometry& g, const TPlotView& v) const {
+    // Against depth a connection or a trip has no stretch of its own.
+    if (v.Index != TPlotIndex::Time) return;
+    const double w = kMarkWidthPt * g.Pt;
+    for (const TPlotMark& m : FData.Marks()) {
+        if (m.Stop < v.From || m.Start > v.To) continue;
+        const double top = YOf(g, v, m.Start), bottom = std::max(YOf(g, v, m.Stop), top + 1);
+        // Connections at the index column's edge, trips beside them.
+        const bool connection = m.Kind == TPlotMark::Connection;
+        const double x = g.IndexColumn.right() - (connection ? w : 2 * w);
+        const uint32_t color = connection                    ? kConnectionColor
+                               : m.Kind == TPlotMark::TripIn ? kStateColors[size_t(TRigState::TripIn)]
+                                                             : kStateColors[size_t(TRigState::TripOut)];
+        p.fillRect(QRectF(x, top, w, bottom - top), RgbColor(color));
     }
 }
 
@@ -395,6 +458,7 @@ TReadOut TPlotPainter::ReadOut(const TPlotView& v, double key) const {
     out.Valid = true;
     out.Time = s.Time(i);
     out.Depth = s.Depth(i);
+    if (int state = FData.StateAt(out.Time); state >= 0) out.State = StateName(uint8_t(state));
     for (const auto& t : FLayout.Tracks)
         for (const auto& c : t.Curves) {
             int idx = FData.CurveIndex(c.VarName);

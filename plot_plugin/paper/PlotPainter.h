@@ -12,6 +12,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,8 @@ struct TPlotView {
 struct TPlotGeometry {
     QRectF Header;  // the track headers and the legend
     QRectF Body;  // the curves, the index running down
-    QRectF IndexColumn, OpsColumn, NotesColumn;  // within the body's height
+    QRectF IndexColumn, OpsColumn, StatesColumn, NotesColumn;  // within the body's height; no
+                                                               // states column where there are none
     std::vector<QRectF> TrackHeaders, Tracks;
     double Pt = 1;  // device units per point
 };
@@ -41,6 +43,7 @@ struct TReadOut {
         uint32_t Color = 0;
     };
     std::vector<TValue> Values;  // one per curve of the layout, in track order
+    std::string State;  // the rig state at that time, when the states are told
 };
 
 class TPlotPainter {
@@ -79,6 +82,21 @@ private:
     static QPen CurvePen(const TPlotGeometry& g, const TCurveSpec& c);
     void DrawOperations(QPainter& p, const TPlotGeometry& g, const TPlotView& v,
                         const std::vector<size_t>& rows) const;
+    // The band of rig states, as the operations' band beside it.
+    void DrawStates(QPainter& p, const TPlotGeometry& g, const TPlotView& v,
+                    const std::vector<size_t>& rows) const;
+    // Fills rows of a column by a colour per row (-1: none), rows of one
+    // colour at once.
+    void FillRows(QPainter& p, const TPlotGeometry& g, const QRectF& column, size_t count,
+                  const std::function<int64_t(size_t)>& colorOfRow) const;
+    // The time a device row stands for: its middle against time; against
+    // depth, when its first record (or the next one below it) was taken;
+    // -1 for none.
+    double RowTime(const TPlotGeometry& g, const TPlotView& v, const std::vector<size_t>& rows,
+                   size_t r) const;
+    // Connections and trips along the index, against time.
+    void DrawMarks(QPainter& p, const TPlotGeometry& g, const TPlotView& v) const;
+    void DrawStateLegend(QPainter& p, const TPlotGeometry& g, const QRectF& r) const;
     void DrawNotes(QPainter& p, const TPlotGeometry& g, const TPlotView& v) const;
     void DrawCurve(QPainter& p, const TPlotGeometry& g, const TPlotView& v, const QRectF& track,
                    const TCurveSpec& c, const std::vector<size_t>& rows) const;

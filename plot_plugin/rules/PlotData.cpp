@@ -6,6 +6,7 @@
 #include "MFiles.h"
 #include "Ops.h"
 #include "RParcer.h"
+#include "RigState.h"
 #include "RunFile.h"
 #include "Translate.h"
 #include "misc.h"
@@ -21,7 +22,12 @@ void TCurveStore::Reserve(size_t capacity, size_t keep) {
     // Grown by half again at least, so that a hole's runs appended one by one
     // move their samples a few times only.
     capacity = std::max(capacity, FCapacity + FCapacity / 2);
-    TBigRawVector<float> data(FCurves * capacity);
+    // With room for one curve more, untouched until it is used: a curve made
+    // after the records are read (the bit's depth of the rig states) moves
+    // nothing.
+    TBigRawVector<float> data;
+    data.reserve((FCurves + 1) * capacity);
+    data.resize(FCurves * capacity);
     for (size_t c = 0; c < FCurves; ++c)
         std::copy_n(Curve(c), std::min(keep, FCapacity), data.data() + c * capacity);
     FData.swap(data);
@@ -140,8 +146,35 @@ int TPlotData::CurveIndex(const std::string& varName) const {
     return -1;
 }
 
+namespace {
+
+// The columns the rig states are told from, by their slots in a record.
+struct TRigColumn {
+    const char* VarName;
+    int Slot;
+    int TRigColumns::*Field;
+};
+// The parser table's identifiers and slots, not texts.
+// clang-format off
+const TRigColumn kRigColumns[] = {
+    {"вес_на_крюке", 0, &TRigColumns::Hook},             // untranslated
+    {"тальблок", 19, &TRigColumns::Block},               // untranslated
+    {"нагрузка", 20, &TRigColumns::Wob},                 // untranslated
+    {"обороты_ротора", 3, &TRigColumns::Rpm},            // untranslated
+    {"давление_на_входе", 4, &TRigColumns::Pressure},    // untranslated
+    {"расход_на_входе", 16, &TRigColumns::Flow},         // untranslated
+};
+// clang-format on
+
+bool IsRigColumn(const std::string& varName) {
+    return std::any_of(std::begin(kRigColumns), std::end(kRigColumns),
+                       [&](const TRigColumn& c) { return SameText(c.VarName, varName); });
+}
+
+}  // namespace
+
 bool TPlotData::Wanted(const std::string& varName) const {
-    if (FWanted.empty()) return true;
+    if (FWanted.empty() || IsRigColumn(varName)) return true;
     return std::any_of(FWanted.begin(), FWanted.end(), [&](const auto& w) { return SameText(w, varName); });
 }
 
@@ -364,6 +397,8 @@ void TPlotData::AddRun(TRace* race) {
     FSources.push_back(race->Path());
 
     size_t base = FTimeSeries.Size();
+    const std::string zero = race->Hole() ? race->Hole()->GetParam("нулевое_давление") : "";  // untranslated
+    FRunParts.push_back({base, double(StrToFloatDef(zero, 0))});
     TRunCurveTaker taker(*this, race->OldFormat());
     // As a run's load does: whatever goes wrong while reading, the records
     // read so far stay; a run without a file of its own has none.
@@ -410,6 +445,81 @@ void TPlotData::AddNotes(TRace* race, double from, double to) {
         const TNoteRec* note = file.GetNoteRec(i);
         FNotes.push_back({note->DateTime(), note->Height1, note->text, RgbOfColorRef(note->Color)});
     }
+}
+
+TPlotData::TRigInput TPlotData::RigInput() const {
+    TRigInput in;
+    const TPlotSeries& t = FTimeSeries;
+    if (CurveIndex(kRigColumns[0].VarName) < 0 || CurveIndex(kRigColumns[1].VarName) < 0 || t.Size() == 0)
+        return in;
+    in.Time.assign(t.FTime.begin(), t.FTime.end());
+    in.Depth.assign(t.FDepth.begin(), t.FDepth.end());
+    for (const TRigColumn& c : kRigColumns)
+        if (int curve = CurveIndex(c.VarName); curve >= 0) {
+            std::span<const float> v = t.Values(size_t(curve));
+            in.Columns.push_back({c.Slot, std::vector<float>(v.begin(), v.end())});
+        }
+    for (const TRunPart& r : FRunParts) in.Runs.push_back({r.First, r.ZeroPressure});
+    return in;
+}
+
+TPlotData::TRigStates TPlotData::TellRigStates(const TRigInput& in, const TRigStateSettings& settings) {
+    TRigStates out;
+    if (in.Time.empty()) return out;
+    out.BitDepth.assign(in.Time.size(), NAN);
+    TRigColumns columns;
+    for (const auto& [slot, values] : in.Columns)
+        for (const TRigColumn& c : kRigColumns)
+            if (c.Slot == slot) columns.*c.Field = slot;
+    for (size_t r = 0; r < in.Runs.size(); ++r) {
+        const size_t first = in.Runs[r].first;
+        const size_t last = r + 1 < in.Runs.size() ? in.Runs[r + 1].first : in.Time.size();
+        if (first >= last) continue;
+        columns.ZeroPressure = in.Runs[r].second;
+        // A run that lacks a column has NaN there, which the states take as no value.
+        TRigRun run = RigStates(
+            last - first,
+            [&](size_t i, TMeasureRecord& rec) {
+                rec.Time = in.Time[first + i];
+                rec.Height = in.Depth[first + i];
+                for (const auto& [slot, values] : in.Columns) rec.measures[size_t(slot)] = values[first + i];
+            },
+            columns, settings);
+        std::copy(run.BitDepth.begin(), run.BitDepth.end(), out.BitDepth.begin() + ptrdiff_t(first));
+        for (const TRigSegment& g : run.Segments) out.States.push_back({g.Start, g.Stop, uint8_t(g.State)});
+        for (const TRigConnection& c : run.Connections)
+            out.Marks.push_back(
+                {c.LeaveBottom, c.HasWeightOn ? c.WeightOn : c.SlipsPulled, TPlotMark::Connection});
+        for (const TRigTrip& k : run.Trips)
+            out.Marks.push_back({k.Start, k.Stop, k.In ? TPlotMark::TripIn : TPlotMark::TripOut});
+    }
+    std::sort(out.Marks.begin(), out.Marks.end(),
+              [](const auto& a, const auto& b) { return a.Start < b.Start; });
+    return out;
+}
+
+int TPlotData::StateAt(double time) const {
+    // The first stretch that stops at or after the time.
+    auto it = std::lower_bound(FStates.begin(), FStates.end(), time,
+                               [](const TPlotState& s, double t) { return s.Stop < t; });
+    return it == FStates.end() || it->Start > time ? -1 : int(it->State);
+}
+
+void TPlotData::SetRigStates(TRigStates states) {
+    FStates = std::move(states.States);
+    FMarks = std::move(states.Marks);
+    TPlotSeries& t = FTimeSeries;
+    if (states.BitDepth.size() != t.Size() || t.Size() == 0) return;
+    // The store has room for it (TCurveStore::Reserve): nothing is moved.
+    const int bit = AddCurve({kBitDepthCurve, N_("Глубина долота"), "м", N_("Долото"), 0, 5000});
+    float* values = t.FValues.Curve(size_t(bit));
+    std::copy(states.BitDepth.begin(), states.BitDepth.end(), values);
+    t.FEnvelopes.resize(FCurves.size());
+    t.FEnvelopes[size_t(bit)] = {};
+    t.FEnvelopes[size_t(bit)].Finish(values, t.Size());
+    // The series against depth takes the curve when it is next asked for.
+    FDepthSeries = {};
+    FDepthBuilt = false;
 }
 
 void TPlotData::Finish() {

@@ -6,6 +6,7 @@
 
 #include "BigBlocks.h"
 #include "Envelope.h"
+#include "ProgramSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,9 @@ class THole;
 inline constexpr float kNoValue = -32768.0f;
 // The identifier of the records' own depth, offered as a curve.
 inline constexpr const char* kDepthCurve = "глубина";  // untranslated: an identifier
+// The identifier of the bit's depth as the rig states reconstruct it, offered
+// as a curve where the runs have the columns it needs.
+inline constexpr const char* kBitDepthCurve = "глубина_долота";  // untranslated: an identifier
 // Records further apart than this many sampling intervals break a curve.
 inline constexpr double kGapIntervals = 10;
 
@@ -43,6 +47,19 @@ struct TPlotNote {
 struct TPlotOperation {
     double Start = 0, Stop = 0;
     int32_t Kind = 0;
+};
+
+// A stretch of one rig state (RigState.h): its records were taken after Start
+// (the record before it) up to Stop; and a connection or a trip, told from the
+// runs' records.
+struct TPlotState {
+    double Start = 0, Stop = 0;
+    uint8_t State = 0;  // TRigState
+};
+struct TPlotMark {
+    enum TKind : uint8_t { Connection, TripIn, TripOut };
+    double Start = 0, Stop = 0;
+    TKind Kind = Connection;
 };
 
 // The samples of every curve of a series in one store, curve after curve, each
@@ -156,6 +173,36 @@ public:
     const TPlotSeries& Series(TPlotIndex index) const;
     const std::vector<TPlotNote>& Notes() const { return FNotes; }
     const TBigVector<TPlotOperation>& Operations() const { return FOperations; }
+    // The rig states of the runs, in time order, with their connections and
+    // trips, and the bit's depth as the curve kBitDepthCurve: none until they
+    // are told (TellRigStates), none where the runs lack the columns they
+    // need. They are told from the curves copied (the columns they need are
+    // copied whatever is wanted), apart from the data so that a worker may
+    // tell them while the data is drawn: RigInput copies what they need,
+    // TellRigStates (static) tells them, SetRigStates puts them in.
+    const std::vector<TPlotState>& States() const { return FStates; }
+    // The state at a time (a stretch holds from after its start to its stop,
+    // at which its last record was taken); -1 for none.
+    int StateAt(double time) const;
+    const std::vector<TPlotMark>& Marks() const { return FMarks; }
+    struct TRigInput {
+        std::vector<double> Time;
+        std::vector<float> Depth;
+        std::vector<std::pair<int, std::vector<float>>> Columns;  // record slot, values
+        std::vector<std::pair<size_t, double>> Runs;  // first sample, the hole's zero pressure
+    };
+    struct TRigStates {
+        std::vector<TPlotState> States;
+        std::vector<TPlotMark> Marks;
+        std::vector<float> BitDepth;  // per sample of the time series
+    };
+    // Empty (no time) where the data lacks the hook load or the block position.
+    TRigInput RigInput() const;
+    static TRigStates TellRigStates(const TRigInput& input, const TRigStateSettings& settings);
+    void SetRigStates(TRigStates states);
+    void TellRigStates(const TRigStateSettings& settings) {
+        SetRigStates(TellRigStates(RigInput(), settings));
+    }
 
     // What the chart is of, for headers: captions of the area (as the tree
     // shows it), hole and run(s).
@@ -189,6 +236,15 @@ private:
     mutable bool FDepthBuilt = false;
     std::vector<TPlotNote> FNotes;
     TBigVector<TPlotOperation> FOperations;
+    // Where each run's samples begin in the time series, and its hole's zero
+    // pressure.
+    struct TRunPart {
+        size_t First = 0;
+        double ZeroPressure = 0;
+    };
+    std::vector<TRunPart> FRunParts;
+    std::vector<TPlotState> FStates;
+    std::vector<TPlotMark> FMarks;
     int64_t FLastSeconds = -1;  // station seconds of the last record taken
     double FDeepest = 0;
 };

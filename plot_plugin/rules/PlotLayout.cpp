@@ -53,7 +53,7 @@ TPlotLayout FullDefaultLayout() {
     // The strings are the parser table's column identifiers, not texts.
     // clang-format off
     l.Tracks = {
-        {{Curve(kDepthCurve, 0x000000, 0, 5000)}, 0.7},
+        {{Curve(kDepthCurve, 0x000000, 0, 5000), Curve(kBitDepthCurve, 0xC0392B, 0, 5000, false, Dash)}, 0.7},
         {{Curve("вес_на_крюке", 0x1F4E9B, 0, 200),                    // untranslated
           Curve("нагрузка", 0x2CA02C, 0, 30)}, 1},                    // untranslated
         {{Curve("обороты_ротора", 0x9467BD, 0, 200),                  // untranslated
@@ -90,11 +90,15 @@ TPlotLayout ApplyLayout(const TPlotLayout& layout, const TPlotData& data) {
 
 TPlotLayout DefaultLayout(const TPlotData& data) {
     TPlotLayout l = ApplyLayout(FullDefaultLayout(), data);
+    // The depth track spans the data's own depths, rounded out to 100 m; with
+    // the bit's depth, from the surface, where trips take the bit, the two
+    // curves on one scale (the bit on bottom where they meet).
+    const double minDepth =
+        data.CurveIndex(kBitDepthCurve) >= 0 ? 0 : std::floor(data.MinDepth() / 100) * 100;
     for (auto& t : l.Tracks)
         for (auto& c : t.Curves) {
-            if (c.VarName == kDepthCurve) {
-                // The depth track spans the data's own depths, rounded out to 100 m.
-                c.Min = std::floor(data.MinDepth() / 100) * 100;
+            if (c.VarName == kDepthCurve || c.VarName == kBitDepthCurve) {
+                c.Min = minDepth;
                 c.Max = std::max(c.Min + 100, std::ceil(data.MaxDepth() / 100) * 100);
                 continue;
             }

@@ -44,7 +44,8 @@ struct TPlotLayout {
     size_t CurveCount() const;
 };
 
-// The mud log's tracks, of every curve that may be in it: depth; hook load and
+// The mud log's tracks, of every curve that may be in it: depth and the bit's
+// depth (where the rig states tell it); hook load and
 // weight on bit; rotary speed and torque; pump pressure, flows and strokes;
 // rate of penetration and drilling time per metre; total gas and C1-C5
 // (logarithmic); pit volume.

@@ -3,6 +3,7 @@
 
 #include "FileIO.h"
 #include "GeoObj.h"
+#include "RigScript.h"
 #include "StationFixtures.h"
 #include "misc.h"
 #include "plugins.h"
@@ -35,6 +36,17 @@ inline std::vector<Record> RecordsAt(const std::vector<float>& depths, uint32_t 
     return r;
 }
 
+// Twenty minutes of a rig, a record every 10 s, for the rig states: drilling,
+// a connection, drilling, four stands pulled.
+inline TRigScript RigStretch(uint32_t start = kT0) {
+    TRigScript s(1500, start);
+    s.Drill(30, 0.05, 60);
+    s.Move(2, 1, true).Hold(3, true).Hold(6, false).Move(3, 25, false).Hold(4, false).Hold(2, true);
+    s.Move(2, -1, true, 30).Drill(30, 0.05, 60);
+    for (int i = 0; i < 4; ++i) s.Move(4, 25, true).Hold(2, false).Move(2, -25, false).Hold(1, false);
+    return s;
+}
+
 // Writes hole "d/h" with run 1 of these records and builds its tree.
 struct THoleFixture {
     TempDir dir;
@@ -45,6 +57,15 @@ struct THoleFixture {
         dir.WriteText("d/h/inpgti.ini", "[скважина]\r\nномер=7\r\nплощадь=Север\r\n");
         for (size_t i = 0; i < runs.size(); ++i)
             dir.Write("d/h/" + std::to_string(i + 1) + ".realtim", NewRunFile({}, PlotColumns(), runs[i]));
+    }
+    // Hole "d/h" with a run of each script, of these columns (kRigColumns).
+    void WriteRig(const std::vector<TRigScript>& runs, const std::vector<std::string>& columns) {
+        dir.WriteText("d/h/inpgti.ini", "[скважина]\r\nномер=7\r\nплощадь=Север\r\nнулевое_давление=1.5\r\n");
+        std::vector<Column> described;
+        for (const std::string& c : columns) described.push_back({c});
+        for (size_t i = 0; i < runs.size(); ++i)
+            dir.Write("d/h/" + std::to_string(i + 1) + ".realtim",
+                      NewRunFile({}, described, runs[i].Records(columns)));
     }
     void Build() {
         root = std::make_unique<TRoot>(dir.Dir("d"));

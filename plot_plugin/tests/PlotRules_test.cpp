@@ -1,9 +1,10 @@
-// The chart's rules without a window: envelopes, the depth index, gaps,
-// layouts and templates, pages.
+// The chart's rules without a window: envelopes, the depth index, gaps, the
+// rig states, layouts and templates, pages.
 #include "PlotData.h"
 #include "PlotFixtures.h"
 #include "PlotLayout.h"
 #include "PlotPages.h"
+#include "RigState.h"
 
 #include <gtest/gtest.h>
 
@@ -157,13 +158,16 @@ TEST_F(PlotDataTest, ColumnsOfNoValueAreMissingAndNotesComeForTheRunSpan) {
     EXPECT_EQ(l.Tracks[1].Curves[0].Max, 200);  // the station's range
 }
 
+// Only wanted curves are copied, and those the rig states are told from.
 TEST_F(PlotDataTest, HoleRunsFollowOneAnotherAndOnlyWantedCurvesAreCopied) {
     fx.Write({RecordsAt({10, 11, 12}), RecordsAt({12, 13, 14}, kT0 + 3600)});
     fx.Build();
     TPlotData data = TPlotData::FromHole(fx.hole, {"сумм_газ"});
     EXPECT_EQ(data.Series(TPlotIndex::Time).Size(), 6u);
     EXPECT_EQ(data.Series(TPlotIndex::Depth).Size(), 5u);  // 12 m once
-    ASSERT_EQ(data.Curves().size(), 1u);
+    std::vector<std::string> names;
+    for (const auto& c : data.Curves()) names.push_back(c.VarName);
+    EXPECT_EQ(names, (std::vector<std::string>{"вес_на_крюке", "нагрузка", "сумм_газ"}));
     EXPECT_GE(data.Available().size(), 4u);
     EXPECT_EQ(data.Sources().size(), 2u);
     EXPECT_EQ(data.Series(TPlotIndex::Time).Breaks(), (std::vector<uint32_t>{3}));
@@ -272,11 +276,102 @@ TEST_F(PlotDataTest, RunWithoutRecordsIsEmpty) {
     EXPECT_TRUE(DefaultLayout(data).Tracks.empty());
 }
 
+// ---------------------------------------------------------------- rig states
+
+TEST_F(PlotDataTest, RigStatesOfTheCurvesAreThoseOfEachRunsRecords) {
+    auto without = [](const std::string& name) {
+        std::vector<std::string> c = kRigColumns;
+        std::erase(c, name);
+        return c;
+    };
+    struct TCase {
+        const char* Name;
+        std::vector<std::string> Columns;
+        size_t Runs;
+        bool Told;
+    };
+    const TCase cases[] = {
+        {"a run", kRigColumns, 1, true},
+        {"a hole of two runs, told run by run", kRigColumns, 2, true},
+        {"no weight on bit", without("нагрузка"), 1, true},
+        {"no block position: none", without("тальблок"), 1, false},
+    };
+    TRigStateSettings settings;
+    settings.BlockWeight = 10;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        THoleFixture hole;
+        std::vector<TRigScript> runs;
+        for (size_t r = 0; r < c.Runs; ++r) runs.push_back(RigStretch(kT0 + uint32_t(r) * 3600));
+        hole.WriteRig(runs, c.Columns);
+        hole.Build();
+        // A template that wants none of the columns the states need.
+        const std::vector<std::string> wanted{kDepthCurve};
+        TPlotData data = c.Runs == 1 ? TPlotData::FromRace(hole.hole->Race(0), wanted)
+                                     : TPlotData::FromHole(hole.hole, wanted);
+        EXPECT_TRUE(data.States().empty());
+        EXPECT_LT(data.CurveIndex(kBitDepthCurve), 0);
+        data.TellRigStates(settings);
+        const int bit = data.CurveIndex(kBitDepthCurve);
+        if (!c.Told) {
+            EXPECT_TRUE(data.States().empty());
+            EXPECT_TRUE(data.Marks().empty());
+            EXPECT_LT(bit, 0);
+            continue;
+        }
+        ASSERT_GE(bit, 0);
+        const auto& states = data.States();
+        for (size_t i = 1; i < states.size(); ++i) ASSERT_LE(states[i - 1].Stop, states[i].Start) << i;
+        // Record by record, what the run's own records tell.
+        const TPlotSeries& byTime = data.Series(TPlotIndex::Time);
+        size_t sample = 0, connections = 0, trips = 0;
+        for (size_t r = 0; r < c.Runs; ++r) {
+            TRigRun run = RigStatesOf(*hole.hole->Race(int(r)), settings);
+            for (size_t i = 0; i < run.States.size(); ++i, ++sample) {
+                ASSERT_LT(sample, byTime.Size());
+                EXPECT_EQ(data.StateAt(byTime.Time(sample)), int(run.States[i])) << r << ":" << i;
+                const float got = byTime.Value(size_t(bit), sample);
+                if (std::isnan(run.BitDepth[i]))
+                    EXPECT_TRUE(std::isnan(got)) << r << ":" << i;
+                else
+                    EXPECT_FLOAT_EQ(got, float(run.BitDepth[i])) << r << ":" << i;
+            }
+            connections += run.Connections.size();
+            trips += run.Trips.size();
+        }
+        EXPECT_EQ(sample, byTime.Size());
+        ASSERT_EQ(connections, c.Runs);
+        ASSERT_EQ(trips, c.Runs);
+        size_t marked = 0;
+        for (const TPlotMark& m : data.Marks()) {
+            EXPECT_LT(m.Start, m.Stop);
+            marked += m.Kind == TPlotMark::Connection ? 1 : m.Kind == TPlotMark::TripOut ? 100 : 10000;
+        }
+        EXPECT_EQ(marked, 101 * c.Runs);
+        // The default layout draws the hole's depth and the bit's on one
+        // scale, from the surface.
+        int depthCurves = 0;
+        for (const auto& t : DefaultLayout(data).Tracks)
+            for (const auto& curve : t.Curves)
+                if (curve.VarName == kDepthCurve || curve.VarName == kBitDepthCurve) {
+                    ++depthCurves;
+                    EXPECT_EQ(curve.Min, 0);
+                    EXPECT_EQ(curve.Max, 1600);
+                }
+        EXPECT_EQ(depthCurves, 2);
+        // Against depth the bit is on bottom wherever new hole is made.
+        const TPlotSeries& byDepth = data.Series(TPlotIndex::Depth);
+        ASSERT_GT(byDepth.Size(), 0u);
+        for (size_t i = 1; i < byDepth.Size(); ++i)
+            EXPECT_NEAR(byDepth.Value(size_t(bit), i), byDepth.Depth(i), 0.01) << i;
+    }
+}
+
 // ---------------------------------------------------------------- layouts
 
-TEST(PlotLayout, DefaultLayoutHasEighteenCurvesOfAFullRun) {
+TEST(PlotLayout, DefaultLayoutHasNineteenCurvesOfAFullRun) {
     TPlotLayout l = FullDefaultLayout();
-    EXPECT_EQ(l.CurveCount(), 18u);
+    EXPECT_EQ(l.CurveCount(), 19u);
     for (const auto& t : l.Tracks) EXPECT_LE(t.Curves.size(), kMaxCurvesPerTrack);
 }
 

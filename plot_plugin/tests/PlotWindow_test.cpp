@@ -1,12 +1,13 @@
 // The chart window as the program opens it: the plug-in loaded from the
 // plug-ins directory, its verb run on a real run offscreen; the read-out of a
-// known record; zoom, pan and Home; a tree reload, a language switch and the
+// known record; the rig states told on a worker; zoom, pan and Home; a tree reload, a language switch and the
 // main window's closing with a chart open; the plug-in destroyed with windows
 // open.
 #include "PlotWindow.h"
 #include "ConsoleHost.h"
 #include "PlotFixtures.h"
 #include "QtTestApp.h"
+#include "StatePalette.h"
 #include "TrackDialog.h"
 #include "Translate.h"
 #include "plugins.h"
@@ -108,6 +109,51 @@ TEST_F(PlotWindowTest, VerbOpensANonModalChartWithTheReadOutOfAKnownRecord) {
     // A second window beside the first.
     plot->Execute(0, fx.hole);
     EXPECT_EQ(Charts().size(), 2u);
+}
+
+TEST_F(PlotWindowTest, RigStatesJoinTheChartOnceToldOnTheWorker) {
+    THoleFixture rig;
+    TRigScript script = RigStretch();
+    rig.WriteRig({script}, kRigColumns);
+    rig.Build();
+    plot->Execute(0, rig.hole->Race(0));
+    ASSERT_EQ(Charts().size(), 1u);
+    TPlotWindow* w = Charts()[0];
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->RigStatesPending(); }, 10000));
+    ASSERT_FALSE(w->Data().States().empty());
+    // The default layout takes the bit's depth in the depth track.
+    bool bitShown = false;
+    for (const auto& t : w->Layout().Tracks)
+        for (const auto& c : t.Curves) bitShown |= c.VarName == kBitDepthCurve;
+    EXPECT_TRUE(bitShown);
+
+    // The band by the state of a record, the connection and the trip on the index.
+    TPlotCanvas* c = w->Canvas();
+    const TPlotGeometry g = c->Geometry();
+    const QImage shot = c->grab().toImage();
+    TPlotPainter painter(w->Data(), w->Layout());
+    auto pixel = [&](double x, int record) {
+        const double y = painter.YOf(g, c->View(), script.TimeOf(record));
+        return shot.pixel(int(x), int(std::lround(y))) & 0xFFFFFF;
+    };
+    // Marks 3 pt wide: connections at the index column's edge, trips beside them.
+    const double band = g.StatesColumn.center().x(), connections = g.IndexColumn.right() - 1.5 * g.Pt,
+                 trips = g.IndexColumn.right() - 4.5 * g.Pt;
+    const int drilling = 15, slips = 38, pulling = script.Next() - 16;
+    ASSERT_GT(g.StatesColumn.width(), 0);
+    EXPECT_EQ(pixel(band, drilling), kStateColors[size_t(TRigState::Rotary)]);
+    EXPECT_EQ(pixel(band, slips), kStateColors[size_t(TRigState::InSlips)]);
+    EXPECT_EQ(pixel(band, pulling), kStateColors[size_t(TRigState::TripOut)]);
+    EXPECT_EQ(pixel(connections, slips), kConnectionColor);
+    EXPECT_EQ(pixel(connections, drilling), 0xFFFFFFu);
+    EXPECT_EQ(pixel(trips, pulling), kStateColors[size_t(TRigState::TripOut)]);
+    EXPECT_EQ(pixel(trips, slips), 0xFFFFFFu);
+
+    PointAt(w, script.TimeOf(drilling));
+    EXPECT_TRUE(ReadOut(w).contains("Бурение с вращением")) << ReadOut(w).toStdString();
+    plot->SetLang("en");
+    PointAt(w, script.TimeOf(slips));
+    EXPECT_TRUE(ReadOut(w).contains("In slips")) << ReadOut(w).toStdString();
 }
 
 TEST_F(PlotWindowTest, WheelZoomsAroundThePointerDragPansHomeShowsAll) {

@@ -1,16 +1,20 @@
 // Pictures of the chart windows, in the interface language LANG (Russian by
 // default). The run chart: opens it on a run of a data directory with the
-// default layout, puts the cursor line at 40 % of the run and renders the
-// window to "plot-<index>-<lang>.png" in OUT_DIR, against time or depth. The
-// time-depth chart (--chart time-depth): opens it on an area of the data
-// directory (its directory name), waits until its holes are read, puts the
-// cursor at 40 % of the days and renders "timedepth-<lang>.png".
+// default layout, waits for the rig states, shows the whole run (or the time
+// from FROM to TO), puts the cursor line at 40 % of what it shows and renders
+// the window to "<NAME>-<lang>.png" in OUT_DIR (NAME "plot-<index>" by
+// default), against time or depth. The time-depth chart (--chart time-depth):
+// opens it on an area of the data directory (its directory name), waits until
+// its holes are read, puts the cursor at 40 % of the days and renders
+// "timedepth-<lang>.png".
 //   plotwindow_shot DATA_DIR RUN OUT_DIR [--lang LANG] [--index time|depth]
+//                   [--from "YYYY-MM-DD HH:MM" --to "YYYY-MM-DD HH:MM"] [--name NAME]
 //   plotwindow_shot DATA_DIR AREA_DIR OUT_DIR --chart time-depth [--lang LANG]
 // RUN is the run file's path below DATA_DIR ("area/hole/3.realtim"), AREA_DIR
 // the directory below DATA_DIR that holds the area's holes ("kedrovoe").
 #include "FormatSettings.h"
 #include "GeoObj.h"
+#include "PlotPages.h"
 #include "PlotWindow.h"
 #include "TimeDepthWindow.h"
 #include "Translate.h"
@@ -69,7 +73,9 @@ TRace* FindRun(TGeoObject* node, const fs::path& file) {
 bool ReadOptions(int argc, char** argv, std::map<std::string, std::string>& options) {
     for (int i = 4; i + 1 < argc; i += 2) {
         std::string name = argv[i];
-        if (name != "--lang" && name != "--index" && name != "--chart") return false;
+        if (name != "--lang" && name != "--index" && name != "--chart" && name != "--from" &&
+            name != "--to" && name != "--name")
+            return false;
         options[name] = argv[i + 1];
     }
     return argc >= 4 && argc % 2 == 0;
@@ -80,7 +86,8 @@ bool ReadOptions(int argc, char** argv, std::map<std::string, std::string>& opti
 int main(int argc, char** argv) {
     std::map<std::string, std::string> options{{"--lang", "ru"}, {"--index", "time"}, {"--chart", "params"}};
     if (!ReadOptions(argc, argv, options)) {
-        std::cerr << "usage: plotwindow_shot DATA_DIR RUN OUT_DIR [--lang LANG] [--index time|depth]\n"
+        std::cerr << "usage: plotwindow_shot DATA_DIR RUN OUT_DIR [--lang LANG] [--index time|depth] [--from "
+                     "DATETIME --to DATETIME] [--name NAME]\n"
                      "       plotwindow_shot DATA_DIR AREA_DIR OUT_DIR --chart time-depth [--lang LANG]\n";
         return 2;
     }
@@ -98,14 +105,25 @@ int main(int argc, char** argv) {
         TRace* race = FindRun(&root, fs::path(argv[1]) / argv[2]);
         if (!race) throw Exception("no run \"" + std::string(argv[2]) + "\" in \"" + argv[1] + "\"");
         fs::create_directories(argv[3]);
-        std::string file = IncludeTrailingSlash(argv[3]) + "plot-" + index + "-" + lang + ".png";
+        const std::string name = options.count("--name") ? options["--name"] : "plot-" + index;
+        std::string file = IncludeTrailingSlash(argv[3]) + name + "-" + lang + ".png";
 
         TPlotWindow* w = TPlotWindow::ForRace(race, nullptr);
         w->resize(1200, 860);
         w->findChild<QComboBox*>("cbIndex")->setCurrentIndex(index == "depth" ? 1 : 0);
         w->show();
+        if (!QTest::qWaitFor([&] { return !w->RigStatesPending(); }, 60000))
+            throw Exception("the rig states took too long");
         double from = 0, to = 0;
         w->Data().FullRange(w->Canvas()->Index(), from, to);
+        if (options.count("--from") || options.count("--to")) {
+            auto first = ParseIsoDateTime(options["--from"]), last = ParseIsoDateTime(options["--to"]);
+            if (index != "time" || !first || !last || *last <= *first)
+                throw Exception("--from and --to need two date-times, in order, against time");
+            from = *first;
+            to = *last;
+            w->Canvas()->SetView(from, to);
+        }
         w->Canvas()->SetCursorKey(from + 0.4 * (to - from));
         QTest::qWait(50);
         if (!w->grab().save(QString::fromStdString(file))) throw Exception("cannot write \"" + file + "\"");

@@ -17,13 +17,15 @@
 #include "Translate.h"
 #include "misc.h"
 
+#include <cmath>
 #include <iostream>
+#include <optional>
 
 namespace {
 
 struct TBalanceArgs {
     std::string Object;
-    std::string Area;
+    std::optional<std::string> Area;  // given: the object is the data directory
     std::string By = "kind";
     int32_t DayStart = -1;  // -1: the program's setting
     bool Json = false;
@@ -40,18 +42,14 @@ void PutSpan(nlohmann::json& j, const TTimeBalance& b) {
     for (const char* name : {"from", "fromDays", "to", "toDays"}) j[name] = nullptr;
 }
 
+// The JSON keys of the figures, in TFigure order.
+const char* const kFigureKeys[kFigureCount] = {
+    "calendarHours", "productiveHours", "nonProductiveHours", "otherHours",      "noRecordHours",
+    "metres",        "mechanicalSpeed", "runSpeed",           "commercialSpeed", "nptPer1000m"};
+
 // The classes, metres and speeds of a balance.
 void PutFigures(nlohmann::json& j, const TTimeBalance& b) {
-    j["calendarHours"] = Hours(b.Calendar);
-    j["productiveHours"] = Hours(b.Class(TBalanceClass::Productive));
-    j["nonProductiveHours"] = Hours(b.Class(TBalanceClass::NonProductive));
-    j["otherHours"] = Hours(b.Class(TBalanceClass::Other));
-    j["noRecordHours"] = Hours(b.NoRecord);
-    j["metres"] = Optional(b.Metres);
-    j["mechanicalSpeed"] = Optional(b.MechanicalSpeed());
-    j["runSpeed"] = Optional(b.RunSpeed());
-    j["commercialSpeed"] = Optional(b.CommercialSpeed());
-    j["nptPer1000m"] = Optional(b.NptPer1000m());
+    for (int32_t f = 0; f < kFigureCount; ++f) j[kFigureKeys[f]] = Optional(b.Figure(TFigure(f)));
 }
 
 nlohmann::json Row(const nlohmann::json& key, const std::string& name, const nlohmann::json& category,
@@ -84,6 +82,7 @@ nlohmann::json WindowRow(const nlohmann::json& key, const std::string& name, con
     nlohmann::json r = Row(key, name, nullptr, row.Calendar, whole);
     PutSpan(r, row);
     PutFigures(r, row);
+    if (r["calendarHours"].is_null()) r["hours"] = r["share"] = nullptr;  // a run without records
     return r;
 }
 
@@ -118,6 +117,12 @@ nlohmann::json BalanceJson(const TObjectBalance& b, const std::string& by) {
 
 std::string Number(const nlohmann::json& v) { return v.is_null() ? "—" : FormatFixed(v.get<double>(), 2); }
 
+// Hours as the report's cells show them: two decimals of the whole seconds,
+// a half rounded up (3.425 h reads 3.43, as it does in the spreadsheet).
+std::string HoursNumber(const nlohmann::json& v) {
+    return v.is_null() ? "—" : FormatFixed(RoundedHours(std::llround(v.get<double>() * 3600)), 2);
+}
+
 std::string Percent(const nlohmann::json& v) {
     return v.is_null() ? "—" : FormatFixed(v.get<double>() * 100, 1) + " %";
 }
@@ -128,12 +133,11 @@ std::string Span(const nlohmann::json& j) {
 }
 
 void PrintFigures(const nlohmann::json& j, const TTimeBalance& whole) {
-    static const char* const keys[kFigureCount] = {
-        "calendarHours", "productiveHours", "nonProductiveHours", "otherHours",      "noRecordHours",
-        "metres",        "mechanicalSpeed", "runSpeed",           "commercialSpeed", "nptPer1000m"};
     for (int32_t f = 0; f < kFigureCount; ++f) {
         const TFigureText& t = FigureText(TFigure(f));
-        std::cout << _(t.Name) << ", " << _(t.Units) << ": " << Number(j[keys[f]]);
+        const bool hours = f <= int32_t(TFigure::NoRecord);
+        std::cout << _(t.Name) << ", " << _(t.Units) << ": "
+                  << (hours ? HoursNumber : Number)(j[kFigureKeys[f]]);
         if (TFigure(f) == TFigure::Other && !whole.OtherLines().empty()) {
             std::string lines;
             for (const auto& [kind, seconds] : whole.OtherLines())
@@ -145,6 +149,11 @@ void PrintFigures(const nlohmann::json& j, const TTimeBalance& whole) {
     }
 }
 
+// A row's hours with their units, or "—" for a run without records.
+std::string RowHours(const nlohmann::json& r) {
+    return r["hours"].is_null() ? "—" : HoursNumber(r["hours"]) + " " + _("ч");
+}
+
 void PrintBalance(const nlohmann::json& j, const TObjectBalance& b, const std::string& by) {
     std::cout << j["object"].get<std::string>() << "  " << Span(j) << "\n";
     // A run's or a day's row: its window, calendar hours and metres; a kind's
@@ -154,17 +163,17 @@ void PrintBalance(const nlohmann::json& j, const TObjectBalance& b, const std::s
         std::cout << "  " << (r["key"].is_string() ? r["key"].get<std::string>() : r["key"].dump()) << "  "
                   << r["name"].get<std::string>() << "  ";
         if (windows)
-            std::cout << Span(r) << "  " << Number(r["hours"]) << " " << _("ч") << "  "
-                      << _(FigureText(TFigure::Metres).Name) << " " << Number(r["metres"]);
+            std::cout << Span(r) << "  " << RowHours(r) << "  " << _(FigureText(TFigure::Metres).Name) << " "
+                      << Number(r["metres"]);
         else
-            std::cout << Number(r["hours"]) << " " << _("ч") << "  " << Percent(r["share"]);
+            std::cout << RowHours(r) << "  " << Percent(r["share"]);
         std::cout << "\n";
     }
     PrintFigures(j, b.Whole());
 }
 
 int Run(const TBalanceArgs& a) {
-    TObjectArg arg = a.Area.empty() ? ResolveObject(a.Object) : ResolveArea(a.Object, a.Area);
+    TObjectArg arg = a.Area ? ResolveArea(a.Object, *a.Area) : ResolveObject(a.Object);
     TBalanceOptions options;
     options.DayStart = a.DayStart >= 0 ? a.DayStart : LoadProgramSettings().DayStart;
     TObjectBalance b = TObjectBalance::Of(*arg.Object, options);

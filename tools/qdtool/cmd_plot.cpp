@@ -152,6 +152,7 @@ int Run(const TPlotOptions& o) {
     std::vector<std::string> wanted =
         o.Template.empty() ? FullDefaultLayout().CurveNames() : layout.CurveNames();
     TPlotData data = race ? TPlotData::FromRace(race, wanted) : TPlotData::FromHole(hole, wanted);
+    data.TellRigStates(LoadProgramSettings().States);  // with the thresholds of the program's settings
     layout = o.Template.empty() ? DefaultLayout(data) : ApplyLayout(layout, data);
 
     TPaperOptions paper;

@@ -9,7 +9,7 @@ namespace {
 constexpr double kSecond = 1.0 / 86400;
 constexpr double kT0 = 45000;  // 2023-03-15
 
-TRigConnection Connection(double start, double slipsSeconds, double weightSeconds = kNoValue) {
+TRigConnection Connection(double start, double slipsSeconds, double weightSeconds = kNoFigure) {
     TRigConnection c;
     c.LeaveBottom = start;
     c.SlipsSet = start + 30 * kSecond;
@@ -42,7 +42,7 @@ TEST(FlatTime, PercentilesInterpolateBetweenNeighbours) {
         {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 0.9, 9.1},
         {{3, 1, 2}, 0.5, 2},
         {{5}, 0.9, 5},
-        {{4, kNoValue, 2}, 0.5, 3},
+        {{4, kNoFigure, 2}, 0.5, 3},
     };
     for (const TCase& c : cases) EXPECT_NEAR(Percentile(c.Values, c.P), c.Expected, 1e-12) << c.P;
     EXPECT_TRUE(std::isnan(Percentile({}, 0.5)));

@@ -176,8 +176,8 @@ TEST(RigState, BlockWeightIsTheLowestLevelHeldThriceForHalfAMinute) {
         {"the lowest level held only twice", holds({{9, 60}, {9, 60}, {12, 40}, {12.2, 40}, {11.9, 40}}), 12},
         {"a sensor at rest is no block",
          holds({{0, 900}, {0.2, 900}, {0.1, 900}, {14, 30}, {14, 30}, {14, 30}}), 14},
-        {"levels a band apart are not one", holds({{10, 60}, {11.2, 60}, {12.4, 60}}), kNoValue},
-        {"no hold at all", {}, kNoValue},
+        {"levels a band apart are not one", holds({{10, 60}, {11.2, 60}, {12.4, 60}}), kNoFigure},
+        {"no hold at all", {}, kNoFigure},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -283,6 +283,12 @@ TEST(RigState, NoConnectionForAStoppageInTheSlipsOrATripFromTheBottom) {
     trip.Drill(10, 0.05, 60);
     for (int i = 0; i < 3; ++i) trip.Move(4, 25, true).Hold(3, false).Move(2, -25, false);
     EXPECT_TRUE(StatesOf(trip).Connections.empty());
+    // The same after a stand reamed up and the hole circulated: the first
+    // slips are the trip's.
+    TRigScript reamed(1500);
+    reamed.Drill(10, 0.05, 60).Move(6, 24, true, 30, 40).Hold(30, true, 30);
+    for (int i = 0; i < 3; ++i) reamed.Hold(3, false).Move(2, -25, false).Move(4, 25, true);
+    EXPECT_TRUE(StatesOf(reamed).Connections.empty());
 
     // The slips set again before weight went on: the connection counts, its
     // weight-to-weight time does not.

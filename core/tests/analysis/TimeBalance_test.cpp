@@ -254,6 +254,7 @@ TEST(TimeBalance, MetresAndSpeeds) {
     EXPECT_EQ(run.Whole().Metres, 20.0);
     ASSERT_EQ(run.Days().size(), 1u);
     EXPECT_EQ(run.Days()[0].Calendar, 1 * kHour);
+    EXPECT_EQ(run.Days()[0].Metres, 20.0);  // its deepest is its last record, at the window's end
 
     // Without the records: the journal's figures alone, nothing of the runs.
     TObjectBalance journal = TObjectBalance::Of(*hole, {0, false});
@@ -273,7 +274,10 @@ TEST(TimeBalance, RunsWithoutRecordsGiveNoSpeeds) {
     ASSERT_EQ(b.Runs().size(), 2u);
     EXPECT_EQ(b.Runs()[0].Calendar, 0);
     EXPECT_FALSE(b.Runs()[0].Spanned);
-    EXPECT_EQ(b.Runs()[0].Metres, std::nullopt);
+    // A run's span is its records': without them not even its hours are known.
+    for (int32_t f = 0; f < kFigureCount; ++f) EXPECT_EQ(b.Runs()[0].Figure(TFigure(f)), std::nullopt) << f;
+    // The hole's journal time needs no records.
+    EXPECT_EQ(b.Whole().Figure(TFigure::Productive), 5.0);
 }
 
 // An area is the sum of its holes: calendar, kinds, metres; its days add

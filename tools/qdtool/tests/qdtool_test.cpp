@@ -187,11 +187,18 @@ TEST(Qdtool, BalanceOfHolesRunsAndAnArea) {
     dir.WriteBytes("d/h1/2.realtim",
                    fixtures::NewRunFile({}, {{"вес_на_крюке"}},
                                         {{seconds(26.5), 1100, 2, {1}}, {seconds(27), 1130, 2, {1}}}));
+    dir.WriteAnsi("d/h1/3.rac", "[настройки_рейса]\n");  // no \".tim\": no records
     // Hole 2: a journal of 10 h downtime, no runs.
     dir.WriteAnsi("d/h2/inpgti.ini", "[скважина]\nномер=2\nплощадь=Тест\n");
     ops.Clear();
     ops.AddOperation(at(40), at(50), 5);
     ops.SetFileName(dir.Path("d/h2/opers.bin"));
+    ops.Save();
+    // Hole 3, of no area: 3 h 25 min 30 s (3.425 h) downtime.
+    dir.WriteAnsi("d/h3/inpgti.ini", "[скважина]\nномер=3\n");
+    ops.Clear();
+    ops.AddOperation(at(0), at(0) + 12330.0 / 86400, 5);
+    ops.SetFileName(dir.Path("d/h3/opers.bin"));
     ops.Save();
 
     auto balance = [](std::vector<std::string> args) {
@@ -229,7 +236,7 @@ TEST(Qdtool, BalanceOfHolesRunsAndAnArea) {
     EXPECT_EQ(categories["rows"][5]["hours"], 2.0);
 
     nlohmann::json runs = balance({dir.Path("d/h1"), "--by", "run"});
-    ASSERT_EQ(runs["rows"].size(), 2u);
+    ASSERT_EQ(runs["rows"].size(), 3u);
     EXPECT_EQ(runs["rows"][0]["key"], 1);
     EXPECT_EQ(runs["rows"][0]["name"], "Рейс 1");
     EXPECT_EQ(runs["rows"][0]["hours"], 4.0);
@@ -237,6 +244,9 @@ TEST(Qdtool, BalanceOfHolesRunsAndAnArea) {
     EXPECT_EQ(runs["rows"][0]["mechanicalSpeed"], 25.0);
     EXPECT_EQ(runs["rows"][1]["metres"], 30.0);
     EXPECT_EQ(runs["rows"][1]["fromDays"].get<double>(), at(26.5));
+    // A run without records: no span, so none of its figures.
+    for (const char* f : {"hours", "share", "calendarHours", "productiveHours", "noRecordHours", "metres"})
+        EXPECT_TRUE(runs["rows"][2][f].is_null()) << f;
 
     // Days from 06:00: 1 Mar 06:00 to 2 Mar 06:00 holds the drilling, the
     // accident and every record; the next day the tripping, after the last
@@ -277,6 +287,10 @@ TEST(Qdtool, BalanceOfHolesRunsAndAnArea) {
     EXPECT_EQ(area["metres"], 130.0);
     EXPECT_EQ(area["toDays"].get<double>(), at(50));
     EXPECT_EQ(balance({dir.Path("d"), "--area", "Площадь \"Тест\""})["calendarHours"], 21.0);
+    // The area without a name is named by an empty NAME.
+    nlohmann::json unnamed = balance({dir.Path("d"), "--area", ""});
+    EXPECT_EQ(unnamed["object"], "Площадь \"\"");
+    EXPECT_EQ(unnamed["otherHours"], 3.425);
 
     EXPECT_EQ(Qdtool({"balance", dir.Path("d"), "--area", "Иное"}).Status, 1);
     EXPECT_EQ(Qdtool({"balance", dir.Path("d")}).Status, 1);  // a data directory is not a hole
@@ -285,6 +299,10 @@ TEST(Qdtool, BalanceOfHolesRunsAndAnArea) {
     TResult text = Qdtool({"--lang", "en", "balance", dir.Path("d/h1"), "--day-start", "0"});
     EXPECT_NE(text.Out.find("Metres drilled, m: 130.00"), std::string::npos) << text.Out;
     EXPECT_NE(text.Out.find("Non-productive time, h: 2.00"), std::string::npos) << text.Out;
+    // Hours read as the report's cells show them: 3.425 h is 3.43.
+    text = Qdtool({"balance", dir.Path("d/h3")});
+    EXPECT_NE(text.Out.find("  5  Простой  3.43 ч  100.0 %\n"), std::string::npos) << text.Out;
+    EXPECT_NE(text.Out.find("Прочее время, ч: 3.43 (Простой 3.43)"), std::string::npos) << text.Out;
 }
 
 TEST(Qdtool, RunSpansAndParameters) {

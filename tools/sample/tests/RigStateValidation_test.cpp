@@ -20,7 +20,7 @@ namespace {
 
 using enum TRigState;
 
-const uint64_t kSeeds[] = {2357, 111317, 192329, 313741, 434753, 596167, 717379, 838997, 101103, 107109};
+const uint64_t kSeeds[] = {40009, 500009, 6000011, 70000027, 4441, 55057, 666013, 7770077, 90001, 31337};
 
 // The state the simulation's own variables make.
 TRigState TrueState(const TSimTruth& t) {
@@ -52,7 +52,22 @@ struct TFigures {
     double Agree = 0, Total = 0;
     std::vector<double> BitErrors, SlipsErrors, WeightErrors, SpeedErrors;
     int Connections = 0, ConnectionsFound = 0, Trips = 0, TripsFound = 0;
+    int FalseConnections = 0, FalseTrips = 0;  // told where the simulation has none
 };
+
+// Told connections and trips that overlap none of the simulation's.
+void CountFalse(const TRigRun& run, const TSampleRunTruth& truth, TFigures& f) {
+    for (const TRigConnection& k : run.Connections)
+        f.FalseConnections += std::none_of(truth.Connections.begin(), truth.Connections.end(),
+                                           [&](const TSimConnection& c) {
+                                               return k.SlipsSet < Days(c.SlipsPulled) &&
+                                                      k.SlipsPulled > Days(c.SlipsSet);
+                                           });
+    for (const TRigTrip& k : run.Trips)
+        f.FalseTrips += std::none_of(truth.Trips.begin(), truth.Trips.end(), [&](const TSimTrip& t) {
+            return t.In == k.In && k.Start < Days(t.Stop) && k.Stop > Days(t.Start);
+        });
+}
 
 // Compares one run, adding to the figures of its case and the confusion table.
 void CompareRun(TRace& race, const TSampleRunTruth& truth, uint32_t interval, TFigures& f, TConfusion& conf) {
@@ -97,6 +112,7 @@ void CompareRun(TRace& race, const TSampleRunTruth& truth, uint32_t interval, TF
         double speed = std::fabs(t.StopBit - t.StartBit) / (double(t.Stop - t.Start) / 3600);
         f.SpeedErrors.push_back(std::fabs(best->SpeedMh() / speed - 1));
     }
+    CountFalse(run, truth, f);
 }
 
 std::string ConfusionText(const TConfusion& conf) {
@@ -165,7 +181,9 @@ TEST(RigStateValidation, StatesBitDepthConnectionsAndTripsAgreeWithTheSimulation
                 EXPECT_GE(f.ConnectionsFound, f.Connections * 9 / 10);
                 EXPECT_LE(Median(f.SlipsErrors), 15.0);
                 EXPECT_LE(Median(f.WeightErrors), 15.0);
+                EXPECT_LE(f.FalseConnections, f.Connections / 20);
                 EXPECT_EQ(f.TripsFound, f.Trips);
+                EXPECT_EQ(f.FalseTrips, 0);
                 for (double e : f.SpeedErrors) EXPECT_LE(e, 0.05);
                 all.Agree += f.Agree;
                 all.Total += f.Total;
@@ -178,17 +196,19 @@ TEST(RigStateValidation, StatesBitDepthConnectionsAndTripsAgreeWithTheSimulation
                 all.ConnectionsFound += f.ConnectionsFound;
                 all.Trips += f.Trips;
                 all.TripsFound += f.TripsFound;
+                all.FalseConnections += f.FalseConnections;
+                all.FalseTrips += f.FalseTrips;
             }
     // The figures of all cases together, for the record.
     std::printf("%s", ConfusionText(conf).c_str());
     std::printf(
         "agreement %.2f%% of record time; bit depth error median %.3f m, 90th percentile %.3f m; "
-        "connections found %d of %d, "
-        "slips-to-slips median error %.1f s, weight-to-weight %.1f s; trips found %d of %d, speed error "
-        "median %.2f%%, largest %.2f%%\n",
+        "connections found %d of %d, %d told that were none, "
+        "slips-to-slips median error %.1f s, weight-to-weight %.1f s; trips found %d of %d, %d told that "
+        "were none, speed error median %.2f%%, largest %.2f%%\n",
         100 * all.Agree / all.Total, Median(all.BitErrors), Quantile(all.BitErrors, 0.9),
-        all.ConnectionsFound, all.Connections, Median(all.SlipsErrors), Median(all.WeightErrors),
-        all.TripsFound, all.Trips, 100 * Median(all.SpeedErrors),
+        all.ConnectionsFound, all.Connections, all.FalseConnections, Median(all.SlipsErrors),
+        Median(all.WeightErrors), all.TripsFound, all.Trips, all.FalseTrips, 100 * Median(all.SpeedErrors),
         100 * (all.SpeedErrors.empty() ? 0
                                        : *std::max_element(all.SpeedErrors.begin(), all.SpeedErrors.end())));
 }
