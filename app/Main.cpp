@@ -48,7 +48,6 @@
 
 namespace {
 
-constexpr int kSelectionDelayMs = 300;
 constexpr int kSplitterWidth = 6;
 // Each side of the window keeps this much width at the window's minimum size;
 // the panes one above the other keep this much height.
@@ -239,7 +238,7 @@ void TMainForm::CreateViews() {
     });
     connect(FTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { FSelTimer.start(); });
-    FSelTimer.setInterval(kSelectionDelayMs);
+    FSelTimer.setInterval(FOptions.SelectionDelayMs);
     connect(&FSelTimer, &QTimer::timeout, this, &TMainForm::SelectionTick);
 
     FInspector = new TObjInspector;

@@ -66,6 +66,9 @@ public:
         // The desktop's locale ("en_US"), whose language a first start
         // takes when it is offered; empty: the default's.
         std::string DesktopLocale;
+        // How long a row of the tree stays current before its object is
+        // shown, so that keys run through rows without loading each (ms).
+        int SelectionDelayMs = 300;
         // The running program's places.
         static TOptions Program();
     };

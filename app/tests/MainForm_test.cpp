@@ -106,8 +106,11 @@ class TMainFormTest : public QObject {
     std::string Log() const { return FDir->Path("plugins.log"); }
 
     // Opens the window on the test's data with a settings file holding
-    // `settings` (none when null).
-    void Open(const char* settings = "", int spanMode = TRaceSpanLoader::smWorker) {
+    // `settings` (none when null). A picked row shows its object after
+    // `selectionDelayMs`: sooner than for the user, but for the test of the
+    // delay itself, so that the tests do not wait for it.
+    void Open(const char* settings = "", int spanMode = TRaceSpanLoader::smWorker,
+              int selectionDelayMs = 10) {
         if (settings) FDir->Write("config/Quendel.ini", settings);
         TMainForm::TOptions o;
         o.SettingsFile = SettingsFile();
@@ -116,6 +119,7 @@ class TMainFormTest : public QObject {
         o.Defaults.DataPath = Data();
         o.Defaults.ReportsPath = FDir->Path("reports");
         o.SpanMode = spanMode;
+        o.SelectionDelayMs = selectionDelayMs;
         FForm = std::make_unique<TMainForm>(o);
         FForm->show();
         QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
@@ -609,7 +613,7 @@ private slots:
     }
 
     void quickSelectionShowsOnlyTheLast() {
-        Open();
+        Open("", TRaceSpanLoader::smWorker, TMainForm::TOptions().SelectionDelayMs);
         QSignalSpy shown(FForm.get(), &TMainForm::ObjectShown);
         for (const char* caption : {"Скважина 1", "Скважина 2", "Рейс 1", "Рейс 2"}) {
             TreeView(*FForm)->setCurrentIndex(Node(caption));
