@@ -45,6 +45,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <cmath>
 #include <unordered_map>
 
 namespace {
@@ -469,6 +470,13 @@ TProgramSettings TMainForm::CurrentSettings() const {
     s.Height = kept.height();
     s.TreeWidth = FHSplit->sizes().value(0, s.TreeWidth);
     s.ParamsHeight = FVSplit->sizes().value(0, s.ParamsHeight);
+    // A maximised window's panes are written for the size it opens at next,
+    // in the same proportion: the whole screen's tree pane would leave the
+    // other side a sliver.
+    if (maximised && width() > 0 && height() > 0) {
+        s.TreeWidth = int(std::lround(double(s.TreeWidth) * frame.width() / width()));
+        s.ParamsHeight = int(std::lround(double(s.ParamsHeight) * frame.height() / height()));
+    }
     s.Excel = FPropForm->ExcelApp();
     s.DayStart = FPropForm->DayStart();
     return s;

@@ -591,6 +591,29 @@ private slots:
         QCOMPARE(split->sizes().value(0), kept);
     }
 
+    // Closed maximised, the window writes its normal size and panes in the
+    // proportion they had: the whole screen's tree width in a window of the
+    // normal size would leave the other side a sliver at the next start.
+    void maximisedWindowWritesPanesForItsNormalSize() {
+        Open("[форма]\r\nширина=700\r\nвысота=500\r\nширина_дерева=300\r\n");
+        FForm->showMaximized();
+        QVERIFY(QTest::qWaitFor([&] { return FForm->width() > 700; }, 3000));
+        auto* split = FForm->findChild<QSplitter*>("TreeSplitter");
+        const int tree = FForm->width() * 3 / 5;
+        split->setSizes({tree, FForm->width() - tree});
+        emit split->splitterMoved(tree, 1);
+        const int width = FForm->width(), shown = split->sizes().value(0);
+        FForm->close();
+        TProgramSettings s = ReadProgramSettings(SettingsFile(), {});
+        QCOMPARE(QSize(s.Width, s.Height), QSize(700, 500));
+        QCOMPARE(s.TreeWidth, qRound(double(shown) * 700 / width));
+
+        Open(nullptr);
+        QCOMPARE(FForm->size(), QSize(700, 500));
+        split = FForm->findChild<QSplitter*>("TreeSplitter");
+        QVERIFY2(split->sizes().value(1) >= 700 / 3, qPrintable(QString::number(split->sizes().value(1))));
+    }
+
     // ---------------------------------------------------------------- tree and selection
 
     void treeShowsAreasHolesAndRuns() {
