@@ -1256,6 +1256,44 @@ private slots:
         QCOMPARE(ReadProgramSettings(SettingsFile(), {}).DayStart, 6);
     }
 
+    // The dialog opens in its first field, text selected, whatever had the
+    // focus when it was last closed; every field has its Alt letter.
+    void settingsDialogFromTheKeyboard() {
+        Open();
+        auto alt = [](QWidget* w, QChar letter) {
+            for (auto action : {QTest::Press, QTest::Release})
+                QTest::sendKeyEvent(action, w, Qt::Key(letter.toUpper().unicode()), QString(letter.toLower()),
+                                    Qt::AltModifier);
+        };
+        const std::string other = FDir->Dir("other");
+        QStringList focused;
+        for (int time = 0; time < 2; ++time) {
+            WhenModal([&, time](QWidget* w) {
+                QVERIFY(QTest::qWaitForWindowActive(w));
+                auto* line = w->findChild<QLineEdit*>("DataDirLine");
+                focused << QApplication::focusWidget()->objectName();
+                if (time == 0) {
+                    QCOMPARE(line->selectedText(), line->text());
+                    QTest::keyClicks(QApplication::focusWidget(), ToQ(other));
+                    alt(w, QChar(0x0441));  // с: the reports directory
+                    focused << QApplication::focusWidget()->objectName();
+                    alt(w, QChar(0x0433));  // г: the reports tab
+                    alt(w, QChar(0x043D));  // н: the day's start
+                    focused << QApplication::focusWidget()->objectName();
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+                    alt(w, QChar(0x0440));  // р: back to the directories
+                    QTest::keyClick(w->findChild<QAbstractButton*>("PropOk"), Qt::Key_Space);
+                } else {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                }
+            });
+            FForm->findChild<QAction*>("ActionProperties")->trigger();
+        }
+        QCOMPARE(focused, QStringList({"DataDirLine", "ReportsDirLine", "DayStartSpin", "DataDirLine"}));
+        QCOMPARE(FForm->Path(), FDir->Path("other"));
+        QCOMPARE(FForm->PropForm()->DayStart(), 1);
+    }
+
     void settingsDialogCancelKeepsTheControls() {
         Open();
         WhenModal([this](QWidget* w) {
