@@ -1203,6 +1203,30 @@ private slots:
         QVERIFY(progress->Aborted());
     }
 
+    // The window is disabled while a report runs, which takes its focus
+    // away; after the report the focus is where the report was started, not
+    // in the tree's find field, so that a keyboard user goes on in the list.
+    void focusBackWhereTheReportStarted() {
+        Open();
+        QVERIFY(Pick("Скважина 1"));
+        FForm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
+        Reports(*FForm)->setFocus();
+        TqdPluginHost* host = FForm->PluginsHost();
+        for (bool cancelled : {false, true}) {
+            host->StartProgress("Отчёт");
+            QVERIFY(!FForm->isEnabled());
+            if (cancelled)
+                QTest::keyClick(FForm->ProgressForm(), Qt::Key_Escape);
+            else
+                host->DoneProgress();
+            QVERIFY(FForm->isEnabled());
+            FForm->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Reports(*FForm)));
+        }
+    }
+
     void hostParameters() {
         Open("[прочее]\r\nexcel=0\r\n");
         TqdPluginHost* host = FForm->PluginsHost();
