@@ -293,8 +293,10 @@ TTri TEngine::OnHook(double hook) const {
 
 // The weight the slips show follows each stretch in the slips in which the
 // empty block travelled: a new block or top drive, or a hook-load sensor that
-// drifts, does not leave the string hanging on an empty block.
+// drifts, does not leave the string hanging on an empty block. A block weight
+// set in the settings holds for the whole run.
 void TEngine::LearnSlips(const TReading& x, double hook, double blockTravel) {
+    if (Out.BlockWeightSet) return;
     if (x.State == TRigState::InSlips && x.Step && FInSlips) {
         FSlipsTo = x.T;
         FSlipsTravel += std::fabs(blockTravel);

@@ -553,6 +553,7 @@ TEST(RigState, RealStationDataKeepsConnectionsTripsAndTheBit) {
         double TripMetres;  // of the trip out (of two trips, the first's)
         double BitError;  // m, the most where the bit is told
         int Trips = 1;
+        double BlockWeight = 0;  // set in the settings; 0: found
     };
     const TCase cases[] = {
         {"hook load jittering by ±1 t, 4 t more in one record of twenty", 5,
@@ -572,6 +573,13 @@ TEST(RigState, RealStationDataKeepsConnectionsTripsAndTheBit) {
              for (size_t i = size_t(run.TripFirst) - 170; i < r.size(); ++i) r[i].R.Values[kHook] += 6;
          },
          250, 0.01},
+        // A tenth of the string's weight and more is told only with the
+        // heavier weight set.
+        {"a top drive 10 t heavier from the fourth connection on, its weight set", 5,
+         [](const TStationRun& run, TRecords& r) {
+             for (size_t i = size_t(run.TripFirst) - 170; i < r.size(); ++i) r[i].R.Values[kHook] += 10;
+         },
+         250, 0.01, 1, 22},
         {"a block 6 t lighter from the fourth connection on", 5,
          [](const TStationRun& run, TRecords& r) {
              for (size_t i = 0; i < size_t(run.TripFirst) - 170; ++i) r[i].R.Values[kHook] += 6;
@@ -620,7 +628,7 @@ TEST(RigState, RealStationDataKeepsConnectionsTripsAndTheBit) {
         c.Change(station, changed);
         std::vector<Record> records;
         for (const TStationRecord& x : changed) records.push_back(x.R);
-        TRigRun run = StatesOfRecords(kRigColumns, records);
+        TRigRun run = StatesOfRecords(kRigColumns, records, Settings(c.BlockWeight));
 
         ASSERT_EQ(run.Connections.size(), 4u);
         for (const TRigConnection& k : run.Connections) {
