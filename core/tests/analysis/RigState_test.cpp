@@ -304,6 +304,43 @@ TEST(RigState, NoConnectionForAStoppageInTheSlipsOrATripFromTheBottom) {
     EXPECT_TRUE(std::isnan(run.Connections[0].WeightToWeightSeconds()));
 }
 
+// After a trip in the bit has no bottom to leave: the stand picked up before
+// it reaches the bottom is a connection from slips set to weight on the bit,
+// without a weight-to-weight time; the stands of the trip are none.
+TEST(RigState, TheFirstStandAfterATripInIsAConnectionWithoutWeightToWeight) {
+    TRigScript s(150);
+    s.PlaceBit(0).StringWeight = 5;  // light: the bit is known at the surface
+    s.Hold(5, false).Move(3, 25, false);
+    for (int stand = 0; stand < 4; ++stand) {
+        s.StringWeight = 5 + 5 * stand;
+        s.Move(4, -25, true).Hold(2, false).Move(3, 25, false);
+    }
+    s.Move(4, -25, true).Hold(30, true, 30);  // the trip's last stand, then circulating
+    const int slipsSet = s.Next() - 1;
+    s.Hold(6, false).Move(3, 25, false).Hold(3, false);
+    const int slipsPulled = s.Next() - 1;
+    s.Move(4, -25, true, 30).Drill(10, 0.05, 60);  // washed down to the bottom, drilling
+    TRigRun run = StatesOf(s);
+    ASSERT_EQ(run.Connections.size(), 1u);
+    const TRigConnection& k = run.Connections[0];
+    EXPECT_FALSE(k.FromBottom);
+    EXPECT_NEAR(k.SlipsSet, s.TimeOf(slipsSet), kSecond / 10);
+    EXPECT_NEAR(k.LeaveBottom, k.SlipsSet, kSecond / 10);
+    EXPECT_NEAR(k.SlipsPulled, s.TimeOf(slipsPulled), kSecond / 10);
+    ASSERT_TRUE(k.HasWeightOn);
+    EXPECT_TRUE(std::isnan(k.WeightToWeightSeconds()));
+    ASSERT_EQ(run.Trips.size(), 1u);
+    EXPECT_TRUE(run.Trips[0].In);
+    EXPECT_NEAR(run.Trips[0].Metres(), 125, 0.01);
+
+    // Without weight on the bit after it, no connection.
+    TRigScript idle(120);
+    idle.PlaceBit(0).StringWeight = 5;
+    idle.Hold(5, false).Move(3, 25, false).Move(4, -25, true).Hold(30, true, 30);
+    idle.Hold(6, false).Move(3, 25, false).Hold(3, false).Hold(30, true, 30).Hold(6, false);
+    EXPECT_TRUE(StatesOf(idle).Connections.empty());
+}
+
 namespace {
 
 // Stands of 25 m pulled (or run) one after the other: 40 s of travel on the
