@@ -22,11 +22,14 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QStyle>
 #include <QToolBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 namespace {
 
@@ -182,6 +185,7 @@ void TPlotWindow::Retranslate() {
     FActionSave->setText(Tr("Сохранить шаблон..."));
     FActionAddTrack->setText(Tr("Добавить дорожку..."));
     FGoTo->setPlaceholderText(Tr("Время или глубина"));
+    TellGoTo(FGoToRefusal.isEmpty() ? QString() : FGoToRefusal);
     FActionGoTo->setText(Tr("Перейти"));
     FActionHome->setText(Tr("Всё"));
     FActionHome->setToolTip(Tr("Показать всё (Home)"));
@@ -289,24 +293,72 @@ void TPlotWindow::EditTrack(int track) {
     if (dialog.exec() == QDialog::Accepted) SetTrack(track, dialog.Track());
 }
 
-bool TPlotWindow::GoTo(const QString& text) {
-    std::string s = text.trimmed().toStdString();
-    if (FCanvas->Index() == TPlotIndex::Time) {
-        TDateTime t;
-        std::optional<double> iso = ParseIsoDateTime(s);
-        if (iso)
-            t = *iso;
-        else if (!TryShownStrToDateTime(s, t))
-            return false;
-        FCanvas->CenterOn(t);
-        return true;
-    }
+namespace {
+
+// A depth typed in metres, "," or "." before the decimals.
+std::optional<double> TypedDepth(std::string s) {
     std::replace(s.begin(), s.end(), ',', '.');
     double depth = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), depth);
-    if (s.empty() || ec != std::errc() || p != s.data() + s.size()) return false;
-    FCanvas->CenterOn(depth);
+    if (s.empty() || ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+    return depth;
+}
+
+std::optional<double> TypedTime(const std::string& s) {
+    if (std::optional<double> iso = ParseIsoDateTime(s)) return iso;
+    TDateTime t;
+    if (TryShownStrToDateTime(s, t)) return t;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool TPlotWindow::GoTo(const QString& text) {
+    const std::string s = text.trimmed().toStdString();
+    const std::optional<double> time = TypedTime(s);
+    const std::optional<double> depth = time ? std::nullopt : TypedDepth(s);
+    const TPlotSeries& byTime = FData.Series(TPlotIndex::Time);
+    if (byTime.Size() == 0) return false;  // nothing to go to (the field is disabled)
+    if (!time && !depth) {
+        TellGoTo(Tr("«%1» не прочитано: введите дату и время, например %2, или глубину в метрах")
+                     .arg(text.trimmed(), ToQ(ShownDateTime(byTime.Time(0)))));
+        return false;
+    }
+    // Either index takes either: a depth goes to the time the hole first
+    // reached it, a time to the hole's depth then.
+    const TPlotSeries& byDepth = FData.Series(TPlotIndex::Depth);
+    const double d = depth.value_or(0);
+    const size_t reached = depth ? byDepth.LowerBound(TPlotIndex::Depth, d) : 0;
+    const bool inside = time ? *time >= byTime.Time(0) && *time <= byTime.Time(byTime.Size() - 1)
+                             : byDepth.Size() > 0 && d >= byDepth.Depth(0) && reached < byDepth.Size();
+    if (!inside) {
+        TellGoTo(Tr("«%1» вне записей: время от %2 до %3, глубина от %4 до %5 м")
+                     .arg(text.trimmed(), ToQ(ShownDateTime(byTime.Time(0))),
+                          ToQ(ShownDateTime(byTime.Time(byTime.Size() - 1))),
+                          NumberText(byDepth.Size() ? byDepth.Depth(0) : byTime.Depth(0)),
+                          NumberText(byTime.MaxDepth())));
+        return false;
+    }
+    double key = 0;
+    if (FCanvas->Index() == TPlotIndex::Time)
+        key = time ? *time : byDepth.Time(reached);
+    else
+        key = depth ? d : byTime.Depth(byTime.Nearest(TPlotIndex::Time, *time));
+    FCanvas->CenterOn(key);
+    TellGoTo(QString());
     return true;
+}
+
+void TPlotWindow::TellGoTo(const QString& refusal) {
+    FGoToRefusal = refusal;
+    FGoTo->setToolTip(refusal.isEmpty() ? Tr("Дата и время или глубина в метрах; Enter переходит туда")
+                                        : refusal);
+    // The field turns red until something it can read is typed.
+    QPalette p = FGoTo->style()->standardPalette();
+    if (!refusal.isEmpty()) p.setColor(QPalette::Base, QColor(0xFF, 0xE0, 0xE0));
+    FGoTo->setPalette(p);
+    if (!refusal.isEmpty() && FGoTo->isVisible())
+        QToolTip::showText(FGoTo->mapToGlobal(QPoint(0, FGoTo->height())), refusal, FGoTo);
 }
 
 bool TPlotWindow::SaveTemplateAs(const QString& name) {

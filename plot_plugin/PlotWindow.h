@@ -42,8 +42,11 @@ public:
     // when it needs curves the copy lacks.
     void SetTrack(int track, const TTrackSpec& given);
     // Moves to a time (as dates are shown, or "YYYY-MM-DD hh:mm[:ss]") or a
-    // depth in metres; false when the text is neither.
+    // depth in metres, against either index; false, with the field telling
+    // why, when the text is neither or lies outside the records.
     bool GoTo(const QString& text);
+    // Why the last go-to was refused; empty after one that went.
+    const QString& GoToRefusal() const { return FGoToRefusal; }
     // Saves the layout as the user's template `name`; false with a message on failure.
     bool SaveTemplateAs(const QString& name);
     // Writes the chart's view to a PDF, SVG or PNG at the scale chosen.
@@ -70,6 +73,9 @@ private:
     void PrintAsked();
     TPaperOptions PaperOptions() const;
     void SetLayout(TPlotLayout layout);
+    // Shows why a go-to was refused on its field (red, with the reason as
+    // tool tip); an empty reason puts the field back.
+    void TellGoTo(const QString& refusal);
     // Tells the rig states of the data shown on the worker; a result for data
     // replaced meanwhile is dropped.
     void TellRigStates();
@@ -88,6 +94,7 @@ private:
     QComboBox *FIndex = nullptr, *FTemplate = nullptr, *FScale = nullptr;
     QCheckBox* FLandscape = nullptr;
     QLineEdit* FGoTo = nullptr;
+    QString FGoToRefusal;
     QLabel* FReadOut = nullptr;
     QLabel *FIndexLabel = nullptr, *FTemplateLabel = nullptr, *FScaleLabel = nullptr;
     QAction *FActionHome = nullptr, *FActionSave = nullptr, *FActionExport = nullptr, *FActionPrint = nullptr,

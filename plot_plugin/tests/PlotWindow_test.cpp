@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -183,14 +184,51 @@ TEST_F(PlotWindowTest, WheelZoomsAroundThePointerDragPansHomeShowsAll) {
     QTest::keyClick(c, Qt::Key_Home);
     EXPECT_EQ(c->View().From, all.From);
     EXPECT_EQ(c->View().To, all.To);
+}
 
-    EXPECT_TRUE(w->GoTo("2021-03-01 01:00"));
-    EXPECT_NEAR(c->CursorKey(), UnixTimeToDateTime(kT0 + 3600), 1e-9);
-    EXPECT_TRUE(w->GoTo("01.03.2021 01:10"));
-    EXPECT_FALSE(w->GoTo("вчера"));
-    w->findChild<QComboBox*>("cbIndex")->setCurrentIndex(1);
-    EXPECT_TRUE(w->GoTo("1005,5"));
-    EXPECT_NEAR(c->CursorKey(), 1005.5, 1e-9);
+// Go to a time or a depth against either index: a depth against time is the
+// time the hole first reached it, a time against depth the hole's depth
+// then. What does not read, or lies outside the records, is refused on the
+// field with the reason, never silently.
+TEST_F(PlotWindowTest, GoToTakesATimeOrADepthAgainstEitherIndex) {
+    plot->Execute(0, fx.hole->Race(0));
+    TPlotWindow* w = Charts().at(0);
+    auto* field = w->findChild<QLineEdit*>("edGoTo");
+    auto t = [](int seconds) { return UnixTimeToDateTime(kT0 + seconds); };
+    // Records a minute apart from 00:00 on 1 March 2021, 1000 m and 0.1 m more each.
+    struct TCase {
+        int Index;  // 0 time, 1 depth
+        const char* Typed;
+        double Key;  // NaN: refused
+        const char* Said;  // in the refusal
+    } cases[] = {
+        {0, "2021-03-01 01:00", t(3600), ""},
+        {0, "01.03.2021 01:10", t(4200), ""},
+        {0, "1005,5", t(55 * 60), ""},
+        {1, "1005.5", 1005.5, ""},
+        {1, "01.03.2021 01:00", 1006, ""},
+        {0, "вчера", NAN, "не прочитано"},
+        {1, "12 м", NAN, "01.03.2021 00:00"},
+        {0, "1200", NAN, "вне записей"},
+        {0, "999", NAN, "1000"},
+        {1, "02.03.2021 00:00", NAN, "02:00"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        w->findChild<QComboBox*>("cbIndex")->setCurrentIndex(c.Index);
+        const double before = w->Canvas()->CursorKey();
+        field->setText(QString::fromUtf8(c.Typed));
+        QTest::keyClick(field, Qt::Key_Return);
+        if (std::isnan(c.Key)) {
+            EXPECT_EQ(w->Canvas()->CursorKey(), before);
+            EXPECT_TRUE(w->GoToRefusal().contains(QString::fromUtf8(c.Said)))
+                << w->GoToRefusal().toStdString();
+            EXPECT_EQ(field->toolTip(), w->GoToRefusal());
+        } else {
+            EXPECT_NEAR(w->Canvas()->CursorKey(), c.Key, 1e-6);
+            EXPECT_TRUE(w->GoToRefusal().isEmpty()) << w->GoToRefusal().toStdString();
+        }
+    }
 }
 
 TEST_F(PlotWindowTest, ChartKeepsWorkingAfterTheTreeIsRebuiltAndTheLanguageChanges) {
