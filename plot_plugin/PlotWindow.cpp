@@ -5,6 +5,7 @@
 #include "GeoObj.h"
 #include "MainWindowWatch.h"
 #include "PlotPaper.h"
+#include "ReadOutPane.h"
 #include "TrackDialog.h"
 #include "Translate.h"
 #include "misc.h"
@@ -107,11 +108,7 @@ void TPlotWindow::BuildUi() {
     column->setSpacing(2);
     FCanvas = new TPlotCanvas;
     column->addWidget(FCanvas, 1);
-    FReadOut = new QLabel;
-    FReadOut->setObjectName("ReadOut");
-    FReadOut->setTextFormat(Qt::RichText);
-    FReadOut->setWordWrap(true);
-    FReadOut->setContentsMargins(4, 0, 4, 2);
+    FReadOut = new TReadOutPane;
     column->addWidget(FReadOut);
     setCentralWidget(centre);
     auto* bar = addToolBar(QString());
@@ -407,6 +404,10 @@ void TPlotWindow::PrintAsked() {
 QString TPlotWindow::ReadOutText() const {
     TReadOut r = FCanvas->CurrentReadOut();
     if (!r.Valid) return FData.Empty() ? Tr("нет записей") : QString();
+    return ReadOutText(r);
+}
+
+QString TPlotWindow::ReadOutText(const TReadOut& r) const {
     QStringList parts{ToQ(ShownDateTime(r.Time)), NumberText(r.Depth) + " " + Tr("м")};
     if (!r.State.empty()) parts << "<b>" + ToQ(r.State).toHtmlEscaped() + "</b>";
     for (const auto& v : r.Values) {
@@ -419,4 +420,10 @@ QString TPlotWindow::ReadOutText() const {
     return parts.join("&nbsp;&nbsp; ");
 }
 
-void TPlotWindow::UpdateReadOut() { FReadOut->setText(ReadOutText()); }
+void TPlotWindow::UpdateReadOut() {
+    // Room for the read-out of the view's middle before the pointer comes,
+    // so that the chart does not shrink under it.
+    const TPlotView& v = FCanvas->View();
+    const TReadOut middle = TPlotPainter(FData, FLayout).ReadOut(v, v.From + v.Span() / 2);
+    FReadOut->SetText(ReadOutText(), middle.Valid ? ReadOutText(middle) : QString());
+}

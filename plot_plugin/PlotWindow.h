@@ -22,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QPrinter;
 class TRace;
+class TReadOutPane;
 class THole;
 
 class TPlotWindow : public QMainWindow {
@@ -67,6 +68,7 @@ private:
     void FillTemplates();
     void FillScales();
     void UpdateReadOut();
+    QString ReadOutText(const TReadOut& r) const;
     void EditTrack(int track);
     void SaveTemplateAsked();
     void ExportAsked();
@@ -95,7 +97,7 @@ private:
     QCheckBox* FLandscape = nullptr;
     QLineEdit* FGoTo = nullptr;
     QString FGoToRefusal;
-    QLabel* FReadOut = nullptr;
+    TReadOutPane* FReadOut = nullptr;
     QLabel *FIndexLabel = nullptr, *FTemplateLabel = nullptr, *FScaleLabel = nullptr;
     QAction *FActionHome = nullptr, *FActionSave = nullptr, *FActionExport = nullptr, *FActionPrint = nullptr,
             *FActionGoTo = nullptr, *FActionAddTrack = nullptr;

@@ -7,6 +7,7 @@
 #include "MainWindowWatch.h"
 #include "Ops.h"
 #include "PlotPainter.h"
+#include "ReadOutPane.h"
 #include "TimeDepthPaper.h"
 #include "Translate.h"
 #include "misc.h"
@@ -109,11 +110,7 @@ void TTimeDepthWindow::BuildUi() {
     column->setSpacing(2);
     FCanvas = new TTimeDepthCanvas;
     column->addWidget(FCanvas, 1);
-    FReadOut = new QLabel;
-    FReadOut->setObjectName("ReadOut");
-    FReadOut->setTextFormat(Qt::RichText);
-    FReadOut->setWordWrap(true);
-    FReadOut->setContentsMargins(4, 0, 4, 2);
+    FReadOut = new TReadOutPane;
     column->addWidget(FReadOut);
     setCentralWidget(centre);
     auto* bar = addToolBar(QString());
@@ -354,6 +351,10 @@ QString TTimeDepthWindow::ReadOutText() const {
     if (FChart.Empty()) return FLoading ? QString() : Tr("нет записей");
     TTimeDepthReadOut r = FCanvas->CurrentReadOut();
     if (!r.Valid) return QString();
+    return ReadOutText(r);
+}
+
+QString TTimeDepthWindow::ReadOutText(const TTimeDepthReadOut& r) const {
     QStringList parts{ToQ(FormatText(_("Сутки %s"), NumberText(r.Day).toStdString()))};
     for (const auto& h : r.Holes) {
         QString text = ToQ(h.Caption).toHtmlEscaped() + ": " + ToQ(ShownDateTime(h.Date));
@@ -368,4 +369,11 @@ QString TTimeDepthWindow::ReadOutText() const {
     return parts.join("&nbsp;&nbsp; ");
 }
 
-void TTimeDepthWindow::UpdateReadOut() { FReadOut->setText(ReadOutText()); }
+void TTimeDepthWindow::UpdateReadOut() {
+    // Room for the read-out of the view's middle before the pointer comes,
+    // so that the chart does not shrink under it.
+    const TTimeDepthView& v = FCanvas->View();
+    QString middle;
+    if (!FChart.Empty()) middle = ReadOutText(TTimeDepthPainter(FChart).ReadOut(v.FromDay + v.Span() / 2));
+    FReadOut->SetText(ReadOutText(), middle);
+}

@@ -21,6 +21,7 @@
 class QAction;
 class QCheckBox;
 class QLabel;
+class TReadOutPane;
 class QPrinter;
 class THole;
 class TSquare;
@@ -75,6 +76,7 @@ private:
     void ShowProgress(size_t done, size_t total);
     void UpdateActions();
     void UpdateReadOut();
+    QString ReadOutText(const TTimeDepthReadOut& r) const;
     void AddOffsetsAsked();
     void PlanAsked();
     void ExportAsked();
@@ -90,7 +92,8 @@ private:
     bool FShown = false;  // the first holes have arrived
     QString FProgress;
     TTimeDepthCanvas* FCanvas = nullptr;
-    QLabel *FReadOut = nullptr, *FStatus = nullptr;
+    TReadOutPane* FReadOut = nullptr;
+    QLabel* FStatus = nullptr;
     QCheckBox* FLandscape = nullptr;
     QAction *FActionOffsets = nullptr, *FActionComposite = nullptr, *FActionPlan = nullptr,
             *FActionNoPlan = nullptr, *FActionHome = nullptr, *FActionExport = nullptr,

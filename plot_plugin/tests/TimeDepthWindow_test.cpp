@@ -202,6 +202,33 @@ TEST_F(TimeDepthWindowTest, AnAreasHolesWithTheCompositeAndOffsetsOfAnotherArea)
     EXPECT_TRUE(FileExists(png));
 }
 
+// An area of many holes: the read-out of every hole at the pointer scrolls
+// within a few lines, and the chart keeps its room whatever the pointer
+// does (it had collapsed under a read-out of 40 lines, and jumped at the
+// first move of the pointer).
+TEST_F(TimeDepthWindowTest, ManyHolesKeepTheChartItsRoom) {
+    for (int i = 0; i < 40; ++i)
+        WriteHole("d/many" + std::to_string(i), std::to_string(100 + i), "Много",
+                  {Drilling(kT0 + uint32_t(i) * 600, 900 + float(i), 0.2f, 6)});
+    root = std::make_unique<TRoot>(dir.Dir("d"));
+    plot->Execute(1, Area("Много"));
+    TTimeDepthWindow* w = Charts().at(0);
+    ASSERT_TRUE(WaitLoaded(w));
+    ASSERT_EQ(w->Chart().Holes().size(), 40u);
+    QApplication::processEvents();
+    auto* pane = w->findChild<QWidget*>("ReadOutPane");
+    const int canvas = w->Canvas()->height(), readOut = pane->height();
+    for (double day : {1.0 / 1440, 3.0 / 1440, 0.0}) {
+        w->Canvas()->SetCursorDay(day);
+        QApplication::processEvents();
+        EXPECT_EQ(w->Canvas()->height(), canvas) << day;
+        EXPECT_EQ(pane->height(), readOut) << day;
+    }
+    EXPECT_TRUE(w->findChild<QLabel*>("ReadOut")->text().contains("Скважина 139"));
+    EXPECT_LE(readOut, 5 * pane->fontMetrics().lineSpacing());
+    EXPECT_GE(canvas, w->centralWidget()->height() / 2);
+}
+
 TEST_F(TimeDepthWindowTest, APlanIsReadWithItsSkippedLinesToldAndRememberedForTheHole) {
     std::string settings = dir.Path("config/Quendel.ini");
     TTimeDepthSource hole = TimeDepthSourceOf(*Hole("Скважина 7"));
