@@ -59,6 +59,9 @@ TPlotWindow::TPlotWindow(TPlotData data, std::string holeDir, bool wholeHole, QW
     BuildUi();
     FCanvas->SetChart(&FData, &FLayout);
     FCanvas->SetIndex(TPlotIndex::Time);
+    // Without records there is nothing to go to, to show whole or to put on paper.
+    for (QAction* a : {FActionGoTo, FActionHome, FActionExport, FActionPrint}) a->setEnabled(!FData.Empty());
+    FGoTo->setEnabled(!FData.Empty());
     new TMainWindowWatch(this, mainWindow);
     Retranslate();
     // At most nine tenths of the screen, so that the window manager's frame

@@ -12,6 +12,7 @@
 #include "Translate.h"
 #include "plugins.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -351,6 +352,10 @@ TEST_F(PlotWindowTest, RunWithoutRecordsSaysSo) {
     TPlotWindow* w = Charts().at(0);
     EXPECT_EQ(ReadOut(w).toStdString(), "нет записей");
     w->grab();
+    // Nothing to go to or to put on paper.
+    for (const char* name : {"ActionGoTo", "ActionHome", "ActionExport", "ActionPrint"})
+        EXPECT_FALSE(w->findChild<QAction*>(name)->isEnabled()) << name;
+    EXPECT_FALSE(w->findChild<QLineEdit*>("edGoTo")->isEnabled());
 }
 
 }  // namespace
