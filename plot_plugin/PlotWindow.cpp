@@ -6,6 +6,7 @@
 #include "MainWindowWatch.h"
 #include "PlotPaper.h"
 #include "ReadOutPane.h"
+#include "ShownCaption.h"
 #include "TrackDialog.h"
 #include "Translate.h"
 #include "misc.h"
@@ -56,6 +57,7 @@ TPlotWindow::TPlotWindow(TPlotData data, std::string holeDir, bool wholeHole, QW
     setObjectName("PlotWindow");
     setAttribute(Qt::WA_DeleteOnClose);
     FLayout = DefaultLayout(FData);
+    KeepCaptions();
     BuildUi();
     FCanvas->SetChart(&FData, &FLayout);
     FCanvas->SetIndex(TPlotIndex::Time);
@@ -175,7 +177,18 @@ void TPlotWindow::BuildUi() {
     connect(FCanvas, &TPlotCanvas::HeaderClicked, this, &TPlotWindow::EditTrack);
 }
 
+void TPlotWindow::KeepCaptions() {
+    FCaptions[0] = TShownCaption(FData.Area);
+    FCaptions[1] = TShownCaption(FData.Hole);
+    FCaptions[2] = TShownCaption(FData.Run);
+}
+
 void TPlotWindow::Retranslate() {
+    // The tree's captions that the copy holds, in the language now (the
+    // title and the paper's page head show them).
+    FData.Area = FCaptions[0].Text();
+    FData.Hole = FCaptions[1].Text();
+    FData.Run = FCaptions[2].Text();
     QString what = ToQ(FData.Hole + (FData.Run.empty() || FWholeHole ? "" : " - " + FData.Run));
     setWindowTitle(Tr("Диаграмма параметров") + " - " + what);
     FIndexLabel->setText(Tr("Индекс: "));
@@ -251,6 +264,7 @@ void TPlotWindow::ApplyTemplate(const QString& name) {
             TPlotData again = ReloadPlotData(FHoleDir, FData.Sources(), FWholeHole, wanted);
             if (!again.Empty()) {
                 FData = std::move(again);
+                KeepCaptions();
                 FCanvas->SetChart(&FData, &FLayout);
                 TellRigStates();
             }
@@ -279,6 +293,7 @@ void TPlotWindow::SetTrack(int track, const TTrackSpec& given) {
         QApplication::restoreOverrideCursor();
         if (!again.Empty()) {
             FData = std::move(again);
+            KeepCaptions();
             FCanvas->SetChart(&FData, &FLayout);
             TellRigStates();
         }

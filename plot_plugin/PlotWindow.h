@@ -8,6 +8,7 @@
 #include "PlotLayout.h"
 #include "PlotPages.h"
 #include "PlotPaper.h"
+#include "ShownCaption.h"
 
 #include <QMainWindow>
 #include <QThreadPool>
@@ -75,6 +76,9 @@ private:
     void PrintAsked();
     TPaperOptions PaperOptions() const;
     void SetLayout(TPlotLayout layout);
+    // Keeps the captions of the data's area, hole and runs, made by the tree
+    // in the language now, so that Retranslate shows them in another.
+    void KeepCaptions();
     // Shows why a go-to was refused on its field (red, with the reason as
     // tool tip); an empty reason puts the field back.
     void TellGoTo(const QString& refusal);
@@ -85,6 +89,7 @@ private:
     TPlotData FData;
     TPlotLayout FLayout;
     std::string FHoleDir;
+    TShownCaption FCaptions[3];  // the data's area, hole and runs
     bool FWholeHole = false;
     QThreadPool FRigWorker;
     // The default layout as the window first showed the data: while the

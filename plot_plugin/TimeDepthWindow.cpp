@@ -8,6 +8,7 @@
 #include "Ops.h"
 #include "PlotPainter.h"
 #include "ReadOutPane.h"
+#include "ShownCaption.h"
 #include "TimeDepthPaper.h"
 #include "Translate.h"
 #include "misc.h"
@@ -76,7 +77,11 @@ TTimeDepthWindow::TTimeDepthWindow(std::string title, std::vector<TTimeDepthSour
       FSettingsFile(std::move(settingsFile)) {
     setObjectName("TimeDepthWindow");
     setAttribute(Qt::WA_DeleteOnClose);
+    FTitle = TShownCaption(title);
     FChart.Title = std::move(title);
+    for (const auto* list : {&own, &FOffsets})
+        for (const TTimeDepthSource& s : *list)
+            FCaptions[s.Path] = {TShownCaption(s.Caption), TShownCaption(s.Area)};
     BuildUi();
     FCanvas->SetChart(&FChart);
     new TMainWindowWatch(this, mainWindow);
@@ -148,6 +153,14 @@ void TTimeDepthWindow::BuildUi() {
 }
 
 void TTimeDepthWindow::Retranslate() {
+    FChart.Title = FTitle.Text();
+    for (TTimeDepthSource& s : FOffsets) {
+        s.Caption = FCaptions[s.Path].first.Text();
+        s.Area = FCaptions[s.Path].second.Text();
+    }
+    // The holes being read are left to their arrival: the reading takes the
+    // composite from the chart meanwhile.
+    if (!FLoading) RecaptionHoles();
     setWindowTitle(Tr("Время–глубина") + " - " + ToQ(FChart.Title));
     FActionOffsets->setText(Tr("Скважины других площадей..."));
     FActionComposite->setText(Tr("Лучший композит"));
@@ -161,6 +174,28 @@ void TTimeDepthWindow::Retranslate() {
     UpdateActions();
     UpdateReadOut();
     FCanvas->update();
+}
+
+void TTimeDepthWindow::RecaptionHoles() {
+    std::vector<TTimeDepthHole> holes = FChart.Holes();
+    bool changed = false;
+    for (TTimeDepthHole& h : holes) {
+        auto kept = FCaptions.find(h.Path);
+        if (kept == FCaptions.end()) continue;
+        std::string caption = kept->second.first.Text(), area = kept->second.second.Text();
+        changed |= caption != h.Caption || area != h.Area;
+        h.Caption = std::move(caption);
+        h.Area = std::move(area);
+    }
+    if (!changed) return;
+    TTimeDepthChart again;
+    again.Title = FChart.Title;
+    again.CompositeWanted = FChart.CompositeWanted;
+    again.Plan = FChart.Plan;
+    again.PlanFile = FChart.PlanFile;
+    again.Add(std::move(holes), FChart.Composite());
+    again.SetOwnHoles(FChart.OwnHoles());
+    FChart = std::move(again);
 }
 
 void TTimeDepthWindow::UpdateActions() {
@@ -231,6 +266,7 @@ void TTimeDepthWindow::Arrived(std::vector<TTimeDepthHole> holes, std::vector<TD
         if (!h.Error.empty()) errors += (errors.empty() ? "" : "; ") + h.Caption + ": " + h.Error;
     FChart.Add(std::move(holes), std::move(composite));
     if (own) FChart.SetOwnHoles(added);
+    RecaptionHoles();  // read from captions of the language before a switch
     FLoading = false;
     FProgress = ToQ(errors);
     if (!FShown) {

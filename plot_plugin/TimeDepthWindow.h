@@ -7,12 +7,14 @@
 // open beside the main window and closes with it.
 #pragma once
 
+#include "ShownCaption.h"
 #include "TimeDepthCanvas.h"
 #include "TimeDepthChart.h"
 
 #include <QMainWindow>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -75,6 +77,8 @@ private:
     void Failed(const std::string& why);
     void ShowProgress(size_t done, size_t total);
     void UpdateActions();
+    // The chart's holes with their captions in the language now.
+    void RecaptionHoles();
     void UpdateReadOut();
     QString ReadOutText(const TTimeDepthReadOut& r) const;
     void AddOffsetsAsked();
@@ -84,6 +88,10 @@ private:
 
     TTimeDepthChart FChart;
     std::vector<TTimeDepthSource> FOffsets;
+    // The captions the tree gave, kept for a language switch: the chart's,
+    // and each hole's with its area's by the hole's directory.
+    TShownCaption FTitle;
+    std::map<std::string, std::pair<TShownCaption, TShownCaption>> FCaptions;
     std::string FPlanHole, FSettingsFile;
     // The reading: its thread, and whether it is to stop.
     std::thread FReader;

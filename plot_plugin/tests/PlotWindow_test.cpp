@@ -238,7 +238,12 @@ TEST_F(PlotWindowTest, ChartKeepsWorkingAfterTheTreeIsRebuiltAndTheLanguageChang
     fx.root.reset();  // the program's reload frees the runs
     fx.Build();
     plot->SetLang("en");
-    EXPECT_EQ(w->windowTitle().toStdString(), "Parameter chart - Скважина 7 - Рейс 1");
+    // The captions the window kept from the tree follow the language too.
+    EXPECT_EQ(w->windowTitle().toStdString(), "Parameter chart - Well 7 - Run 1");
+    EXPECT_EQ(w->Data().Hole, "Well 7");  // the paper's page head
+    plot->SetLang("ru");
+    EXPECT_EQ(w->windowTitle().toStdString(), "Диаграмма параметров - Скважина 7 - Рейс 1");
+    plot->SetLang("en");
     EXPECT_EQ(w->findChild<QComboBox*>("cbIndex")->itemText(1).toStdString(), "Depth");
     PointAt(w, UnixTimeToDateTime(kT0 + 600));
     EXPECT_TRUE(ReadOut(w).contains(": 10 т")) << ReadOut(w).toStdString();

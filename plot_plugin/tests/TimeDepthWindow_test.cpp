@@ -155,10 +155,11 @@ TEST_F(TimeDepthWindowTest, SecondVerbOpensAHolesChartWithTheReadOutOfAKnownMome
     QTest::keyClick(w->Canvas(), Qt::Key_Home);
     EXPECT_DOUBLE_EQ(w->Canvas()->View().Span(), all.Span());
 
-    // English.
+    // English, the tree's captions that the window kept included.
     plot->SetLang("en");
-    EXPECT_TRUE(w->windowTitle().startsWith("Time–depth")) << w->windowTitle().toStdString();
+    EXPECT_EQ(w->windowTitle().toStdString(), "Time–depth - Well 7");
     EXPECT_TRUE(ReadOutAt(w, 30.0 / 1440).contains("Day 0.021")) << ReadOutAt(w, 30.0 / 1440).toStdString();
+    EXPECT_TRUE(ReadOutAt(w, 30.0 / 1440).contains("Well 7: ")) << ReadOutAt(w, 30.0 / 1440).toStdString();
 }
 
 TEST_F(TimeDepthWindowTest, AnAreasHolesWithTheCompositeAndOffsetsOfAnotherArea) {
@@ -193,6 +194,12 @@ TEST_F(TimeDepthWindowTest, AnAreasHolesWithTheCompositeAndOffsetsOfAnotherArea)
     EXPECT_TRUE(w->OffsetChoices().empty());
     EXPECT_FALSE(w->findChild<QAction*>("ActionOffsets")->isEnabled());
     EXPECT_TRUE(ReadOutAt(w, 10.0 / 1440).contains("Скважина 9")) << ReadOutAt(w, 10.0 / 1440).toStdString();
+    plot->SetLang("en");
+    EXPECT_EQ(w->Chart().Holes()[2].Caption, "Well 9");
+    EXPECT_EQ(w->Chart().Holes()[2].Area, "Field \"Юг\"");
+    EXPECT_FALSE(w->Chart().CompositeShown());  // still as the user left it
+    EXPECT_EQ(w->Chart().OwnHoles(), 2u);
+    plot->SetLang("ru");
 
     // The tree goes (a reload): the window keeps its own copy.
     root.reset();
