@@ -412,7 +412,11 @@ std::vector<std::string> TPlotWindow::Export(const std::string& file) {
 void TPlotWindow::Print(QPrinter& printer) { TPlotPaper(FData, FLayout, PaperOptions()).Paint(printer); }
 
 void TPlotWindow::ExportAsked() {
-    ::ExportAsked(this, [this](const std::string& file) { return Export(file); });
+    // Named as a report of the same object is.
+    std::string name = FData.Area.empty() ? FData.Hole : FData.Area + " - " + FData.Hole;
+    if (!FWholeHole && !FData.Run.empty()) name += " - " + FData.Run;
+    ::ExportAsked(this, FReportsDir, name + " - " + _("Диаграмма параметров"),
+                  [this](const std::string& file) { return Export(file); });
 }
 
 void TPlotWindow::PrintAsked() {

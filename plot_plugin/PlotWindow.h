@@ -54,6 +54,8 @@ public:
     // Writes the chart's view to a PDF, SVG or PNG at the scale chosen.
     std::vector<std::string> Export(const std::string& file);
     void Print(QPrinter& printer);
+    // Where an export is proposed first: the program's reports directory.
+    void SetReportsDir(std::string dir) { FReportsDir = std::move(dir); }
 
     TPlotCanvas* Canvas() const { return FCanvas; }
     const TPlotData& Data() const { return FData; }
@@ -88,7 +90,7 @@ private:
 
     TPlotData FData;
     TPlotLayout FLayout;
-    std::string FHoleDir;
+    std::string FHoleDir, FReportsDir;
     TShownCaption FCaptions[3];  // the data's area, hole and runs
     bool FWholeHole = false;
     QThreadPool FRigWorker;

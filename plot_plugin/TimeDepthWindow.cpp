@@ -374,7 +374,8 @@ void TTimeDepthWindow::Print(QPrinter& printer) {
 }
 
 void TTimeDepthWindow::ExportAsked() {
-    ::ExportAsked(this, [this](const std::string& file) { return Export(file); });
+    ::ExportAsked(this, FReportsDir, FChart.Title + " - " + _("Время–глубина"),
+                  [this](const std::string& file) { return Export(file); });
 }
 
 void TTimeDepthWindow::PrintAsked() {

@@ -57,6 +57,8 @@ public:
     // Writes the view to a PDF, SVG or PNG page.
     std::vector<std::string> Export(const std::string& file);
     void Print(QPrinter& printer);
+    // Where an export is proposed first: the program's reports directory.
+    void SetReportsDir(std::string dir) { FReportsDir = std::move(dir); }
 
     const TTimeDepthChart& Chart() const { return FChart; }
     TTimeDepthCanvas* Canvas() const { return FCanvas; }
@@ -92,7 +94,7 @@ private:
     // and each hole's with its area's by the hole's directory.
     TShownCaption FTitle;
     std::map<std::string, std::pair<TShownCaption, TShownCaption>> FCaptions;
-    std::string FPlanHole, FSettingsFile;
+    std::string FPlanHole, FSettingsFile, FReportsDir;
     // The reading: its thread, and whether it is to stop.
     std::thread FReader;
     std::shared_ptr<std::atomic<bool>> FStop;

@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -229,6 +230,35 @@ TEST_F(PlotWindowTest, GoToTakesATimeOrADepthAgainstEitherIndex) {
             EXPECT_NEAR(w->Canvas()->CursorKey(), c.Key, 1e-6);
             EXPECT_TRUE(w->GoToRefusal().isEmpty()) << w->GoToRefusal().toStdString();
         }
+    }
+}
+
+// Export proposes a file named as a report of the same object would be, in
+// the program's reports directory, or the nearest folder above it before the
+// first report makes it (it opened in the working directory with no name).
+TEST_F(PlotWindowTest, ExportProposesANamedFileInTheReportsDirectory) {
+    fx.dir.WriteText("reports/old.xls", "");
+    const std::string name = "/Площадь  Север  - Скважина 7 - Рейс 1 - Диаграмма параметров.pdf";
+    for (const char* reports : {"reports", "reports/not/yet"}) {
+        SCOPED_TRACE(reports);
+        std::ostringstream out;
+        TConsoleHostSettings settings;
+        settings.SavePath = fx.dir.Path(reports);
+        TConsoleHost reportsHost(settings, out);
+        plugins.reset();
+        plot = LoadPlotPlugin(&reportsHost, plugins);
+        ASSERT_NE(plot, nullptr);
+        plot->Execute(0, fx.hole->Race(0));
+        QString proposed;
+        qtest::OnNextModal([&proposed](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            proposed = dialog->selectedFiles().value(0);
+            dialog->reject();
+        });
+        Charts().at(0)->findChild<QAction*>("ActionExport")->trigger();
+        EXPECT_EQ(proposed.toStdString(), fx.dir.Path("reports") + name);
+        plugins.reset();
     }
 }
 
