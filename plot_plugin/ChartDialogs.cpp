@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 void ExportAsked(QWidget* parent, const std::string& folder, const std::string& name,
@@ -41,4 +42,13 @@ void PrintAsked(QWidget* parent, const std::function<void(QPrinter&)>& print) {
     QPrintDialog dialog(&printer, parent);
     dialog.setObjectName("PrintDialog");
     if (dialog.exec() == QDialog::Accepted) print(printer);
+}
+
+void PreviewAsked(QWidget* parent, const std::function<void(QPrinter&)>& print) {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setObjectName("PreviewDialog");
+    dialog.setWindowTitle(Tr("Просмотр печати"));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [&print](QPrinter* p) { print(*p); });
+    dialog.exec();
 }

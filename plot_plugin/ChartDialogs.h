@@ -17,3 +17,5 @@ void ExportAsked(QWidget* parent, const std::string& folder, const std::string& 
                  const std::function<std::vector<std::string>(const std::string&)>& write);
 // Asks for a printer and prints with `print`.
 void PrintAsked(QWidget* parent, const std::function<void(QPrinter&)>& print);
+// Shows the pages as `print` puts them on paper, to be printed from there.
+void PreviewAsked(QWidget* parent, const std::function<void(QPrinter&)>& print);

@@ -62,7 +62,8 @@ TPlotWindow::TPlotWindow(TPlotData data, std::string holeDir, bool wholeHole, QW
     FCanvas->SetChart(&FData, &FLayout);
     FCanvas->SetIndex(TPlotIndex::Time);
     // Without records there is nothing to go to, to show whole or to put on paper.
-    for (QAction* a : {FActionGoTo, FActionHome, FActionExport, FActionPrint}) a->setEnabled(!FData.Empty());
+    for (QAction* a : {FActionGoTo, FActionHome, FActionExport, FActionPreview, FActionPrint})
+        a->setEnabled(!FData.Empty());
     FGoTo->setEnabled(!FData.Empty());
     new TMainWindowWatch(this, mainWindow);
     Retranslate();
@@ -162,6 +163,8 @@ void TPlotWindow::BuildUi() {
     bar->addWidget(FLandscape);
     FActionExport = bar->addAction(QString(), this, &TPlotWindow::ExportAsked);
     FActionExport->setObjectName("ActionExport");
+    FActionPreview = bar->addAction(QString(), this, &TPlotWindow::PreviewAsked);
+    FActionPreview->setObjectName("ActionPreview");
     FActionPrint = bar->addAction(QString(), this, &TPlotWindow::PrintAsked);
     FActionPrint->setObjectName("ActionPrint");
     FActionPrint->setShortcut(QKeySequence::Print);
@@ -205,6 +208,8 @@ void TPlotWindow::Retranslate() {
     FScaleLabel->setText(" " + Tr("Масштаб: "));
     FLandscape->setText(Tr("Альбомная"));
     FActionExport->setText(Tr("Экспорт..."));
+    FActionPreview->setText(Tr("Просмотр..."));
+    FActionPreview->setToolTip(Tr("Просмотр печати"));
     FActionPrint->setText(Tr("Печать..."));
     FillTemplates();
     FillScales();
@@ -421,6 +426,10 @@ void TPlotWindow::ExportAsked() {
 
 void TPlotWindow::PrintAsked() {
     ::PrintAsked(this, [this](QPrinter& printer) { Print(printer); });
+}
+
+void TPlotWindow::PreviewAsked() {
+    ::PreviewAsked(this, [this](QPrinter& printer) { Print(printer); });
 }
 
 QString TPlotWindow::ReadOutText() const {

@@ -76,6 +76,7 @@ private:
     void SaveTemplateAsked();
     void ExportAsked();
     void PrintAsked();
+    void PreviewAsked();
     TPaperOptions PaperOptions() const;
     void SetLayout(TPlotLayout layout);
     // Keeps the captions of the data's area, hole and runs, made by the tree
@@ -107,5 +108,5 @@ private:
     TReadOutPane* FReadOut = nullptr;
     QLabel *FIndexLabel = nullptr, *FTemplateLabel = nullptr, *FScaleLabel = nullptr;
     QAction *FActionHome = nullptr, *FActionSave = nullptr, *FActionExport = nullptr, *FActionPrint = nullptr,
-            *FActionGoTo = nullptr, *FActionAddTrack = nullptr;
+            *FActionPreview = nullptr, *FActionGoTo = nullptr, *FActionAddTrack = nullptr;
 };

@@ -142,6 +142,8 @@ void TTimeDepthWindow::BuildUi() {
     bar->addWidget(FLandscape);
     FActionExport = bar->addAction(QString(), this, &TTimeDepthWindow::ExportAsked);
     FActionExport->setObjectName("ActionExport");
+    FActionPreview = bar->addAction(QString(), this, &TTimeDepthWindow::PreviewAsked);
+    FActionPreview->setObjectName("ActionPreview");
     FActionPrint = bar->addAction(QString(), this, &TTimeDepthWindow::PrintAsked);
     FActionPrint->setObjectName("ActionPrint");
     FActionPrint->setShortcut(QKeySequence::Print);
@@ -170,6 +172,8 @@ void TTimeDepthWindow::Retranslate() {
     FActionHome->setToolTip(Tr("Показать всё (Home)"));
     FLandscape->setText(Tr("Альбомная"));
     FActionExport->setText(Tr("Экспорт..."));
+    FActionPreview->setText(Tr("Просмотр..."));
+    FActionPreview->setToolTip(Tr("Просмотр печати"));
     FActionPrint->setText(Tr("Печать..."));
     UpdateActions();
     UpdateReadOut();
@@ -205,6 +209,7 @@ void TTimeDepthWindow::UpdateActions() {
     FActionNoPlan->setVisible(!FPlanHole.empty());
     FActionNoPlan->setEnabled(FChart.HasPlan());
     FActionExport->setEnabled(!FLoading);
+    FActionPreview->setEnabled(!FLoading);
     FActionPrint->setEnabled(!FLoading);
     FStatus->setText(FProgress);
 }
@@ -380,6 +385,10 @@ void TTimeDepthWindow::ExportAsked() {
 
 void TTimeDepthWindow::PrintAsked() {
     ::PrintAsked(this, [this](QPrinter& printer) { Print(printer); });
+}
+
+void TTimeDepthWindow::PreviewAsked() {
+    ::PreviewAsked(this, [this](QPrinter& printer) { Print(printer); });
 }
 
 // ---------------------------------------------------------------- read-out

@@ -87,6 +87,7 @@ private:
     void PlanAsked();
     void ExportAsked();
     void PrintAsked();
+    void PreviewAsked();
 
     TTimeDepthChart FChart;
     std::vector<TTimeDepthSource> FOffsets;
@@ -107,5 +108,5 @@ private:
     QCheckBox* FLandscape = nullptr;
     QAction *FActionOffsets = nullptr, *FActionComposite = nullptr, *FActionPlan = nullptr,
             *FActionNoPlan = nullptr, *FActionHome = nullptr, *FActionExport = nullptr,
-            *FActionPrint = nullptr;
+            *FActionPrint = nullptr, *FActionPreview = nullptr;
 };

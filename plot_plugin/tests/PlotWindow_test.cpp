@@ -22,6 +22,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -262,6 +263,27 @@ TEST_F(PlotWindowTest, ExportProposesANamedFileInTheReportsDirectory) {
     }
 }
 
+// Print preview shows the pages the printer would get, at the scale chosen.
+TEST_F(PlotWindowTest, PrintPreviewShowsThePages) {
+    plot->Execute(0, fx.hole->Race(0));
+    TPlotWindow* w = Charts().at(0);
+    auto* scale = w->findChild<QComboBox*>("cbScale");
+    for (auto [data, pages] : {std::pair{"", 1}, std::pair{"1h", 2}}) {
+        SCOPED_TRACE(data);
+        scale->setCurrentIndex(scale->findData(QString(data)));
+        int shown = -1;
+        qtest::OnNextModal([&shown](QWidget* modal) {
+            auto* preview = modal->findChild<QPrintPreviewWidget*>();
+            ASSERT_NE(preview, nullptr);
+            preview->updatePreview();
+            shown = preview->pageCount();
+            modal->close();
+        });
+        w->findChild<QAction*>("ActionPreview")->trigger();
+        EXPECT_EQ(shown, pages);
+    }
+}
+
 TEST_F(PlotWindowTest, ChartKeepsWorkingAfterTheTreeIsRebuiltAndTheLanguageChanges) {
     plot->Execute(0, fx.hole->Race(0));
     TPlotWindow* w = Charts().at(0);
@@ -388,7 +410,7 @@ TEST_F(PlotWindowTest, RunWithoutRecordsSaysSo) {
     EXPECT_EQ(ReadOut(w).toStdString(), "нет записей");
     w->grab();
     // Nothing to go to or to put on paper.
-    for (const char* name : {"ActionGoTo", "ActionHome", "ActionExport", "ActionPrint"})
+    for (const char* name : {"ActionGoTo", "ActionHome", "ActionExport", "ActionPreview", "ActionPrint"})
         EXPECT_FALSE(w->findChild<QAction*>(name)->isEnabled()) << name;
     EXPECT_FALSE(w->findChild<QLineEdit*>("edGoTo")->isEnabled());
 }
