@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QSignalSpy>
@@ -184,6 +185,12 @@ TEST_F(TimeDepthWindowTest, AnAreasHolesWithTheCompositeAndOffsetsOfAnotherArea)
         auto* list = modal->findChild<QListWidget*>("lwHoles");
         ASSERT_EQ(list->count(), 1);
         EXPECT_TRUE(list->item(0)->text().contains("Юг"));
+        // The find field narrows the list, in any letter case.
+        auto* find = modal->findChild<QLineEdit*>("edFind");
+        find->setText("север");
+        EXPECT_TRUE(list->item(0)->isHidden());
+        find->setText("ЮГ");
+        EXPECT_FALSE(list->item(0)->isHidden());
         list->item(0)->setCheckState(Qt::Checked);
         static_cast<QDialog*>(modal)->accept();
     });
