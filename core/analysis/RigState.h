@@ -147,6 +147,9 @@ struct TRigOptions {
 
 // Records further apart than this have no time between them: the state of the
 // record after the gap counts for nothing and the bit is not taken to move.
+// A record dated no later than the one before is passed over (state unknown,
+// no bit, no time), unless records go on in order from there: the station's
+// clock was set back, and the states go on as after a gap with the bit kept.
 inline constexpr double kRigMaxGapSeconds = 600;
 
 struct TRigRun {
