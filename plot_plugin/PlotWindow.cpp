@@ -377,7 +377,9 @@ void TPlotWindow::TellGoTo(const QString& refusal) {
     QPalette p = FGoTo->style()->standardPalette();
     if (!refusal.isEmpty()) p.setColor(QPalette::Base, QColor(0xFF, 0xE0, 0xE0));
     FGoTo->setPalette(p);
-    if (!refusal.isEmpty() && FGoTo->isVisible())
+    if (refusal.isEmpty())
+        QToolTip::hideText();  // an earlier refusal's, still up
+    else if (FGoTo->isVisible())
         QToolTip::showText(FGoTo->mapToGlobal(QPoint(0, FGoTo->height())), refusal, FGoTo);
 }
 
