@@ -201,7 +201,7 @@ void TPlotWindow::Retranslate() {
     FActionSave->setText(Tr("Сохранить шаблон..."));
     FActionAddTrack->setText(Tr("Добавить дорожку..."));
     FGoTo->setPlaceholderText(Tr("Время или глубина"));
-    TellGoTo(FGoToRefusal.isEmpty() ? QString() : FGoToRefusal);
+    TellGoTo(QString());  // a refusal is in the language it was told in
     FActionGoTo->setText(Tr("Перейти"));
     FActionHome->setText(Tr("Всё"));
     FActionHome->setToolTip(Tr("Показать всё (Home)"));
