@@ -1,8 +1,10 @@
 # qd_unity_build(TARGETS...): with QD_UNITY each library compiles as one file
 # that includes all of its sources, so that the headers they share (Qt's above
-# all) are read once: a fifth less time for a whole release build. Names in an
-# anonymous namespace must therefore differ between the files of a library,
-# and no file may leave a macro or a using-directive behind for the next.
+# all) are read and their code made once: a fifth to a third less time for a
+# whole build. Names in an anonymous namespace must therefore differ between
+# the files of a library, and no file may leave a macro or a using-directive
+# behind for the next; a file that lacks an include of its own may go unseen
+# until the files change (QD_UNITY=OFF shows it).
 function(qd_unity_build)
   if(QD_UNITY)
     set_target_properties(${ARGN} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)

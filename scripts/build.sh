@@ -17,7 +17,8 @@ if command -v ccache >/dev/null; then
 fi
 # QD_DEV_TOOLS=OFF leaves out the benchmarks and screenshot tools, which no test
 # runs (the test command); they are built again by the next build without it.
-options=("${launcher[@]}" -DQD_DEV_TOOLS="${QD_DEV_TOOLS:-ON}")
+# QD_UNITY=OFF compiles every file on its own (see CMakeLists.txt).
+options=("${launcher[@]}" -DQD_DEV_TOOLS="${QD_DEV_TOOLS:-ON}" -DQD_UNITY="${QD_UNITY:-ON}")
 case "$kind" in
   release) cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null ;;
   asan) CC=clang-14 CXX=clang++-14 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
