@@ -142,7 +142,7 @@ TARGETS = [
     # The run chart on the 1,000,000-record run, 18 curves of its 57 columns.
     # The chart reads the run file itself and builds its envelopes in that
     # pass, against the run's own load (both into memory the last one left).
-    ("Chart: run file read into 18 curves with their envelopes in one pass, vs the run's load",
+    ("Chart: run file read into its curves (the default layout's 18, and the block position the rig states need) with their envelopes in one pass, vs the run's load",
      "plot_bench", "ratio", ("BM_PlotEnvelopes", "BM_PlotRunLoad"), 1.3),
     ("Chart: the same into fresh memory (first chart of a process), vs the run's first load",
      "plot_bench", "ratio", ("BM_PlotEnvelopesFresh", "BM_PlotRunLoadFresh"), None),

@@ -17,21 +17,50 @@ function(qd_dev_tools)
   endif()
 endfunction()
 
+# qd_fuzz_coverage(LIBS...): the coverage that guides libFuzzer, compiled into
+# the code the fuzz targets exercise: LIBS and the object libraries they are
+# made of (the core's layers). The rest of the sanitizer tree goes without it,
+# which saves a sixth of its compile time.
+function(qd_fuzz_coverage)
+  foreach(lib ${ARGN})
+    if(NOT TARGET ${lib})
+      continue()
+    endif()
+    get_target_property(imported ${lib} IMPORTED)
+    get_target_property(type ${lib} TYPE)
+    if(imported OR type STREQUAL INTERFACE_LIBRARY)
+      continue()
+    endif()
+    target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link)
+    get_target_property(parts ${lib} LINK_LIBRARIES)
+    foreach(part ${parts})
+      if(TARGET ${part})
+        get_target_property(part_type ${part} TYPE)
+        if(part_type STREQUAL OBJECT_LIBRARY)
+          target_compile_options(${part} PRIVATE -fsanitize=fuzzer-no-link)
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # qd_add_fuzzers(DIR LIBS...): one libFuzzer executable per DIR/<name>_fuzz.cpp,
-# registered as a test that runs the committed seeds in DIR/corpus/<name> (crash
-# reproducers stay there as regression inputs) and new inputs after them, up to
-# QD_FUZZ_RUNS inputs or QD_FUZZ_SECONDS, with the dictionary DIR/dict/<name>.dict
-# when there is one.
+# linking LIBS (compiled with the fuzzers' coverage), registered as a test that
+# runs the committed seeds in DIR/corpus/<name> (crash reproducers stay there as
+# regression inputs) and new inputs after them, up to QD_FUZZ_RUNS inputs or
+# QD_FUZZ_SECONDS, with the dictionary DIR/dict/<name>.dict when there is one.
 function(qd_add_fuzzers dir)
   if(NOT QD_FUZZ)
     return()
   endif()
+  qd_fuzz_coverage(${ARGN})
   file(GLOB fuzzers CONFIGURE_DEPENDS ${dir}/*_fuzz.cpp)
   foreach(src ${fuzzers})
     get_filename_component(stem ${src} NAME_WE)
     string(REGEX REPLACE "_fuzz$" "" name ${stem})
     add_executable(fuzz_${name} ${src})
     target_link_libraries(fuzz_${name} PRIVATE ${ARGN})
+    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     set(work ${CMAKE_BINARY_DIR}/fuzz-work/${name})
     file(MAKE_DIRECTORY ${work})
@@ -52,14 +81,19 @@ function(qd_add_fuzzers dir)
   endforeach()
 endfunction()
 
-# qd_add_gtest(TARGET SOURCES... LIBS ...): a GoogleTest executable whose tests
-# CTest lists when it runs them.
+# qd_add_gtest(TARGET SOURCES... LIBS ... [COST N]): a GoogleTest executable whose
+# tests CTest lists when it runs them. A program with long tests gives them a
+# COST, so that CTest starts them first and the short ones fill in beside them
+# instead of one long test ending the run alone.
 function(qd_add_gtest target)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "COST" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  if(NOT T_COST)
+    set(T_COST 0)
+  endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" COST ${T_COST})
 endfunction()
 
 # qd_copy_files(TARGET SOURCE_DIR DEST_DIR PATTERNS...): a target (built by

@@ -3,6 +3,7 @@
 #include "GeoObj.h"
 #include "OpsJournalF.h"
 #include "TepReport.h"
+#include "TimeDepthPaper.h"
 #include "Translate.h"
 
 #include <QApplication>
@@ -25,7 +26,10 @@ int32_t TOpsPlugin::GetVerbCount() { return 2; }
 
 void TOpsPlugin::DoExecute(int32_t verb, TGeoObject* Obj) {
     if (verb == vbBalance) {
-        if (GetCanHandle(verb, Obj)) TTepReport(*this, *Obj).Execute();
+        if (!GetCanHandle(verb, Obj)) return;
+        TTepReport report(*this, *Obj);
+        report.SetChartPainter(WriteTimeDepthPicture);  // the chart plug-in's, without a window
+        report.Execute();
         return;
     }
     auto* race = dynamic_cast<TRace*>(Obj);

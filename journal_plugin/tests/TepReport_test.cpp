@@ -260,7 +260,7 @@ TEST_F(TepReportTest, HoleReportHoldsTheFiguresOfQdtoolBalance) {
 }
 
 // The second verb on an area, in English: the holes summed as qdtool sums
-// them, no hole's parameters, the report opened.
+// them, no hole's parameters, the time-depth chart, the report opened.
 TEST_F(TepReportTest, AreaReportThroughTheVerbInEnglish) {
     UseLanguage("en");
     root = std::make_unique<TRoot>(dir.Dir("d"));  // captions in English
@@ -291,17 +291,37 @@ TEST_F(TepReportTest, AreaReportThroughTheVerbInEnglish) {
                 Qdtool({dir.Path("d"), "--area", "Тест", "--by", "day", "--day-start", "0"}, "en")["rows"], 1,
                 Texts(kWindowKeys.begin(), kWindowKeys.end() - 1));
     EXPECT_EQ(RowsWith(cells, "Well 7, Run 2").size(), 1u);
+
+    // The verb pastes the chart plug-in's time-depth chart of the area below
+    // the tables: a PNG of the report's size in the saved document.
+    EXPECT_EQ(RowsWith(cells, "Time–depth").size(), 1u);
+    const std::string bytes = ReadFileBytes(file);
+    const size_t png = bytes.find("\x89PNG\r\n\x1a\n");
+    ASSERT_NE(png, std::string::npos);
+    ASSERT_EQ(bytes.compare(png + 12, 4, "IHDR"), 0);
+    auto be32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i) v = v << 8 | uint8_t(bytes[at + i]);
+        return v;
+    };
+    EXPECT_EQ(be32(png + 16), 1600u);
+    EXPECT_EQ(be32(png + 20), 900u);
+    EXPECT_EQ(Files(reports), Texts{ExtractFileName(file)});  // the picture's own file is gone
 }
 
 // A chart painter's picture goes in below the tables; printed, the report is
-// one page wide: every column heading on the first page, which is A4 across.
+// one page wide: every column heading on the first page, which is A4 across;
+// the picture, of the size and resolution the chart's is drawn at, is
+// printed whole on a page of its own.
 TEST_F(TepReportTest, ChartPictureAndOnePageWide) {
     UseHost("ru", 0);
     TTepReport report(plugin, *area);
     std::string painted;
     report.SetChartPainter([&](TGeoObject& obj, const std::string& png, int width, int height) {
         painted = obj.Caption();
-        QImage image(width / 4, height / 4, QImage::Format_RGB32);
+        QImage image(width, height, QImage::Format_RGB32);
+        image.setDotsPerMeterX(int(150 / 0.0254));
+        image.setDotsPerMeterY(int(150 / 0.0254));
         image.fill(Qt::darkCyan);
         return image.save(QString::fromStdString(png), "PNG");
     });
@@ -323,17 +343,36 @@ TEST_F(TepReportTest, ChartPictureAndOnePageWide) {
     // The page that holds the runs' table holds its last columns too.
     std::istringstream text(RunCapture({"/usr/bin/pdftotext", "-layout", pdf, "-"}));
     std::string page, runs, chart;
+    int pages = 0, chartPage = 0;
     while (std::getline(text, page, '\f')) {
+        ++pages;
         if (page.find("По рейсам") != std::string::npos) runs = page;
-        if (page.find("Время–глубина") != std::string::npos) chart = page;
+        if (page.find("Время–глубина") != std::string::npos) chart = page, chartPage = pages;
     }
     ASSERT_FALSE(runs.empty());
+    ASSERT_GT(chartPage, 0);
     // The chart begins a page of its own, below the tables.
     EXPECT_EQ(chart.find("По суткам"), std::string::npos) << chart;
     for (const char* word : {"Рейс. скор.", "Мех. скор.", "Без записи", "Проходка, м"})
         EXPECT_NE(runs.find(word), std::string::npos) << word << "\n" << runs;
-    // And the chart's picture is printed.
-    EXPECT_NE(RunCapture({"/usr/bin/pdfimages", "-list", pdf}).find(" image "), std::string::npos);
+    // And the chart's picture is printed whole: the picture's colour on the
+    // printed page covers a box of the picture's proportions, more than half
+    // the page high (a print range that ends above the picture's foot cuts it).
+    const std::string shot = Path("pdf/chart");
+    RunCapture({"/usr/bin/pdftoppm", "-png", "-r", "40", "-singlefile", "-f", std::to_string(chartPage), "-l",
+                std::to_string(chartPage), pdf, shot});
+    const QImage printed(QString::fromStdString(shot + ".png"));
+    ASSERT_FALSE(printed.isNull());
+    QRect box;
+    for (int y = 0; y < printed.height(); ++y)
+        for (int x = 0; x < printed.width(); ++x) {
+            const QColor c = printed.pixelColor(x, y);
+            if (c.red() < 40 && c.green() > 100 && c.blue() > 100 && std::abs(c.green() - c.blue()) < 30)
+                box |= QRect(x, y, 1, 1);
+        }
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_NEAR(double(box.width()) / box.height(), 1600.0 / 900, 0.1) << box.width() << "x" << box.height();
+    EXPECT_GT(box.height(), printed.height() / 2) << box.height() << " of " << printed.height();
 }
 
 // The pages of a report printed by LibreOffice as PDF, as text.

@@ -64,10 +64,10 @@ int main(int argc, char** argv) {
     }
     const std::string lang = o["--lang"];
     LoadLocaleFormatSettings(lang == "en" ? "en_US" : "ru_RU");
-    SetLocaleDir(QD_PROGRAM_DIR "locale/");
+    SetLocaleDir(ProgramDir() + QD_PROGRAMS_FROM_TOOL "locale/");
     UseLanguage(lang);
     TOfficeOptions office = OfficeOptionsFromEnvironment();
-    office.ModulePath = QD_PROGRAM_DIR "libqduno.so";
+    office.ModulePath = ProgramDir() + QD_PROGRAMS_FROM_TOOL "libqduno.so";
     SetOfficeOptions(office);
     int status = 1;
     try {
@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
         TGeoObject* obj = Find(&root, o, data);
         if (!obj) throw Exception("no such area or hole in \"" + std::string(argv[1]) + "\"");
         fs::create_directories(argv[2]);
-        TShotHost host({fs::absolute(argv[2]).string(), QD_PROGRAM_DIR "templates/" + lang + "/", lang, 1},
+        TShotHost host({fs::absolute(argv[2]).string(),
+                        ProgramDir() + QD_PROGRAMS_FROM_TOOL "templates/" + lang + "/", lang, 1},
                        std::stoi(o["--day-start"]));
         TBasePlugin plugin;
         plugin.Init(&host);

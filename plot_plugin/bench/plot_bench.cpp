@@ -1,5 +1,6 @@
 // The chart on the 1,000,000-record benchmark run (57 columns; the default
-// layout takes 18 curves), every figure against the run's load in the same
+// layout takes 18 curves, and the rig states one more), every figure against
+// the run's load in the same
 // run: the chart's own pass over the run file, which builds its private copy
 // with the envelopes as it reads (against time, as a chart opens; the series
 // against depth is built at the first switch to it and timed apart), the

@@ -15,7 +15,7 @@ namespace {
 using TFloat4 = float __attribute__((vector_size(16)));
 using TBits4 = uint32_t __attribute__((vector_size(16)));
 
-static_assert(kEnvelopeBlock == 16);
+static_assert(kEnvelopeBlock % 4 == 0);
 
 // Smallest and greatest of a vector's lanes, none of them NaN.
 float LeastLane(TFloat4 v) {
@@ -32,7 +32,7 @@ float GreatestLane(TFloat4 v) {
     return (w > v ? w : v)[0];
 }
 
-// The extremes of one block of 16 samples (a missing sample, NaN, fails both
+// The extremes of one block of samples (a missing sample, NaN, fails both
 // comparisons and is left out); false, nothing found, when the block holds
 // the marker `missing` (as bits).
 bool Extremes(const float* values, uint32_t missing, TMinMax& m) {

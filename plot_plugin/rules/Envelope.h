@@ -11,8 +11,10 @@
 #include <limits>
 #include <vector>
 
-// 16 samples a block keep the pyramid at a quarter of the bytes of its samples.
-inline constexpr size_t kEnvelopeBlock = 16;
+// 32 samples a block keep the pyramid at an eighth of the bytes of its samples,
+// and halve the blocks a reader builds as it reads (16 cost a run of a million
+// records some 2 ms more); a stretch reads up to 31 samples at either end.
+inline constexpr size_t kEnvelopeBlock = 32;
 
 struct TMinMax {
     float Min = std::numeric_limits<float>::infinity();

@@ -21,8 +21,8 @@ TEST(Envelope, OneRecordSpikeIsInEveryEnvelopeThatCoversIt) {
     // length that is no power of two.
     struct Case {
         size_t size, spike;
-    } cases[] = {{1000, 0},   {1000, 7},   {1000, 8},    {1000, 15}, {1000, 16},
-                 {1000, 511}, {1000, 999}, {4096, 2048}, {77, 76}};
+    } cases[] = {{1000, 0},  {1000, 7},  {1000, 8},   {1000, 15},  {1000, 16},   {1000, 31},
+                 {1000, 32}, {1000, 63}, {1000, 511}, {1000, 999}, {4096, 2048}, {77, 76}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "size " << c.size << ", spike at " << c.spike);
         std::vector<float> v(c.size, 1.0f);

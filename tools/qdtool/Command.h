@@ -25,6 +25,9 @@ struct TCommand {
 
 std::vector<TCommand>& Commands();
 
+// Each command file registers its command with one of these, named after the
+// command (`treeCommand`): the release build compiles the files together as one
+// (a unity build), so the names in their anonymous namespaces must differ.
 struct TRegisterCommand {
     explicit TRegisterCommand(TCommand c) { Commands().push_back(std::move(c)); }
 };

@@ -94,15 +94,16 @@ int Run(const TAuditOptions& o) {
     return 0;
 }
 
-TRegisterCommand reg({"audit", "Check a hole's journal against its records' rig states and operation codes",
-                      [](CLI::App& app) {
-                          auto o = std::make_shared<TAuditOptions>();
-                          app.add_option("HOLE", o->Hole, "Hole directory")->required();
-                          app.add_option("--min-minutes", o->MinMinutes,
-                                         "Shortest disagreement listed, minutes (default 5)")
-                              ->check(CLI::Range(0.0, 100000.0));
-                          app.add_flag("--json", o->Json, "Print one JSON document");
-                          return [o] { return Run(*o); };
-                      }});
+TRegisterCommand auditCommand({"audit",
+                               "Check a hole's journal against its records' rig states and operation codes",
+                               [](CLI::App& app) {
+                                   auto o = std::make_shared<TAuditOptions>();
+                                   app.add_option("HOLE", o->Hole, "Hole directory")->required();
+                                   app.add_option("--min-minutes", o->MinMinutes,
+                                                  "Shortest disagreement listed, minutes (default 5)")
+                                       ->check(CLI::Range(0.0, 100000.0));
+                                   app.add_flag("--json", o->Json, "Print one JSON document");
+                                   return [o] { return Run(*o); };
+                               }});
 
 }  // namespace

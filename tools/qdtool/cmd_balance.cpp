@@ -185,7 +185,7 @@ int Run(const TBalanceArgs& a) {
     return 0;
 }
 
-TRegisterCommand reg(
+TRegisterCommand balanceCommand(
     {"balance", "Show the balance of calendar time and the drilling indicators of a hole, a run or an area",
      [](CLI::App& app) {
          auto a = std::make_shared<TBalanceArgs>();

@@ -56,7 +56,7 @@ int Run(const TConvertOptions& o) {
     return 0;
 }
 
-TRegisterCommand reg(
+TRegisterCommand convertCommand(
     {"convert", "Convert a measurements file to the format of another file name", [](CLI::App& app) {
          auto o = std::make_shared<TConvertOptions>();
          app.add_option("IN", o->In, "Measurements file to read")->required();

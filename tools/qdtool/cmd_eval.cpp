@@ -43,7 +43,7 @@ int Run(const TEvalOptions& o) {
     return 0;
 }
 
-TRegisterCommand reg(
+TRegisterCommand evalCommand(
     {"eval", "Expand report strings for an object", [](CLI::App& app) {
          auto o = std::make_shared<TEvalOptions>();
          app.add_option("OBJECT", o->Object, "Hole directory or run file")->required();

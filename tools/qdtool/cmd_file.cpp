@@ -143,7 +143,7 @@ int Run(const TFileOptions& o) {
     return 0;
 }
 
-TRegisterCommand reg(
+TRegisterCommand fileCommand(
     {"file", "Show a measurements file (station formats, LAS)", [](CLI::App& app) {
          auto o = std::make_shared<TFileOptions>();
          app.add_option("FILE", o->File, "Measurements file; its name chooses the format")->required();

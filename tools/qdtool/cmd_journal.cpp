@@ -104,11 +104,12 @@ int Run(const TJournalOptions& o) {
     return 0;
 }
 
-TRegisterCommand reg({"journal", "Show the operations journal of a hole or a run", [](CLI::App& app) {
-                          auto o = std::make_shared<TJournalOptions>();
-                          app.add_option("OBJECT", o->Object, "Hole directory or run file")->required();
-                          app.add_flag("--json", o->Json, "Print one JSON document");
-                          return [o] { return Run(*o); };
-                      }});
+TRegisterCommand journalCommand(
+    {"journal", "Show the operations journal of a hole or a run", [](CLI::App& app) {
+         auto o = std::make_shared<TJournalOptions>();
+         app.add_option("OBJECT", o->Object, "Hole directory or run file")->required();
+         app.add_flag("--json", o->Json, "Print one JSON document");
+         return [o] { return Run(*o); };
+     }});
 
 }  // namespace

@@ -169,14 +169,14 @@ int Run(const TKpiOptions& o) {
     return 0;
 }
 
-TRegisterCommand reg({"kpi", "Flat-time indicators of a run or a hole from its records (rig states)",
-                      [](CLI::App& app) {
-                          auto o = std::make_shared<TKpiOptions>();
-                          app.add_option("OBJECT", o->Object, "Hole directory or run file")->required();
-                          app.add_option("--by", o->By, "Rows per run (default) or per day")
-                              ->check(CLI::IsMember({"run", "day"}));
-                          app.add_flag("--json", o->Json, "Print one JSON document");
-                          return [o] { return Run(*o); };
-                      }});
+TRegisterCommand kpiCommand(
+    {"kpi", "Flat-time indicators of a run or a hole from its records (rig states)", [](CLI::App& app) {
+         auto o = std::make_shared<TKpiOptions>();
+         app.add_option("OBJECT", o->Object, "Hole directory or run file")->required();
+         app.add_option("--by", o->By, "Rows per run (default) or per day")
+             ->check(CLI::IsMember({"run", "day"}));
+         app.add_flag("--json", o->Json, "Print one JSON document");
+         return [o] { return Run(*o); };
+     }});
 
 }  // namespace

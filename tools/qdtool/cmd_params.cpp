@@ -64,11 +64,12 @@ int Run(const TParamsOptions& o) {
     return 0;
 }
 
-TRegisterCommand reg({"params", "Show an object's parameters", [](CLI::App& app) {
-                          auto o = std::make_shared<TParamsOptions>();
-                          app.add_option("OBJECT", o->Object, "Hole directory or run file")->required();
-                          app.add_flag("--json", o->Json, "Print one JSON document");
-                          return [o] { return Run(*o); };
-                      }});
+TRegisterCommand paramsCommand(
+    {"params", "Show an object's parameters", [](CLI::App& app) {
+         auto o = std::make_shared<TParamsOptions>();
+         app.add_option("OBJECT", o->Object, "Hole directory or run file")->required();
+         app.add_flag("--json", o->Json, "Print one JSON document");
+         return [o] { return Run(*o); };
+     }});
 
 }  // namespace

@@ -189,35 +189,34 @@ int Run(const TPlotOptions& o) {
     return 0;
 }
 
-TRegisterCommand reg({"plot", "Draw a run's or a hole's tracks, or a time-depth chart, to PDF, SVG or PNG",
-                      [](CLI::App& app) {
-                          auto o = std::make_shared<TPlotOptions>();
-                          app.add_option("OBJECT", o->Object,
-                                         "Run file or hole directory; with --area, the data directory")
-                              ->required();
-                          app.add_option("--out", o->Out, "FILE.pdf, FILE.svg or FILE.png")->required();
-                          app.add_option("--chart", o->Chart, "params (the run's tracks) or time-depth")
-                              ->check(CLI::IsMember({"params", "time-depth"}));
-                          app.add_option("--area", o->Area,
-                                         "time-depth: the area of that name in the data directory OBJECT "
-                                         "(without \"Площадь\")");
-                          app.add_option("--index", o->Index, "time (default) or depth")
-                              ->check(CLI::IsMember({"time", "depth"}));
-                          app.add_option("--from", o->From, "Start: \"YYYY-MM-DD hh:mm[:ss]\" or metres");
-                          app.add_option("--to", o->To, "End: \"YYYY-MM-DD hh:mm[:ss]\" or metres");
-                          app.add_option("--template", o->Template, "Template name or JSON file");
-                          app.add_option("--scale", o->Scale, "Hours per page (6h) or depth scale (1:500)");
-                          app.add_flag("--landscape", o->Landscape, "A4 landscape instead of portrait");
-                          app.add_option("--lang", o->Lang, "Language of the texts (default ru)");
-                          app.add_flag("--json", o->Json, "Print one JSON document");
-                          return [o] {
-                              try {
-                                  return Run(*o);
-                              } catch (const TBadValue& e) {
-                                  std::cerr << "qdtool: " << e.what() << "\n";
-                                  return 2;
-                              }
-                          };
-                      }});
+TRegisterCommand plotCommand(
+    {"plot", "Draw a run's or a hole's tracks, or a time-depth chart, to PDF, SVG or PNG", [](CLI::App& app) {
+         auto o = std::make_shared<TPlotOptions>();
+         app.add_option("OBJECT", o->Object, "Run file or hole directory; with --area, the data directory")
+             ->required();
+         app.add_option("--out", o->Out, "FILE.pdf, FILE.svg or FILE.png")->required();
+         app.add_option("--chart", o->Chart, "params (the run's tracks) or time-depth")
+             ->check(CLI::IsMember({"params", "time-depth"}));
+         app.add_option("--area", o->Area,
+                        "time-depth: the area of that name in the data directory OBJECT "
+                        "(without \"Площадь\")");
+         app.add_option("--index", o->Index, "time (default) or depth")
+             ->check(CLI::IsMember({"time", "depth"}));
+         app.add_option("--from", o->From, "Start: \"YYYY-MM-DD hh:mm[:ss]\" or metres");
+         app.add_option("--to", o->To, "End: \"YYYY-MM-DD hh:mm[:ss]\" or metres");
+         app.add_option("--template", o->Template, "Template name or JSON file");
+         app.add_option("--scale", o->Scale, "Hours per page (6h) or depth scale (1:500)");
+         app.add_flag("--landscape", o->Landscape, "A4 landscape instead of portrait");
+         app.add_option("--lang", o->Lang, "Language of the texts (default ru)");
+         app.add_flag("--json", o->Json, "Print one JSON document");
+         return [o] {
+             try {
+                 return Run(*o);
+             } catch (const TBadValue& e) {
+                 std::cerr << "qdtool: " << e.what() << "\n";
+                 return 2;
+             }
+         };
+     }});
 
 }  // namespace

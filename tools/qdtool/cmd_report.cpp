@@ -108,7 +108,7 @@ int Run(const TReportOptions& o) {
     return 0;
 }
 
-TRegisterCommand reg(
+TRegisterCommand reportCommand(
     {"report", "Make the journal report of a hole or a run in the spreadsheet office", [](CLI::App& app) {
          auto o = std::make_shared<TReportOptions>();
          app.add_option("OBJECT", o->Object, "Hole directory (whole journal) or run file")->required();

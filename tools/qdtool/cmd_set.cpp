@@ -42,11 +42,12 @@ int Run(const TSetOptions& o) {
     return 0;
 }
 
-TRegisterCommand reg({"set", "Set parameters of an object and save it", [](CLI::App& app) {
-                          auto o = std::make_shared<TSetOptions>();
-                          app.add_option("OBJECT", o->Object, "Hole directory or run file")->required();
-                          app.add_option("ASSIGNMENTS", o->Assignments, "NAME=VALUE pairs")->required();
-                          return [o] { return Run(*o); };
-                      }});
+TRegisterCommand setCommand(
+    {"set", "Set parameters of an object and save it", [](CLI::App& app) {
+         auto o = std::make_shared<TSetOptions>();
+         app.add_option("OBJECT", o->Object, "Hole directory or run file")->required();
+         app.add_option("ASSIGNMENTS", o->Assignments, "NAME=VALUE pairs")->required();
+         return [o] { return Run(*o); };
+     }});
 
 }  // namespace

@@ -135,12 +135,12 @@ int Run(const TTreeOptions& o) {
     return 0;
 }
 
-TRegisterCommand reg({"tree", "Show the object tree of a data directory", [](CLI::App& app) {
-                          auto o = std::make_shared<TTreeOptions>();
-                          app.add_option("DATA_DIR", o->Dir, "Data directory")->required();
-                          app.add_flag("--spans", o->Spans, "Give each run's time and depth span");
-                          app.add_flag("--json", o->Json, "Print one JSON document");
-                          return [o] { return Run(*o); };
-                      }});
+TRegisterCommand treeCommand({"tree", "Show the object tree of a data directory", [](CLI::App& app) {
+                                  auto o = std::make_shared<TTreeOptions>();
+                                  app.add_option("DATA_DIR", o->Dir, "Data directory")->required();
+                                  app.add_flag("--spans", o->Spans, "Give each run's time and depth span");
+                                  app.add_flag("--json", o->Json, "Print one JSON document");
+                                  return [o] { return Run(*o); };
+                              }});
 
 }  // namespace

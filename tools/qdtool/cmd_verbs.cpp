@@ -54,12 +54,12 @@ int Run(const TVerbsOptions& o) {
     return 0;
 }
 
-TRegisterCommand reg({"verbs", "List the report verbs the plug-ins offer for a hole or a run",
-                      [](CLI::App& app) {
-                          auto o = std::make_shared<TVerbsOptions>();
-                          app.add_option("OBJECT", o->Object, "Hole directory or run file")->required();
-                          app.add_flag("--json", o->Json, "Print one JSON document");
-                          return [o] { return Run(*o); };
-                      }});
+TRegisterCommand verbsCommand(
+    {"verbs", "List the report verbs the plug-ins offer for a hole or a run", [](CLI::App& app) {
+         auto o = std::make_shared<TVerbsOptions>();
+         app.add_option("OBJECT", o->Object, "Hole directory or run file")->required();
+         app.add_flag("--json", o->Json, "Print one JSON document");
+         return [o] { return Run(*o); };
+     }});
 
 }  // namespace

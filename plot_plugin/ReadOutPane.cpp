@@ -1,0 +1,60 @@
+#include "ReadOutPane.h"
+
+#include <QLabel>
+#include <QScrollBar>
+
+#include <algorithm>
+
+TReadOutPane::TReadOutPane(int maxLines, QWidget* parent) : QScrollArea(parent) {
+    setObjectName("ReadOutPane");
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FLabel = new QLabel;
+    FLabel->setObjectName("ReadOut");
+    FLabel->setTextFormat(Qt::RichText);
+    FLabel->setWordWrap(true);
+    FLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    FLabel->setContentsMargins(4, 0, 4, 2);
+    setWidget(FLabel);
+    // Measures texts as the label lays them out, without showing them.
+    FProbe = std::make_unique<QLabel>();
+    FProbe->setTextFormat(Qt::RichText);
+    FProbe->setWordWrap(true);
+    FProbe->setContentsMargins(FLabel->contentsMargins());
+    QStringList lines;
+    for (int i = 0; i < std::max(1, maxLines); ++i) lines << "0";
+    FMost = HeightFor(lines.join("<br>"), 1000);
+    // One line from the start, as the shortest read-out takes.
+    FShown = HeightFor("0", 1000);
+    setFixedHeight(FShown);
+}
+
+TReadOutPane::~TReadOutPane() = default;
+
+int TReadOutPane::HeightFor(const QString& text, int width) const {
+    if (text.isEmpty()) return 0;
+    FProbe->setFont(FLabel->font());
+    FProbe->setText(text);
+    return FProbe->heightForWidth(std::max(1, width));
+}
+
+void TReadOutPane::SetText(const QString& text, const QString& sample) {
+    FLabel->setText(text);
+    FSample = sample;
+    Fit();
+}
+
+void TReadOutPane::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    Fit();
+}
+
+void TReadOutPane::Fit() {
+    if (FShown >= FMost) return;
+    const int width = viewport()->width();
+    const int needed = std::min(std::max(HeightFor(FLabel->text(), width), HeightFor(FSample, width)), FMost);
+    if (needed <= FShown) return;
+    FShown = needed;
+    setFixedHeight(FShown);
+}

@@ -1,0 +1,36 @@
+// The cursor read-out below a chart: the values at the pointer, wrapped over
+// as many lines as they need up to a few, then scrolled, so that a chart of
+// many curves or holes keeps its room. Once the pane has grown for a text it
+// keeps that height (a narrower text leaves it as it is): the chart above does
+// not jump at each move of the pointer.
+#pragma once
+
+#include <QScrollArea>
+
+#include <memory>
+
+class QLabel;
+
+class TReadOutPane : public QScrollArea {
+public:
+    explicit TReadOutPane(int maxLines = 4, QWidget* parent = nullptr);
+    ~TReadOutPane() override;
+    // The label, named "ReadOut", that holds the rich text.
+    QLabel* Label() const { return FLabel; }
+    // Shows `text`; the pane takes the height of whichever of it and
+    // `sample` (a read-out the pointer may bring) needs more, within its lines.
+    void SetText(const QString& text, const QString& sample = {});
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Fit();
+    int HeightFor(const QString& text, int width) const;
+
+    QLabel* FLabel;
+    std::unique_ptr<QLabel> FProbe;
+    QString FSample;
+    int FMost = 0;  // the height of the lines shown without scrolling
+    int FShown = 0;  // the height the pane has taken so far
+};
