@@ -52,18 +52,23 @@ enum class TTri : uint8_t { No, Yes, Unknown };
 
 TTri Tri(bool b) { return b ? TTri::Yes : TTri::No; }
 
-// A column's value; NaN where the run has no such column, or the value is no
-// finite number or the station's "no value".
+// Whether a reading was taken: neither the station's "no value" (or below
+// it) nor no number. One comparison, which every record takes several times.
+bool Taken(float v) { return v > kStationNoValue; }
+
+// A column's value; NaN where the run has no such column or the reading was
+// not taken.
 double ValueOf(const std::array<float, kKnownParamCount>& m, int slot) {
     if (slot < 0) return kNoFigure;
     const float v = m[size_t(slot)];
-    return std::isfinite(v) && v != kStationNoValue ? double(v) : kNoFigure;
+    return Taken(v) ? double(v) : kNoFigure;
 }
 
 // Whether a column's value is above a level: unknown where it has none.
 TTri Above(const std::array<float, kKnownParamCount>& m, int slot, double level) {
-    const double v = ValueOf(m, slot);
-    return std::isnan(v) ? TTri::Unknown : Tri(v > level);
+    if (slot < 0) return TTri::Unknown;
+    const float v = m[size_t(slot)];
+    return Taken(v) ? Tri(v > level) : TTri::Unknown;
 }
 
 // Yes where either reading says yes, no where the others say no.
@@ -89,8 +94,10 @@ public:
         : FBand(band), FCeiling(ceiling) {}
     void Add(double t, double v) {
         if (!(v <= FCeiling)) {
-            Flush();
-            FCount = 0;
+            if (FCount > 0) {  // most such values follow another
+                Flush();
+                FCount = 0;
+            }
             ++FIndex;
             return;
         }
@@ -145,6 +152,7 @@ public:
             THoldFinder* holds)
         : C(c), S(s), O(o), Out(out), FHolds(holds) {
         FSlipsLevel = out.BlockWeight;
+        SlipsLevels();
         FPressureLevel = std::max(s.Pressure, c.ZeroPressure);
         FMoveSpeed = s.Movement / 60;
         FPause = s.TripPause * 60;
@@ -170,7 +178,8 @@ private:
     bool ClockSetBack(double t);
     void PassOver(int index, TDateTime day);
     TTri OnHook(double hook) const;
-    void LearnSlips(const TReading& x, double hook, double blockTravel);
+    void SlipsLevels();
+    void SlipsChange(const TReading& x, double hook);
     TRigState Decide(TTri onHook, TTri onBottom, TTri moving, double travel, TTri pumps, TTri rot) const;
     void Count(const TReading& x);
     void Segment(const TReading& x, int index);
@@ -206,11 +215,14 @@ private:
     // string's when it last hung on the hook (the most of that stretch, the
     // block's weight taken off), and whether the string was last on the hook.
     double FSlipsLevel = kNoFigure, FString = 0, FStringMax = 0;
+    double FIntoSlips = kNoFigure, FOutOfSlips = kNoFigure;  // hook loads, SlipsLevels
+    double FLightString = kNoFigure;  // the most a string just below the rotary table weighs
     bool FWasOnHook = false;
     // the stretch in the slips going on
     bool FInSlips = false;
     double FSlipsFrom = 0, FSlipsTo = 0, FSlipsTravel = 0;
-    std::vector<double> FSlipsHooks;
+    std::array<double, kSlipsSamples> FSlipsHooks{};  // the first of its hook loads
+    size_t FSlipsCount = 0;
     // records passed over since the last used: how many, in order, and the last
     int FBackCount = 0;
     double FBackLast = 0;
@@ -287,34 +299,39 @@ void TEngine::PassOver(int index, TDateTime day) {
 // the hook load going into the slips lower than the one coming out of them.
 TTri TEngine::OnHook(double hook) const {
     if (std::isnan(FSlipsLevel) || std::isnan(hook)) return TTri::Unknown;
+    return Tri(hook > (FWasOnHook ? FIntoSlips : FOutOfSlips));
+}
+
+// The two hook loads of OnHook, taken again where the weight the slips show or
+// the string's changes.
+void TEngine::SlipsLevels() {
     const double margin = S.HookMargin;
     const double out = std::max(margin, std::min(kOutOfSlipsShare * FString, kOutOfSlipsMargins * margin));
-    const double in = std::min(out, std::max(margin, kIntoSlipsShare * FString));
-    return Tri(hook > FSlipsLevel + (FWasOnHook ? in : out));
+    FOutOfSlips = FSlipsLevel + out;
+    FLightString = FSlipsLevel + kLightStringMargins * margin;
+    FIntoSlips = FSlipsLevel + std::min(out, std::max(margin, kIntoSlipsShare * FString));
 }
 
 // The weight the slips show follows each stretch in the slips in which the
 // empty block travelled: a new block or top drive, or a hook-load sensor that
 // drifts, does not leave the string hanging on an empty block. A block weight
-// set in the settings holds for the whole run.
-void TEngine::LearnSlips(const TReading& x, double hook, double blockTravel) {
-    if (Out.BlockWeightSet) return;
-    if (x.State == TRigState::InSlips && x.Step && FInSlips) {
-        FSlipsTo = x.T;
-        FSlipsTravel += std::fabs(blockTravel);
-        if (FSlipsHooks.size() < kSlipsSamples) FSlipsHooks.push_back(hook);
-        return;
-    }
+// set in the settings holds for the whole run. Within a stretch (most of its
+// records) only its hook loads and the block's travel are gathered, in Feed.
+void TEngine::SlipsChange(const TReading& x, double hook) {
     if (FInSlips && FSlipsTo - FSlipsFrom >= kHoldSeconds && FSlipsTravel >= kSlipsTravelMetres) {
-        auto mid = FSlipsHooks.begin() + ptrdiff_t(FSlipsHooks.size() / 2);
-        std::nth_element(FSlipsHooks.begin(), mid, FSlipsHooks.end());
-        if (*mid > kMinBlockWeight) FSlipsLevel = *mid;
+        auto mid = FSlipsHooks.begin() + ptrdiff_t(FSlipsCount / 2);
+        std::nth_element(FSlipsHooks.begin(), mid, FSlipsHooks.begin() + ptrdiff_t(FSlipsCount));
+        if (*mid > kMinBlockWeight) {
+            FSlipsLevel = *mid;
+            SlipsLevels();
+        }
     }
     FInSlips = x.State == TRigState::InSlips;
     if (FInSlips) {
         FSlipsFrom = FSlipsTo = x.T;
         FSlipsTravel = 0;
-        FSlipsHooks.assign(1, hook);
+        FSlipsHooks[0] = hook;
+        FSlipsCount = 1;
     }
 }
 
@@ -328,7 +345,7 @@ void TEngine::Feed(const TMeasureRecord& r, int index) {
         if (!ClockSetBack(t)) return PassOver(index, r.Time);
         clockBack = true;
     }
-    FBackCount = 0;
+    if (FBackCount) FBackCount = 0;
     TReading x;
     x.T = t;
     x.Step = FHasPrev && !clockBack && x.T - FPrevT <= kRigMaxGapSeconds;
@@ -347,19 +364,22 @@ void TEngine::Feed(const TMeasureRecord& r, int index) {
     // The last stands of a trip out weigh less than the hook margin: while
     // the block goes on rising after pulling a light string, the string
     // still hangs on it (an empty block goes down between stands).
-    const double lightString = FSlipsLevel + kLightStringMargins * S.HookMargin;
+    const double lightString = FLightString;
+    const double moveStep = FMoveSpeed * x.Dt;  // travel that is movement in this interval
     if (onHook == TTri::No && !std::isnan(block) && x.Step && FPrevBlockValid &&
-        FPrevState == TRigState::TripOut && FLastHook <= lightString &&
-        block - FPrevBlock > FMoveSpeed * x.Dt)
+        FPrevState == TRigState::TripOut && FLastHook <= lightString && block - FPrevBlock > moveStep)
         onHook = TTri::Yes;
     if (onHook == TTri::Yes) {
         FLastHook = hook;
         if (!FWasOnHook) FStringMax = 0;
-        FStringMax = std::max(FStringMax, hook - FSlipsLevel);
-        FString = FStringMax;
+        if (hook - FSlipsLevel > FStringMax) {
+            FString = FStringMax = hook - FSlipsLevel;
+            SlipsLevels();
+        }
     }
     if (onHook != TTri::Unknown) FWasOnHook = onHook == TTri::Yes;
-    const TTri pumps = Either(Above(m, C.Flow, S.Flow), Above(m, C.Pressure, FPressureLevel));
+    TTri pumps = Above(m, C.Flow, S.Flow);
+    if (pumps != TTri::Yes) pumps = Either(pumps, Above(m, C.Pressure, FPressureLevel));
     const TTri rot = Above(m, C.Rpm, S.Rotation);
 
     // The bit follows the block while the string hangs on the hook and is
@@ -369,7 +389,7 @@ void TEngine::Feed(const TMeasureRecord& r, int index) {
     // gap in the records, its depth is unknown. Where the block reading jumps,
     // or a gap of minutes hides what the block did, the bit keeps its depth
     // and whether it moved is not known.
-    const bool trackable = C.Block >= 0 && onHook != TTri::Unknown && !std::isnan(block);
+    const bool trackable = C.Block >= 0 && onHook != TTri::Unknown && std::isfinite(block);
     if (C.Block >= 0 && !trackable) {
         FBitKnown = false;  // the block's travel is not known
         FPrevBlockValid = false;
@@ -378,9 +398,9 @@ void TEngine::Feed(const TMeasureRecord& r, int index) {
         FBitKnown = FPrevBlockValid = false;  // what the block did in a gap is not known
     const bool linked = trackable && FPrevBlockValid && (x.Step || clockBack);
     const double blockTravel = linked ? block - FPrevBlock : 0;
-    const bool unsure = linked && x.Step &&
-                        (std::fabs(blockTravel) > kMaxBlockSpeed * x.Dt ||
-                         (x.Dt > kBlindGapSeconds && std::fabs(blockTravel) > FMoveSpeed * x.Dt));
+    const double blockStep = std::fabs(blockTravel);
+    const bool unsure = blockStep > moveStep && linked && x.Step &&
+                        (blockStep > kMaxBlockSpeed * x.Dt || x.Dt > kBlindGapSeconds);
     x.PrevBit = FBit;
     if (trackable) {
         if (!FBitKnown && onHook == TTri::Yes && hook <= lightString) {
@@ -427,12 +447,20 @@ void TEngine::Feed(const TMeasureRecord& r, int index) {
         moving = TTri::Unknown;
     else if (bitHere && FPrevBitHere) {
         const double travel = FBit - x.PrevBit;
-        moving = Tri(std::fabs(travel) > FMoveSpeed * x.Dt);
+        moving = Tri(std::fabs(travel) > moveStep);
         if (moving == TTri::Yes) x.Travel = travel;
     }
     x.State = Decide(onHook, x.OnBottom, moving, x.Travel, pumps, rot);
     x.WeightOn = x.OnBottom == TTri::Yes && (!std::isnan(wob) || advancing || IsDrilling(x.State));
-    LearnSlips(x, hook, blockTravel);
+    if (!Out.BlockWeightSet) {
+        if (FInSlips && x.State == TRigState::InSlips && x.Step) {
+            FSlipsTo = x.T;
+            FSlipsTravel += blockStep;
+            if (FSlipsCount < kSlipsSamples) FSlipsHooks[FSlipsCount++] = hook;
+        } else if (FInSlips || x.State == TRigState::InSlips) {
+            SlipsChange(x, hook);
+        }
+    }
 
     Count(x);
     if (O.KeepSegments) Segment(x, index);
@@ -465,15 +493,14 @@ TRigTotals& TEngine::DayOf(double days) {
 void TEngine::Count(const TReading& x) {
     ++Out.Records;
     if (!x.Step) return;
+    // Into the day's totals only: the run's are the days' together (Finish).
     const TDateTime days = x.Day;
     TRigTotals& day = DayOf(days);
-    for (TRigTotals* t : {&Out.Totals, &day}) {
-        t->Seconds[size_t(x.State)] += x.Dt;
-        if (IsDrilling(x.State)) {
-            if (x.Gained > 0) t->Metres += x.Gained;
-            if (std::isnan(t->FirstDrill)) t->FirstDrill = days;
-            t->LastDrill = days;
-        }
+    day.Seconds[size_t(x.State)] += x.Dt;
+    if (IsDrilling(x.State)) {
+        if (x.Gained > 0) day.Metres += x.Gained;
+        if (std::isnan(day.FirstDrill)) day.FirstDrill = days;
+        day.LastDrill = days;
     }
 }
 
@@ -686,6 +713,7 @@ void TEngine::Finish() {
     Out.StandLength = Median(FStands);
     std::sort(Out.Days.begin(), Out.Days.end(),
               [](const TRigDay& a, const TRigDay& b) { return a.Day < b.Day; });
+    for (const TRigDay& d : Out.Days) Out.Totals.Add(d.Totals);
 }
 
 }  // namespace

@@ -161,7 +161,10 @@ struct TRigRun {
     TRigColumns Columns;
     int DayStartHour = 0;
     double TripPauseSeconds = 1200;  // of the settings the states were told with
-    double BlockWeight = kNoFigure;  // t; NaN when the run's records show none
+    // t; NaN when the run's records show none. A weight found in the records
+    // is where the states begin: the weight the slips show is refined by each
+    // stay in them with the empty block travelling.
+    double BlockWeight = kNoFigure;
     bool BlockWeightSet = false;  // taken from the settings
     int Records = 0;
     // Per record, with KeepRecords: its state and the bit's depth (NaN where
