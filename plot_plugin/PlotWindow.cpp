@@ -441,16 +441,15 @@ QString TPlotWindow::ReadOutText() const {
 }
 
 QString TPlotWindow::ReadOutText(const TReadOut& r) const {
-    QStringList parts{ToQ(ShownDateTime(r.Time)), NumberText(r.Depth) + " " + Tr("м")};
-    if (!r.State.empty()) parts << "<b>" + ToQ(r.State).toHtmlEscaped() + "</b>";
+    QStringList parts{ReadOutEntry(ToQ(ShownDateTime(r.Time))),
+                      ReadOutEntry(NumberText(r.Depth) + " " + Tr("м"))};
+    if (!r.State.empty()) parts << "<b>" + ReadOutEntry(ToQ(r.State)) + "</b>";
     for (const auto& v : r.Values) {
         QString value = std::isnan(v.Value) ? "-" : NumberText(v.Value);
         // A value stays on one line with its name when the read-out wraps.
-        parts << QString("<span style=\"color:%1; white-space:nowrap\">%2: %3 %4</span>")
-                     .arg(ToQ(ColorText(v.Color)), ToQ(v.Name).toHtmlEscaped(), value,
-                          ToQ(v.Units).toHtmlEscaped());
+        parts << ReadOutEntry(ToQ(v.Name) + ": " + value + " " + ToQ(v.Units), ToQ(ColorText(v.Color)));
     }
-    return parts.join("&nbsp;&nbsp; ");
+    return ReadOutJoined(parts);
 }
 
 void TPlotWindow::UpdateReadOut() {

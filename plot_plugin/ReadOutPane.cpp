@@ -58,3 +58,14 @@ void TReadOutPane::Fit() {
     FShown = needed;
     setFixedHeight(FShown);
 }
+
+QString ReadOutEntry(const QString& text, const QString& color) {
+    // Blanks keep to the line by the style; a slash or a hyphen by a word
+    // joiner after it, which the style does not cover.
+    QString kept = text.toHtmlEscaped();
+    kept.replace('/', QString("/") + QChar(0x2060)).replace('-', QString("-") + QChar(0x2060));
+    return QString("<span style=\"%1white-space:nowrap\">%2</span>")
+        .arg(color.isEmpty() ? QString() : "color:" + color + "; ", kept);
+}
+
+QString ReadOutJoined(const QStringList& entries) { return entries.join("&nbsp;&nbsp; "); }

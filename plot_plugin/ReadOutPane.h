@@ -34,3 +34,10 @@ private:
     int FMost = 0;  // the height of the lines shown without scrolling
     int FShown = 0;  // the height the pane has taken so far
 };
+
+// One entry of a read-out as rich text: `text` (plain) kept on one line when
+// the read-out wraps, "/" and "-" included (units as "m/h", dates as
+// "10/4/2025"), in `color` (a CSS colour) when given.
+QString ReadOutEntry(const QString& text, const QString& color = {});
+// The entries joined, the read-out wrapping only between them.
+QString ReadOutJoined(const QStringList& entries);
