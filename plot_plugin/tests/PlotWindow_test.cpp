@@ -302,6 +302,11 @@ TEST_F(PlotWindowTest, ChartKeepsWorkingAfterTheTreeIsRebuiltAndTheLanguageChang
     EXPECT_EQ(w->windowTitle().toStdString(), "Диаграмма параметров - Скважина 7 - Рейс 1");
     plot->SetLang("en");
     EXPECT_EQ(w->findChild<QComboBox*>("cbIndex")->itemText(1).toStdString(), "Depth");
+    // The template shipped with the program in the language now, found by its own name.
+    auto* templates = w->findChild<QComboBox*>("cbTemplate");
+    const int shipped = templates->findData(QString("Бурение"));
+    ASSERT_GE(shipped, 0);
+    EXPECT_EQ(templates->itemText(shipped).toStdString(), "Drilling");
     PointAt(w, UnixTimeToDateTime(kT0 + 600));
     EXPECT_TRUE(ReadOut(w).contains(": 10 т")) << ReadOut(w).toStdString();
     QImage shot = w->grab().toImage();
