@@ -18,7 +18,8 @@ TReadOutPane::TReadOutPane(int maxLines, QWidget* parent) : QScrollArea(parent) 
     FLabel->setContentsMargins(4, 0, 4, 2);
     setWidget(FLabel);
     // Measures texts as the label lays them out, without showing them.
-    FProbe = std::make_unique<QLabel>();
+    FProbe = new QLabel(this);
+    FProbe->hide();
     FProbe->setTextFormat(Qt::RichText);
     FProbe->setWordWrap(true);
     FProbe->setContentsMargins(FLabel->contentsMargins());
@@ -29,8 +30,6 @@ TReadOutPane::TReadOutPane(int maxLines, QWidget* parent) : QScrollArea(parent) 
     FShown = HeightFor("0", 1000);
     setFixedHeight(FShown);
 }
-
-TReadOutPane::~TReadOutPane() = default;
 
 int TReadOutPane::HeightFor(const QString& text, int width) const {
     if (text.isEmpty()) return 0;

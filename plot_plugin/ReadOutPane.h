@@ -7,14 +7,11 @@
 
 #include <QScrollArea>
 
-#include <memory>
-
 class QLabel;
 
 class TReadOutPane : public QScrollArea {
 public:
     explicit TReadOutPane(int maxLines = 4, QWidget* parent = nullptr);
-    ~TReadOutPane() override;
     // The label, named "ReadOut", that holds the rich text.
     QLabel* Label() const { return FLabel; }
     // Shows `text`; the pane takes the height of whichever of it and
@@ -29,7 +26,7 @@ private:
     int HeightFor(const QString& text, int width) const;
 
     QLabel* FLabel;
-    std::unique_ptr<QLabel> FProbe;
+    QLabel* FProbe;  // hidden
     QString FSample;
     int FMost = 0;  // the height of the lines shown without scrolling
     int FShown = 0;  // the height the pane has taken so far
