@@ -176,6 +176,7 @@ private:
     void Segment(const TReading& x, int index);
     void Connections(const TReading& x);
     void StartSlips(const TReading& x);
+    void StartOffBottom(const TReading& x);
     void EndConnectionWithoutWeight();
     void Trips(const TReading& x);
     void OpenTrip(bool in, TDateTime start, double bit, bool fromSlips);
@@ -198,7 +199,7 @@ private:
     // the bit
     double FBit = 0;
     bool FBitKnown = false, FPrevBitHere = false;
-    double FBlockPeak = 0;  // where and when the block last stood highest
+    double FBlockPeak = 0;  // where and when the block last stood highest (since the clock last went back)
     TDateTime FBlockPeakT = 0;
     double FLastHook = 0;  // the hook load when the string last hung on it
     // The weight the slips show (the block's, as the hook load reads it), the
@@ -221,6 +222,7 @@ private:
     // connections
     enum TPhase { cpIdle, cpOnBottom, cpLeft, cpSlips, cpAfter } FPhase = cpIdle;
     TDateTime FLastBottom = 0, FLeave = 0, FSlipsStart = 0, FSlipsEnd = 0;
+    bool FFromBottom = true;  // the connection going on left the bottom
     double FStray = 0;
 
     // trips
@@ -293,8 +295,10 @@ TTri TEngine::OnHook(double hook) const {
 
 // The weight the slips show follows each stretch in the slips in which the
 // empty block travelled: a new block or top drive, or a hook-load sensor that
-// drifts, does not leave the string hanging on an empty block.
+// drifts, does not leave the string hanging on an empty block. A block weight
+// set in the settings holds for the whole run.
 void TEngine::LearnSlips(const TReading& x, double hook, double blockTravel) {
+    if (Out.BlockWeightSet) return;
     if (x.State == TRigState::InSlips && x.Step && FInSlips) {
         FSlipsTo = x.T;
         FSlipsTravel += std::fabs(blockTravel);
@@ -389,7 +393,7 @@ void TEngine::Feed(const TMeasureRecord& r, int index) {
             FOriginT = FBlockPeakT;
         }
         if (FBitKnown && linked && !unsure && onHook == TTri::Yes) FBit -= blockTravel;
-        if (!FPrevBlockValid || unsure || block > FPrevBlock) {
+        if (!FPrevBlockValid || unsure || clockBack || block > FPrevBlock) {
             FBlockPeak = block;
             FBlockPeakT = x.Day;
         }
@@ -491,19 +495,40 @@ void TEngine::StartSlips(const TReading& x) {
     FSlipsEnd = x.Day;
 }
 
-void TEngine::EndConnectionWithoutWeight() { FPhase = cpIdle; }
+// A connection that did not leave the bottom counts only with weight on the
+// bit after it.
+// The slips set with the bit off a bottom it has not reached since it was run
+// in: the first stand after a trip in, if weight goes on the bit after it (the
+// stands of a trip are run or pulled).
+void TEngine::StartOffBottom(const TReading& x) {
+    if (std::isnan(x.Bit)) return;
+    FLeave = x.StartDay;
+    FFromBottom = false;
+    FStray = 0;
+    StartSlips(x);
+}
+
+void TEngine::EndConnectionWithoutWeight() {
+    if (!FFromBottom) Out.Connections.pop_back();
+    FPhase = cpIdle;
+}
 
 // Leaving the bottom, the slips set and pulled, and weight on the bit again;
 // the slips of a stoppage (longer than the trip pause) and a trip begun from
 // the bottom make no connection.
 void TEngine::Connections(const TReading& x) {
     using enum TRigState;
-    if (!x.Step || x.State == Unknown) FPhase = cpIdle;
+    if (!x.Step || x.State == Unknown) {
+        if (FPhase == cpAfter) EndConnectionWithoutWeight();
+        FPhase = cpIdle;
+    }
     switch (FPhase) {
     case cpIdle:
         if (x.OnBottom == TTri::Yes) {
             FPhase = cpOnBottom;
             FLastBottom = x.Day;
+        } else if (x.State == InSlips && FPrevState != InSlips) {
+            StartOffBottom(x);
         }
         break;
     case cpOnBottom:
@@ -512,6 +537,7 @@ void TEngine::Connections(const TReading& x) {
             break;
         }
         FLeave = FLastBottom;
+        FFromBottom = true;
         FStray = 0;
         if (x.State == InSlips)
             StartSlips(x);
@@ -534,7 +560,7 @@ void TEngine::Connections(const TReading& x) {
             if ((FSlipsEnd - FSlipsStart) * kSecondsPerDay > FPause) FPhase = cpIdle;
             break;
         }
-        Out.Connections.push_back({FLeave, FSlipsStart, FSlipsEnd, 0, false});
+        Out.Connections.push_back({FLeave, FSlipsStart, FSlipsEnd, 0, false, FFromBottom});
         FPhase = cpAfter;
         FStray = 0;
         [[fallthrough]];
@@ -549,7 +575,12 @@ void TEngine::Connections(const TReading& x) {
             Out.Connections.pop_back();
             FPhase = cpIdle;
         } else if (x.State == InSlips) {
+            // Slips set again: a stand that left the bottom was a connection
+            // all the same; one picked up off bottom was none, and these
+            // slips may begin it.
+            const bool offBottom = !FFromBottom;
             EndConnectionWithoutWeight();
+            if (offBottom) StartOffBottom(x);
         }
         break;
     }

@@ -93,9 +93,14 @@ struct TRigConnection {
     // before weight went on the bit.
     TDateTime WeightOn = 0;
     bool HasWeightOn = false;
+    // The first stand after a trip in, picked up before the bit reached the
+    // bottom, has no bottom to leave: it begins as the slips are set (its
+    // LeaveBottom), has no weight-to-weight time, and counts only where
+    // weight goes on the bit after it.
+    bool FromBottom = true;
     double SlipsToSlipsSeconds() const { return RigSeconds(SlipsPulled - SlipsSet); }
     double WeightToWeightSeconds() const {
-        return HasWeightOn ? RigSeconds(WeightOn - LeaveBottom) : kNoFigure;
+        return HasWeightOn && FromBottom ? RigSeconds(WeightOn - LeaveBottom) : kNoFigure;
     }
 };
 

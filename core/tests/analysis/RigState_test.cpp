@@ -304,6 +304,43 @@ TEST(RigState, NoConnectionForAStoppageInTheSlipsOrATripFromTheBottom) {
     EXPECT_TRUE(std::isnan(run.Connections[0].WeightToWeightSeconds()));
 }
 
+// After a trip in the bit has no bottom to leave: the stand picked up before
+// it reaches the bottom is a connection from slips set to weight on the bit,
+// without a weight-to-weight time; the stands of the trip are none.
+TEST(RigState, TheFirstStandAfterATripInIsAConnectionWithoutWeightToWeight) {
+    TRigScript s(150);
+    s.PlaceBit(0).StringWeight = 5;  // light: the bit is known at the surface
+    s.Hold(5, false).Move(3, 25, false);
+    for (int stand = 0; stand < 4; ++stand) {
+        s.StringWeight = 5 + 5 * stand;
+        s.Move(4, -25, true).Hold(2, false).Move(3, 25, false);
+    }
+    s.Move(4, -25, true).Hold(30, true, 30);  // the trip's last stand, then circulating
+    const int slipsSet = s.Next() - 1;
+    s.Hold(6, false).Move(3, 25, false).Hold(3, false);
+    const int slipsPulled = s.Next() - 1;
+    s.Move(4, -25, true, 30).Drill(10, 0.05, 60);  // washed down to the bottom, drilling
+    TRigRun run = StatesOf(s);
+    ASSERT_EQ(run.Connections.size(), 1u);
+    const TRigConnection& k = run.Connections[0];
+    EXPECT_FALSE(k.FromBottom);
+    EXPECT_NEAR(k.SlipsSet, s.TimeOf(slipsSet), kSecond / 10);
+    EXPECT_NEAR(k.LeaveBottom, k.SlipsSet, kSecond / 10);
+    EXPECT_NEAR(k.SlipsPulled, s.TimeOf(slipsPulled), kSecond / 10);
+    ASSERT_TRUE(k.HasWeightOn);
+    EXPECT_TRUE(std::isnan(k.WeightToWeightSeconds()));
+    ASSERT_EQ(run.Trips.size(), 1u);
+    EXPECT_TRUE(run.Trips[0].In);
+    EXPECT_NEAR(run.Trips[0].Metres(), 125, 0.01);
+
+    // Without weight on the bit after it, no connection.
+    TRigScript idle(120);
+    idle.PlaceBit(0).StringWeight = 5;
+    idle.Hold(5, false).Move(3, 25, false).Move(4, -25, true).Hold(30, true, 30);
+    idle.Hold(6, false).Move(3, 25, false).Hold(3, false).Hold(30, true, 30).Hold(6, false);
+    EXPECT_TRUE(StatesOf(idle).Connections.empty());
+}
+
 namespace {
 
 // Stands of 25 m pulled (or run) one after the other: 40 s of travel on the
@@ -553,6 +590,7 @@ TEST(RigState, RealStationDataKeepsConnectionsTripsAndTheBit) {
         double TripMetres;  // of the trip out (of two trips, the first's)
         double BitError;  // m, the most where the bit is told
         int Trips = 1;
+        double BlockWeight = 0;  // set in the settings; 0: found
     };
     const TCase cases[] = {
         {"hook load jittering by ±1 t, 4 t more in one record of twenty", 5,
@@ -572,6 +610,13 @@ TEST(RigState, RealStationDataKeepsConnectionsTripsAndTheBit) {
              for (size_t i = size_t(run.TripFirst) - 170; i < r.size(); ++i) r[i].R.Values[kHook] += 6;
          },
          250, 0.01},
+        // A tenth of the string's weight and more is told only with the
+        // heavier weight set.
+        {"a top drive 10 t heavier from the fourth connection on, its weight set", 5,
+         [](const TStationRun& run, TRecords& r) {
+             for (size_t i = size_t(run.TripFirst) - 170; i < r.size(); ++i) r[i].R.Values[kHook] += 10;
+         },
+         250, 0.01, 1, 22},
         {"a block 6 t lighter from the fourth connection on", 5,
          [](const TStationRun& run, TRecords& r) {
              for (size_t i = 0; i < size_t(run.TripFirst) - 170; ++i) r[i].R.Values[kHook] += 6;
@@ -620,7 +665,7 @@ TEST(RigState, RealStationDataKeepsConnectionsTripsAndTheBit) {
         c.Change(station, changed);
         std::vector<Record> records;
         for (const TStationRecord& x : changed) records.push_back(x.R);
-        TRigRun run = StatesOfRecords(kRigColumns, records);
+        TRigRun run = StatesOfRecords(kRigColumns, records, Settings(c.BlockWeight));
 
         ASSERT_EQ(run.Connections.size(), 4u);
         for (const TRigConnection& k : run.Connections) {
