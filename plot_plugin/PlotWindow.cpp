@@ -221,7 +221,12 @@ void TPlotWindow::FillTemplates() {
     QString current = ToQ(FLayout.Name);
     FTemplate->clear();
     FTemplate->addItem(Tr("(по умолчанию)"), QString());
-    for (const auto& name : TemplateNames()) FTemplate->addItem(ToQ(name), ToQ(name));
+    // A template shipped with the program is named in its source language and
+    // shown in the language now; the user's are shown as they were named.
+    for (const auto& name : TemplateNames()) {
+        const bool shipped = TemplateFile(name).rfind(ShippedTemplatesDir(), 0) == 0;
+        FTemplate->addItem(ToQ(shipped ? _(name) : name), ToQ(name));
+    }
     int at = FTemplate->findData(current);
     FTemplate->setCurrentIndex(at < 0 ? 0 : at);
 }
@@ -398,10 +403,15 @@ bool TPlotWindow::SaveTemplateAs(const QString& name) {
 }
 
 void TPlotWindow::SaveTemplateAsked() {
-    bool ok = false;
-    QString name = QInputDialog::getText(this, Tr("Сохранить шаблон"), Tr("Имя шаблона:"), QLineEdit::Normal,
-                                         ToQ(FLayout.Name), &ok);
-    if (ok && !name.trimmed().isEmpty()) SaveTemplateAs(name);
+    QInputDialog ask(this);
+    ask.setObjectName("TemplateNameDialog");
+    ask.setWindowTitle(Tr("Сохранить шаблон"));
+    ask.setLabelText(Tr("Имя шаблона:"));
+    ask.setTextValue(ToQ(FLayout.Name));
+    // Wide enough for its title and a name of some length.
+    ask.resize(std::max(ask.sizeHint().width(), 360), ask.sizeHint().height());
+    if (ask.exec() == QDialog::Accepted && !ask.textValue().trimmed().isEmpty())
+        SaveTemplateAs(ask.textValue());
 }
 
 TPaperOptions TPlotWindow::PaperOptions() const {
@@ -441,16 +451,15 @@ QString TPlotWindow::ReadOutText() const {
 }
 
 QString TPlotWindow::ReadOutText(const TReadOut& r) const {
-    QStringList parts{ToQ(ShownDateTime(r.Time)), NumberText(r.Depth) + " " + Tr("м")};
-    if (!r.State.empty()) parts << "<b>" + ToQ(r.State).toHtmlEscaped() + "</b>";
+    QStringList parts{ReadOutEntry(ToQ(ShownDateTime(r.Time))),
+                      ReadOutEntry(NumberText(r.Depth) + " " + Tr("м"))};
+    if (!r.State.empty()) parts << "<b>" + ReadOutEntry(ToQ(r.State)) + "</b>";
     for (const auto& v : r.Values) {
         QString value = std::isnan(v.Value) ? "-" : NumberText(v.Value);
         // A value stays on one line with its name when the read-out wraps.
-        parts << QString("<span style=\"color:%1; white-space:nowrap\">%2: %3 %4</span>")
-                     .arg(ToQ(ColorText(v.Color)), ToQ(v.Name).toHtmlEscaped(), value,
-                          ToQ(v.Units).toHtmlEscaped());
+        parts << ReadOutEntry(ToQ(v.Name) + ": " + value + " " + ToQ(v.Units), ToQ(ColorText(v.Color)));
     }
-    return parts.join("&nbsp;&nbsp; ");
+    return ReadOutJoined(parts);
 }
 
 void TPlotWindow::UpdateReadOut() {

@@ -18,7 +18,8 @@ TReadOutPane::TReadOutPane(int maxLines, QWidget* parent) : QScrollArea(parent) 
     FLabel->setContentsMargins(4, 0, 4, 2);
     setWidget(FLabel);
     // Measures texts as the label lays them out, without showing them.
-    FProbe = std::make_unique<QLabel>();
+    FProbe = new QLabel(this);
+    FProbe->hide();
     FProbe->setTextFormat(Qt::RichText);
     FProbe->setWordWrap(true);
     FProbe->setContentsMargins(FLabel->contentsMargins());
@@ -29,8 +30,6 @@ TReadOutPane::TReadOutPane(int maxLines, QWidget* parent) : QScrollArea(parent) 
     FShown = HeightFor("0", 1000);
     setFixedHeight(FShown);
 }
-
-TReadOutPane::~TReadOutPane() = default;
 
 int TReadOutPane::HeightFor(const QString& text, int width) const {
     if (text.isEmpty()) return 0;
@@ -58,3 +57,14 @@ void TReadOutPane::Fit() {
     FShown = needed;
     setFixedHeight(FShown);
 }
+
+QString ReadOutEntry(const QString& text, const QString& color) {
+    // Blanks keep to the line by the style; a slash or a hyphen by a word
+    // joiner after it, which the style does not cover.
+    QString kept = text.toHtmlEscaped();
+    kept.replace('/', QString("/") + QChar(0x2060)).replace('-', QString("-") + QChar(0x2060));
+    return QString("<span style=\"%1white-space:nowrap\">%2</span>")
+        .arg(color.isEmpty() ? QString() : "color:" + color + "; ", kept);
+}
+
+QString ReadOutJoined(const QStringList& entries) { return entries.join("&nbsp;&nbsp; "); }

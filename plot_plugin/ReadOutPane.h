@@ -7,14 +7,11 @@
 
 #include <QScrollArea>
 
-#include <memory>
-
 class QLabel;
 
 class TReadOutPane : public QScrollArea {
 public:
     explicit TReadOutPane(int maxLines = 4, QWidget* parent = nullptr);
-    ~TReadOutPane() override;
     // The label, named "ReadOut", that holds the rich text.
     QLabel* Label() const { return FLabel; }
     // Shows `text`; the pane takes the height of whichever of it and
@@ -29,8 +26,15 @@ private:
     int HeightFor(const QString& text, int width) const;
 
     QLabel* FLabel;
-    std::unique_ptr<QLabel> FProbe;
+    QLabel* FProbe;  // hidden
     QString FSample;
     int FMost = 0;  // the height of the lines shown without scrolling
     int FShown = 0;  // the height the pane has taken so far
 };
+
+// One entry of a read-out as rich text: `text` (plain) kept on one line when
+// the read-out wraps, "/" and "-" included (units as "m/h", dates as
+// "10/4/2025"), in `color` (a CSS colour) when given.
+QString ReadOutEntry(const QString& text, const QString& color = {});
+// The entries joined, the read-out wrapping only between them.
+QString ReadOutJoined(const QStringList& entries);

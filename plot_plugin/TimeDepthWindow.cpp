@@ -401,18 +401,18 @@ QString TTimeDepthWindow::ReadOutText() const {
 }
 
 QString TTimeDepthWindow::ReadOutText(const TTimeDepthReadOut& r) const {
-    QStringList parts{ToQ(FormatText(_("Сутки %s"), NumberText(r.Day).toStdString()))};
+    QStringList parts{ReadOutEntry(ToQ(FormatText(_("Сутки %s"), NumberText(r.Day).toStdString())))};
     for (const auto& h : r.Holes) {
-        QString text = ToQ(h.Caption).toHtmlEscaped() + ": " + ToQ(ShownDateTime(h.Date));
+        QString text = ToQ(h.Caption) + ": " + ToQ(ShownDateTime(h.Date));
         if (h.Depth) text += ", " + NumberText(*h.Depth) + " " + Tr("м");
-        if (h.Kind) text += ", " + ToQ(_(OperationName(*h.Kind))).toHtmlEscaped();
+        if (h.Kind) text += ", " + ToQ(_(OperationName(*h.Kind)));
         if (h.Run >= 0) text += ", " + ToQ(FormatText(_("рейс %s"), std::to_string(h.Run)));
-        parts << QString("<span style=\"color:%1; white-space:nowrap\">%2</span>")
-                     .arg(ToQ(ColorText(h.Color)), text);
+        parts << ReadOutEntry(text, ToQ(ColorText(h.Color)));
     }
-    if (r.Composite) parts << Tr("Лучший композит") + ": " + NumberText(*r.Composite) + " " + Tr("м");
-    if (r.Plan) parts << Tr("План") + ": " + NumberText(*r.Plan) + " " + Tr("м");
-    return parts.join("&nbsp;&nbsp; ");
+    if (r.Composite)
+        parts << ReadOutEntry(Tr("Лучший композит") + ": " + NumberText(*r.Composite) + " " + Tr("м"));
+    if (r.Plan) parts << ReadOutEntry(Tr("План") + ": " + NumberText(*r.Plan) + " " + Tr("м"));
+    return ReadOutJoined(parts);
 }
 
 void TTimeDepthWindow::UpdateReadOut() {

@@ -7,11 +7,13 @@
 #include "ConsoleHost.h"
 #include "PlotFixtures.h"
 #include "QtTestApp.h"
+#include "ReadOutPane.h"
 #include "StatePalette.h"
 #include "TrackDialog.h"
 #include "Translate.h"
 #include "plugins.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -25,6 +27,9 @@
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -297,6 +302,11 @@ TEST_F(PlotWindowTest, ChartKeepsWorkingAfterTheTreeIsRebuiltAndTheLanguageChang
     EXPECT_EQ(w->windowTitle().toStdString(), "Диаграмма параметров - Скважина 7 - Рейс 1");
     plot->SetLang("en");
     EXPECT_EQ(w->findChild<QComboBox*>("cbIndex")->itemText(1).toStdString(), "Depth");
+    // The template shipped with the program in the language now, found by its own name.
+    auto* templates = w->findChild<QComboBox*>("cbTemplate");
+    const int shipped = templates->findData(QString("Бурение"));
+    ASSERT_GE(shipped, 0);
+    EXPECT_EQ(templates->itemText(shipped).toStdString(), "Drilling");
     PointAt(w, UnixTimeToDateTime(kT0 + 600));
     EXPECT_TRUE(ReadOut(w).contains(": 10 т")) << ReadOut(w).toStdString();
     QImage shot = w->grab().toImage();
@@ -413,6 +423,35 @@ TEST_F(PlotWindowTest, RunWithoutRecordsSaysSo) {
     for (const char* name : {"ActionGoTo", "ActionHome", "ActionExport", "ActionPreview", "ActionPrint"})
         EXPECT_FALSE(w->findChild<QAction*>(name)->isEnabled()) << name;
     EXPECT_FALSE(w->findChild<QLineEdit*>("edGoTo")->isEnabled());
+}
+
+// A read-out wraps between its entries only: never inside a date, nor after
+// the slash of a unit ("m/" ending one line, "h" beginning the next).
+TEST(ReadOutEntry, KeepsToOneLine) {
+    qtest::EnsureApp();
+    QStringList entries;
+    for (int i = 0; i < 12; ++i)
+        entries << ReadOutEntry("Rate of penetration: 0 m/h", "#2ca02c") << ReadOutEntry("10/4/2025 19:47")
+                << ReadOutEntry("2025-01-02 07:44");
+    QTextDocument doc;
+    doc.setHtml(ReadOutJoined(entries));
+    const QString plain = doc.toPlainText();
+    // Widths that hold the longest entry (a longer one breaks where it must).
+    const int widest = QFontMetrics(doc.defaultFont()).horizontalAdvance("Rate of penetration: 0 m/h") + 20;
+    // Every width over a stretch, so that each break opportunity comes to a line's end.
+    for (int width = widest; width < widest * 2; ++width) {
+        SCOPED_TRACE(width);
+        doc.setTextWidth(width);
+        doc.documentLayout();  // lays the document out
+        QTextLayout* layout = doc.firstBlock().layout();
+        ASSERT_GT(layout->lineCount(), 1);
+        for (int l = 1; l < layout->lineCount(); ++l) {
+            const QString before =
+                plain.mid(layout->lineAt(l - 1).textStart(), layout->lineAt(l - 1).textLength());
+            // The blank between two entries ends every line but the last.
+            ASSERT_TRUE(before.endsWith(' ')) << before.toStdString();
+        }
+    }
 }
 
 }  // namespace
