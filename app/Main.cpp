@@ -43,7 +43,9 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWindow>
 
+#include <cmath>
 #include <unordered_map>
 
 namespace {
@@ -423,8 +425,12 @@ void TMainForm::ApplySettings(const TProgramSettings& s) {
     // was stored unless the user changes it: a start at a large scale factor
     // does not shrink the next one.
     FStoredSize = QSize(std::max(s.Width, 400), std::max(s.Height, 400));
-    const QRect asked(s.Left, s.Top, FStoredSize.width(), FStoredSize.height());
-    setGeometry(asked);
+    // The stored corner is the frame's, as pos() gives it at exit: moved
+    // before the window exists, the window manager puts the frame there
+    // (setGeometry would put the inner corner there, and each start would
+    // creep up by the title bar).
+    resize(FStoredSize);
+    move(s.Left, s.Top);
     FitToScreen(this);
     FFittedSize = size();
     FHSplit->setSizes(
@@ -448,7 +454,14 @@ TProgramSettings TMainForm::CurrentSettings() const {
     s.Language = FLang;
     s.DataPath = FPath;
     s.ReportsPath = FSavePath;
-    QRect frame = isMaximized() || isFullScreen() ? normalGeometry() : QRect(pos(), size());
+    // The frame's corner and the inner size; a maximised window's normal
+    // place is an inner rectangle, moved out by the frame.
+    const bool maximised = isMaximized() || isFullScreen();
+    QRect frame = QRect(pos(), size());
+    if (maximised) {
+        const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        frame = normalGeometry().translated(-margins.left(), -margins.top());
+    }
     s.Left = frame.left();
     s.Top = frame.top();
     const QSize kept = frame.size() == FFittedSize ? FStoredSize : frame.size();
@@ -456,6 +469,13 @@ TProgramSettings TMainForm::CurrentSettings() const {
     s.Height = kept.height();
     s.TreeWidth = FHSplit->sizes().value(0, s.TreeWidth);
     s.ParamsHeight = FVSplit->sizes().value(0, s.ParamsHeight);
+    // A maximised window's panes are written for the size it opens at next,
+    // in the same proportion: the whole screen's tree pane would leave the
+    // other side a sliver.
+    if (maximised && width() > 0 && height() > 0) {
+        s.TreeWidth = int(std::lround(double(s.TreeWidth) * frame.width() / width()));
+        s.ParamsHeight = int(std::lround(double(s.ParamsHeight) * frame.height() / height()));
+    }
     s.Excel = FPropForm->ExcelApp();
     s.DayStart = FPropForm->DayStart();
     return s;

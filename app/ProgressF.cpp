@@ -155,6 +155,12 @@ void TProgressForm::Retranslate() {
     if (FStanding) FText->setText(Tr(kStandingText));
 }
 
+void TProgressForm::BlockOwner() {
+    if (!FOwner) return;
+    if (FOwner->isEnabled()) FOwnerFocus = FOwner->focusWidget();
+    FOwner->setEnabled(false);
+}
+
 void TProgressForm::ShowProgress() {
     Retranslate();
     adjustSize();
@@ -175,7 +181,13 @@ void TProgressForm::ShowProgress() {
 
 void TProgressForm::closeEvent(QCloseEvent* event) {
     FAnimation->Stop();
-    if (FOwner) FOwner->setEnabled(true);
+    if (FOwner) {
+        FOwner->setEnabled(true);
+        // Enabled again, the window would give the focus to its first field
+        // (the tree's find field), not to the list the report was started from.
+        if (FOwnerFocus && FOwnerFocus->isEnabled()) FOwnerFocus->setFocus(Qt::OtherFocusReason);
+        FOwnerFocus = nullptr;
+    }
     FAborted = true;
     event->accept();
 }

@@ -2,6 +2,7 @@
 // running animation, a bar and "Отмена".
 #pragma once
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -48,6 +49,9 @@ public:
     void SetText(const QString& text);
     void StandingText();
     QString Text() const;
+    // Disables the owner until the window closes, which gives the focus back
+    // where it was (disabling the owner takes it away).
+    void BlockOwner();
     // Shows the window centred over its owner, translated, and paints it.
     void ShowProgress();
     void Retranslate();
@@ -60,6 +64,7 @@ protected:
 
 private:
     QWidget* FOwner;
+    QPointer<QWidget> FOwnerFocus;  // the owner's focus when it was blocked
     QLabel* FText;
     TProgressAnimation* FAnimation;
     QProgressBar* FBar;

@@ -149,6 +149,13 @@ void TPropForm::accept() {
 void TPropForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     FitToScreen(this);
+    // Each opening starts in the shown tab's first field, its text selected,
+    // so that a new directory can be typed at once (the dialog is kept and
+    // would otherwise keep the focus of its last use, often OK).
+    if (FTabs->currentWidget() == FPlacesTab)
+        FDataDir->Line()->setFocus(Qt::TabFocusReason);
+    else
+        rgExcelApp->checkedButton()->setFocus(Qt::TabFocusReason);
 }
 
 void TPropForm::changeEvent(QEvent* event) {
@@ -158,16 +165,16 @@ void TPropForm::changeEvent(QEvent* event) {
 
 void TPropForm::Retranslate() {
     setWindowTitle(Tr("Параметры"));
-    FTabs->setTabText(0, Tr("Расположение"));
-    FTabs->setTabText(1, Tr("Генератор отчётов"));
-    FDataLabel->setText(Tr("Каталог данных"));
-    FReportsLabel->setText(Tr("Каталог для сохранения отчетов"));
+    FTabs->setTabText(0, Tr("&Расположение"));
+    FTabs->setTabText(1, Tr("&Генератор отчётов"));
+    FDataLabel->setText(Tr("&Каталог данных"));
+    FReportsLabel->setText(Tr("Каталог для &сохранения отчетов"));
     FDataDir->Retranslate();
     FReportsDir->Retranslate();
     FAppBox->setTitle(Tr("Предпочитаемое приложение"));
     FExcel->setText(Tr("Microsoft Excel (в Linux запускается LibreOffice Calc)"));
     FCalc->setText(Tr("Open Office/Libre Office"));
-    FDayStartLabel->setText(Tr("Начало суток в балансе времени, час:"));
+    FDayStartLabel->setText(Tr("&Начало суток в балансе времени, час:"));
     FDayStart->setToolTip(
         Tr("Сутки баланса времени начинаются с этого часа; журнал операций считает сутки с полуночи"));
     FOk->setText(Tr("Ok"));

@@ -23,7 +23,7 @@ void TqdPluginHost::StartProgress(const std::string& Msg) {
     TProgressForm* progress = FMain->ProgressForm();
     if (!Msg.empty()) progress->SetText(ToQ(Msg));
     QApplication::processEvents();
-    FMain->setEnabled(false);
+    progress->BlockOwner();
     progress->SetProgress(0);
     progress->SetAborted(false);
     progress->ShowProgress();

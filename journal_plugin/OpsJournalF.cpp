@@ -792,12 +792,15 @@ void TOpsJournalForm::AcceptProposed(const TOperation& proposed) {
 
 void TOpsJournalForm::UpdateStatusBar() {
     StatusPanels[0]->setText(QString::asprintf(_("Всего: %d").c_str(), Count()));
-    // Unfiltered, the journal's own span; an empty journal has none.
+    // Unfiltered, the journal's own span; an empty journal has none, nor has
+    // a run without records (its span is the day count's zero).
     TDateTime start = 0, stop = 0;
-    StatusPanels[2]->setText(
-        FFilter.ReportSpan(start, stop)
-            ? ToQ(FormatText(_("Интервал: %s - %s"), ShownDateTime(start), ShownDateTime(stop)))
-            : QString());
+    QString interval;
+    if (FFilter.ReportSpan(start, stop))
+        interval = start == 0 && stop == 0
+                       ? Tr("Интервал: нет записей")
+                       : ToQ(FormatText(_("Интервал: %s - %s"), ShownDateTime(start), ShownDateTime(stop)));
+    StatusPanels[2]->setText(interval);
 }
 
 void TOpsJournalForm::JournalChanged() {

@@ -3,6 +3,7 @@
 #include "QtText.h"
 
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -12,6 +13,13 @@ THoleListDialog::THoleListDialog(const std::vector<TTimeDepthSource>& holes, QWi
     setObjectName("HoleListDialog");
     setWindowTitle(Tr("Скважины других площадей"));
     auto* column = new QVBoxLayout(this);
+    // A data directory of hundreds of holes: the list narrowed to those whose
+    // caption or area holds the text typed.
+    FFind = new QLineEdit;
+    FFind->setObjectName("edFind");
+    FFind->setClearButtonEnabled(true);
+    FFind->setPlaceholderText(Tr("Найти скважину или площадь"));
+    column->addWidget(FFind);
     FList = new QListWidget;
     FList->setObjectName("lwHoles");
     for (const auto& h : FHoles) {
@@ -21,6 +29,10 @@ THoleListDialog::THoleListDialog(const std::vector<TTimeDepthSource>& holes, QWi
         item->setToolTip(ToQ(h.Path));
     }
     column->addWidget(FList);
+    connect(FFind, &QLineEdit::textChanged, this, [this](const QString& text) {
+        for (int i = 0; i < FList->count(); ++i)
+            FList->item(i)->setHidden(!FList->item(i)->text().contains(text.trimmed(), Qt::CaseInsensitive));
+    });
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->setObjectName("Buttons");
     buttons->button(QDialogButtonBox::Ok)->setText(Tr("Добавить"));

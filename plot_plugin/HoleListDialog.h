@@ -1,5 +1,6 @@
 // The holes of other areas that a time-depth chart can add as offsets: a list
-// to tick, area by area.
+// to tick, area by area, narrowed by a find field above it. Ticked holes stay
+// ticked while the list is narrowed.
 #pragma once
 
 #include "TimeDepth.h"
@@ -8,6 +9,7 @@
 
 #include <vector>
 
+class QLineEdit;
 class QListWidget;
 
 class THoleListDialog : public QDialog {
@@ -20,5 +22,6 @@ public:
 
 private:
     std::vector<TTimeDepthSource> FHoles;
+    QLineEdit* FFind = nullptr;
     QListWidget* FList = nullptr;
 };

@@ -72,6 +72,16 @@ void TPlotCanvas::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), palette().window());
     if (!FData || !FLayout) return;
+    if (FData->Empty()) {
+        // No records, no index: its span would be the day count's zero (30.12.1899).
+        QFont bold = font();
+        bold.setBold(true);
+        bold.setPointSizeF(bold.pointSizeF() * 1.3);
+        p.setFont(bold);
+        p.setPen(palette().windowText().color());
+        p.drawText(rect(), Qt::AlignCenter, Tr("нет записей"));
+        return;
+    }
     TPlotPainter painter(*FData, *FLayout);
     TPlotGeometry g = painter.Geometry(QRectF(rect()), Dpi());
     painter.Draw(p, g, FView);

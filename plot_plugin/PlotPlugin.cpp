@@ -67,6 +67,8 @@ void TPlotPlugin::DoExecute(int32_t verb, TGeoObject* Obj) {
         throw;
     }
     QApplication::restoreOverrideCursor();
+    if (auto* chart = qobject_cast<TPlotWindow*>(w)) chart->SetReportsDir(Host()->SavePath());
+    if (auto* chart = qobject_cast<TTimeDepthWindow*>(w)) chart->SetReportsDir(Host()->SavePath());
     FWindows.emplace_back(w);
     w->show();
     w->raise();

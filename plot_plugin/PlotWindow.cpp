@@ -5,6 +5,8 @@
 #include "GeoObj.h"
 #include "MainWindowWatch.h"
 #include "PlotPaper.h"
+#include "ReadOutPane.h"
+#include "ShownCaption.h"
 #include "TrackDialog.h"
 #include "Translate.h"
 #include "misc.h"
@@ -22,11 +24,14 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QStyle>
 #include <QToolBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 namespace {
 
@@ -52,9 +57,14 @@ TPlotWindow::TPlotWindow(TPlotData data, std::string holeDir, bool wholeHole, QW
     setObjectName("PlotWindow");
     setAttribute(Qt::WA_DeleteOnClose);
     FLayout = DefaultLayout(FData);
+    KeepCaptions();
     BuildUi();
     FCanvas->SetChart(&FData, &FLayout);
     FCanvas->SetIndex(TPlotIndex::Time);
+    // Without records there is nothing to go to, to show whole or to put on paper.
+    for (QAction* a : {FActionGoTo, FActionHome, FActionExport, FActionPreview, FActionPrint})
+        a->setEnabled(!FData.Empty());
+    FGoTo->setEnabled(!FData.Empty());
     new TMainWindowWatch(this, mainWindow);
     Retranslate();
     // At most nine tenths of the screen, so that the window manager's frame
@@ -104,11 +114,7 @@ void TPlotWindow::BuildUi() {
     column->setSpacing(2);
     FCanvas = new TPlotCanvas;
     column->addWidget(FCanvas, 1);
-    FReadOut = new QLabel;
-    FReadOut->setObjectName("ReadOut");
-    FReadOut->setTextFormat(Qt::RichText);
-    FReadOut->setWordWrap(true);
-    FReadOut->setContentsMargins(4, 0, 4, 2);
+    FReadOut = new TReadOutPane;
     column->addWidget(FReadOut);
     setCentralWidget(centre);
     auto* bar = addToolBar(QString());
@@ -157,6 +163,8 @@ void TPlotWindow::BuildUi() {
     bar->addWidget(FLandscape);
     FActionExport = bar->addAction(QString(), this, &TPlotWindow::ExportAsked);
     FActionExport->setObjectName("ActionExport");
+    FActionPreview = bar->addAction(QString(), this, &TPlotWindow::PreviewAsked);
+    FActionPreview->setObjectName("ActionPreview");
     FActionPrint = bar->addAction(QString(), this, &TPlotWindow::PrintAsked);
     FActionPrint->setObjectName("ActionPrint");
     FActionPrint->setShortcut(QKeySequence::Print);
@@ -172,7 +180,18 @@ void TPlotWindow::BuildUi() {
     connect(FCanvas, &TPlotCanvas::HeaderClicked, this, &TPlotWindow::EditTrack);
 }
 
+void TPlotWindow::KeepCaptions() {
+    FCaptions[0] = TShownCaption(FData.Area);
+    FCaptions[1] = TShownCaption(FData.Hole);
+    FCaptions[2] = TShownCaption(FData.Run);
+}
+
 void TPlotWindow::Retranslate() {
+    // The tree's captions that the copy holds, in the language now (the
+    // title and the paper's page head show them).
+    FData.Area = FCaptions[0].Text();
+    FData.Hole = FCaptions[1].Text();
+    FData.Run = FCaptions[2].Text();
     QString what = ToQ(FData.Hole + (FData.Run.empty() || FWholeHole ? "" : " - " + FData.Run));
     setWindowTitle(Tr("Диаграмма параметров") + " - " + what);
     FIndexLabel->setText(Tr("Индекс: "));
@@ -182,12 +201,15 @@ void TPlotWindow::Retranslate() {
     FActionSave->setText(Tr("Сохранить шаблон..."));
     FActionAddTrack->setText(Tr("Добавить дорожку..."));
     FGoTo->setPlaceholderText(Tr("Время или глубина"));
+    TellGoTo(QString());  // a refusal is in the language it was told in
     FActionGoTo->setText(Tr("Перейти"));
     FActionHome->setText(Tr("Всё"));
     FActionHome->setToolTip(Tr("Показать всё (Home)"));
     FScaleLabel->setText(" " + Tr("Масштаб: "));
     FLandscape->setText(Tr("Альбомная"));
     FActionExport->setText(Tr("Экспорт..."));
+    FActionPreview->setText(Tr("Просмотр..."));
+    FActionPreview->setToolTip(Tr("Просмотр печати"));
     FActionPrint->setText(Tr("Печать..."));
     FillTemplates();
     FillScales();
@@ -199,7 +221,12 @@ void TPlotWindow::FillTemplates() {
     QString current = ToQ(FLayout.Name);
     FTemplate->clear();
     FTemplate->addItem(Tr("(по умолчанию)"), QString());
-    for (const auto& name : TemplateNames()) FTemplate->addItem(ToQ(name), ToQ(name));
+    // A template shipped with the program is named in its source language and
+    // shown in the language now; the user's are shown as they were named.
+    for (const auto& name : TemplateNames()) {
+        const bool shipped = TemplateFile(name).rfind(ShippedTemplatesDir(), 0) == 0;
+        FTemplate->addItem(ToQ(shipped ? _(name) : name), ToQ(name));
+    }
     int at = FTemplate->findData(current);
     FTemplate->setCurrentIndex(at < 0 ? 0 : at);
 }
@@ -247,6 +274,7 @@ void TPlotWindow::ApplyTemplate(const QString& name) {
             TPlotData again = ReloadPlotData(FHoleDir, FData.Sources(), FWholeHole, wanted);
             if (!again.Empty()) {
                 FData = std::move(again);
+                KeepCaptions();
                 FCanvas->SetChart(&FData, &FLayout);
                 TellRigStates();
             }
@@ -275,6 +303,7 @@ void TPlotWindow::SetTrack(int track, const TTrackSpec& given) {
         QApplication::restoreOverrideCursor();
         if (!again.Empty()) {
             FData = std::move(again);
+            KeepCaptions();
             FCanvas->SetChart(&FData, &FLayout);
             TellRigStates();
         }
@@ -289,24 +318,74 @@ void TPlotWindow::EditTrack(int track) {
     if (dialog.exec() == QDialog::Accepted) SetTrack(track, dialog.Track());
 }
 
-bool TPlotWindow::GoTo(const QString& text) {
-    std::string s = text.trimmed().toStdString();
-    if (FCanvas->Index() == TPlotIndex::Time) {
-        TDateTime t;
-        std::optional<double> iso = ParseIsoDateTime(s);
-        if (iso)
-            t = *iso;
-        else if (!TryShownStrToDateTime(s, t))
-            return false;
-        FCanvas->CenterOn(t);
-        return true;
-    }
+namespace {
+
+// A depth typed in metres, "," or "." before the decimals.
+std::optional<double> TypedDepth(std::string s) {
     std::replace(s.begin(), s.end(), ',', '.');
     double depth = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), depth);
-    if (s.empty() || ec != std::errc() || p != s.data() + s.size()) return false;
-    FCanvas->CenterOn(depth);
+    if (s.empty() || ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+    return depth;
+}
+
+std::optional<double> TypedTime(const std::string& s) {
+    if (std::optional<double> iso = ParseIsoDateTime(s)) return iso;
+    TDateTime t;
+    if (TryShownStrToDateTime(s, t)) return t;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool TPlotWindow::GoTo(const QString& text) {
+    const std::string s = text.trimmed().toStdString();
+    const std::optional<double> time = TypedTime(s);
+    const std::optional<double> depth = time ? std::nullopt : TypedDepth(s);
+    const TPlotSeries& byTime = FData.Series(TPlotIndex::Time);
+    if (byTime.Size() == 0) return false;  // nothing to go to (the field is disabled)
+    if (!time && !depth) {
+        TellGoTo(Tr("«%1» не прочитано: введите дату и время, например %2, или глубину в метрах")
+                     .arg(text.trimmed(), ToQ(ShownDateTime(byTime.Time(0)))));
+        return false;
+    }
+    // Either index takes either: a depth goes to the time the hole first
+    // reached it, a time to the hole's depth then.
+    const TPlotSeries& byDepth = FData.Series(TPlotIndex::Depth);
+    const double d = depth.value_or(0);
+    const size_t reached = depth ? byDepth.LowerBound(TPlotIndex::Depth, d) : 0;
+    const bool inside = time ? *time >= byTime.Time(0) && *time <= byTime.Time(byTime.Size() - 1)
+                             : byDepth.Size() > 0 && d >= byDepth.Depth(0) && reached < byDepth.Size();
+    if (!inside) {
+        TellGoTo(Tr("«%1» вне записей: время от %2 до %3, глубина от %4 до %5 м")
+                     .arg(text.trimmed(), ToQ(ShownDateTime(byTime.Time(0))),
+                          ToQ(ShownDateTime(byTime.Time(byTime.Size() - 1))),
+                          NumberText(byDepth.Size() ? byDepth.Depth(0) : byTime.Depth(0)),
+                          NumberText(byTime.MaxDepth())));
+        return false;
+    }
+    double key = 0;
+    if (FCanvas->Index() == TPlotIndex::Time)
+        key = time ? *time : byDepth.Time(reached);
+    else
+        key = depth ? d : byTime.Depth(byTime.Nearest(TPlotIndex::Time, *time));
+    FCanvas->CenterOn(key);
+    TellGoTo(QString());
     return true;
+}
+
+void TPlotWindow::TellGoTo(const QString& refusal) {
+    FGoToRefusal = refusal;
+    FGoTo->setToolTip(refusal.isEmpty() ? Tr("Дата и время или глубина в метрах; Enter переходит туда")
+                                        : refusal);
+    // The field turns red until something it can read is typed.
+    QPalette p = FGoTo->style()->standardPalette();
+    if (!refusal.isEmpty()) p.setColor(QPalette::Base, QColor(0xFF, 0xE0, 0xE0));
+    FGoTo->setPalette(p);
+    if (refusal.isEmpty())
+        QToolTip::hideText();  // an earlier refusal's, still up
+    else if (FGoTo->isVisible())
+        QToolTip::showText(FGoTo->mapToGlobal(QPoint(0, FGoTo->height())), refusal, FGoTo);
 }
 
 bool TPlotWindow::SaveTemplateAs(const QString& name) {
@@ -324,10 +403,15 @@ bool TPlotWindow::SaveTemplateAs(const QString& name) {
 }
 
 void TPlotWindow::SaveTemplateAsked() {
-    bool ok = false;
-    QString name = QInputDialog::getText(this, Tr("Сохранить шаблон"), Tr("Имя шаблона:"), QLineEdit::Normal,
-                                         ToQ(FLayout.Name), &ok);
-    if (ok && !name.trimmed().isEmpty()) SaveTemplateAs(name);
+    QInputDialog ask(this);
+    ask.setObjectName("TemplateNameDialog");
+    ask.setWindowTitle(Tr("Сохранить шаблон"));
+    ask.setLabelText(Tr("Имя шаблона:"));
+    ask.setTextValue(ToQ(FLayout.Name));
+    // Wide enough for its title and a name of some length.
+    ask.resize(std::max(ask.sizeHint().width(), 360), ask.sizeHint().height());
+    if (ask.exec() == QDialog::Accepted && !ask.textValue().trimmed().isEmpty())
+        SaveTemplateAs(ask.textValue());
 }
 
 TPaperOptions TPlotWindow::PaperOptions() const {
@@ -345,26 +429,43 @@ std::vector<std::string> TPlotWindow::Export(const std::string& file) {
 void TPlotWindow::Print(QPrinter& printer) { TPlotPaper(FData, FLayout, PaperOptions()).Paint(printer); }
 
 void TPlotWindow::ExportAsked() {
-    ::ExportAsked(this, [this](const std::string& file) { return Export(file); });
+    // Named as a report of the same object is.
+    std::string name = FData.Area.empty() ? FData.Hole : FData.Area + " - " + FData.Hole;
+    if (!FWholeHole && !FData.Run.empty()) name += " - " + FData.Run;
+    ::ExportAsked(this, FReportsDir, name + " - " + _("Диаграмма параметров"),
+                  [this](const std::string& file) { return Export(file); });
 }
 
 void TPlotWindow::PrintAsked() {
     ::PrintAsked(this, [this](QPrinter& printer) { Print(printer); });
 }
 
+void TPlotWindow::PreviewAsked() {
+    ::PreviewAsked(this, [this](QPrinter& printer) { Print(printer); });
+}
+
 QString TPlotWindow::ReadOutText() const {
     TReadOut r = FCanvas->CurrentReadOut();
     if (!r.Valid) return FData.Empty() ? Tr("нет записей") : QString();
-    QStringList parts{ToQ(ShownDateTime(r.Time)), NumberText(r.Depth) + " " + Tr("м")};
-    if (!r.State.empty()) parts << "<b>" + ToQ(r.State).toHtmlEscaped() + "</b>";
+    return ReadOutText(r);
+}
+
+QString TPlotWindow::ReadOutText(const TReadOut& r) const {
+    QStringList parts{ReadOutEntry(ToQ(ShownDateTime(r.Time))),
+                      ReadOutEntry(NumberText(r.Depth) + " " + Tr("м"))};
+    if (!r.State.empty()) parts << "<b>" + ReadOutEntry(ToQ(r.State)) + "</b>";
     for (const auto& v : r.Values) {
         QString value = std::isnan(v.Value) ? "-" : NumberText(v.Value);
         // A value stays on one line with its name when the read-out wraps.
-        parts << QString("<span style=\"color:%1; white-space:nowrap\">%2: %3 %4</span>")
-                     .arg(ToQ(ColorText(v.Color)), ToQ(v.Name).toHtmlEscaped(), value,
-                          ToQ(v.Units).toHtmlEscaped());
+        parts << ReadOutEntry(ToQ(v.Name) + ": " + value + " " + ToQ(v.Units), ToQ(ColorText(v.Color)));
     }
-    return parts.join("&nbsp;&nbsp; ");
+    return ReadOutJoined(parts);
 }
 
-void TPlotWindow::UpdateReadOut() { FReadOut->setText(ReadOutText()); }
+void TPlotWindow::UpdateReadOut() {
+    // Room for the read-out of the view's middle before the pointer comes,
+    // so that the chart does not shrink under it.
+    const TPlotView& v = FCanvas->View();
+    const TReadOut middle = TPlotPainter(FData, FLayout).ReadOut(v, v.From + v.Span() / 2);
+    FReadOut->SetText(ReadOutText(), middle.Valid ? ReadOutText(middle) : QString());
+}

@@ -8,6 +8,7 @@
 #include "PlotLayout.h"
 #include "PlotPages.h"
 #include "PlotPaper.h"
+#include "ShownCaption.h"
 
 #include <QMainWindow>
 #include <QThreadPool>
@@ -22,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QPrinter;
 class TRace;
+class TReadOutPane;
 class THole;
 
 class TPlotWindow : public QMainWindow {
@@ -42,13 +44,18 @@ public:
     // when it needs curves the copy lacks.
     void SetTrack(int track, const TTrackSpec& given);
     // Moves to a time (as dates are shown, or "YYYY-MM-DD hh:mm[:ss]") or a
-    // depth in metres; false when the text is neither.
+    // depth in metres, against either index; false, with the field telling
+    // why, when the text is neither or lies outside the records.
     bool GoTo(const QString& text);
+    // Why the last go-to was refused; empty after one that went.
+    const QString& GoToRefusal() const { return FGoToRefusal; }
     // Saves the layout as the user's template `name`; false with a message on failure.
     bool SaveTemplateAs(const QString& name);
     // Writes the chart's view to a PDF, SVG or PNG at the scale chosen.
     std::vector<std::string> Export(const std::string& file);
     void Print(QPrinter& printer);
+    // Where an export is proposed first: the program's reports directory.
+    void SetReportsDir(std::string dir) { FReportsDir = std::move(dir); }
 
     TPlotCanvas* Canvas() const { return FCanvas; }
     const TPlotData& Data() const { return FData; }
@@ -64,19 +71,28 @@ private:
     void FillTemplates();
     void FillScales();
     void UpdateReadOut();
+    QString ReadOutText(const TReadOut& r) const;
     void EditTrack(int track);
     void SaveTemplateAsked();
     void ExportAsked();
     void PrintAsked();
+    void PreviewAsked();
     TPaperOptions PaperOptions() const;
     void SetLayout(TPlotLayout layout);
+    // Keeps the captions of the data's area, hole and runs, made by the tree
+    // in the language now, so that Retranslate shows them in another.
+    void KeepCaptions();
+    // Shows why a go-to was refused on its field (red, with the reason as
+    // tool tip); an empty reason puts the field back.
+    void TellGoTo(const QString& refusal);
     // Tells the rig states of the data shown on the worker; a result for data
     // replaced meanwhile is dropped.
     void TellRigStates();
 
     TPlotData FData;
     TPlotLayout FLayout;
-    std::string FHoleDir;
+    std::string FHoleDir, FReportsDir;
+    TShownCaption FCaptions[3];  // the data's area, hole and runs
     bool FWholeHole = false;
     QThreadPool FRigWorker;
     // The default layout as the window first showed the data: while the
@@ -88,8 +104,9 @@ private:
     QComboBox *FIndex = nullptr, *FTemplate = nullptr, *FScale = nullptr;
     QCheckBox* FLandscape = nullptr;
     QLineEdit* FGoTo = nullptr;
-    QLabel* FReadOut = nullptr;
+    QString FGoToRefusal;
+    TReadOutPane* FReadOut = nullptr;
     QLabel *FIndexLabel = nullptr, *FTemplateLabel = nullptr, *FScaleLabel = nullptr;
     QAction *FActionHome = nullptr, *FActionSave = nullptr, *FActionExport = nullptr, *FActionPrint = nullptr,
-            *FActionGoTo = nullptr, *FActionAddTrack = nullptr;
+            *FActionPreview = nullptr, *FActionGoTo = nullptr, *FActionAddTrack = nullptr;
 };

@@ -7,6 +7,8 @@
 #include "MainWindowWatch.h"
 #include "Ops.h"
 #include "PlotPainter.h"
+#include "ReadOutPane.h"
+#include "ShownCaption.h"
 #include "TimeDepthPaper.h"
 #include "Translate.h"
 #include "misc.h"
@@ -75,7 +77,11 @@ TTimeDepthWindow::TTimeDepthWindow(std::string title, std::vector<TTimeDepthSour
       FSettingsFile(std::move(settingsFile)) {
     setObjectName("TimeDepthWindow");
     setAttribute(Qt::WA_DeleteOnClose);
+    FTitle = TShownCaption(title);
     FChart.Title = std::move(title);
+    for (const auto* list : {&own, &FOffsets})
+        for (const TTimeDepthSource& s : *list)
+            FCaptions[s.Path] = {TShownCaption(s.Caption), TShownCaption(s.Area)};
     BuildUi();
     FCanvas->SetChart(&FChart);
     new TMainWindowWatch(this, mainWindow);
@@ -109,11 +115,7 @@ void TTimeDepthWindow::BuildUi() {
     column->setSpacing(2);
     FCanvas = new TTimeDepthCanvas;
     column->addWidget(FCanvas, 1);
-    FReadOut = new QLabel;
-    FReadOut->setObjectName("ReadOut");
-    FReadOut->setTextFormat(Qt::RichText);
-    FReadOut->setWordWrap(true);
-    FReadOut->setContentsMargins(4, 0, 4, 2);
+    FReadOut = new TReadOutPane;
     column->addWidget(FReadOut);
     setCentralWidget(centre);
     auto* bar = addToolBar(QString());
@@ -140,6 +142,8 @@ void TTimeDepthWindow::BuildUi() {
     bar->addWidget(FLandscape);
     FActionExport = bar->addAction(QString(), this, &TTimeDepthWindow::ExportAsked);
     FActionExport->setObjectName("ActionExport");
+    FActionPreview = bar->addAction(QString(), this, &TTimeDepthWindow::PreviewAsked);
+    FActionPreview->setObjectName("ActionPreview");
     FActionPrint = bar->addAction(QString(), this, &TTimeDepthWindow::PrintAsked);
     FActionPrint->setObjectName("ActionPrint");
     FActionPrint->setShortcut(QKeySequence::Print);
@@ -151,6 +155,14 @@ void TTimeDepthWindow::BuildUi() {
 }
 
 void TTimeDepthWindow::Retranslate() {
+    FChart.Title = FTitle.Text();
+    for (TTimeDepthSource& s : FOffsets) {
+        s.Caption = FCaptions[s.Path].first.Text();
+        s.Area = FCaptions[s.Path].second.Text();
+    }
+    // The holes being read are left to their arrival: the reading takes the
+    // composite from the chart meanwhile.
+    if (!FLoading) RecaptionHoles();
     setWindowTitle(Tr("Время–глубина") + " - " + ToQ(FChart.Title));
     FActionOffsets->setText(Tr("Скважины других площадей..."));
     FActionComposite->setText(Tr("Лучший композит"));
@@ -160,10 +172,34 @@ void TTimeDepthWindow::Retranslate() {
     FActionHome->setToolTip(Tr("Показать всё (Home)"));
     FLandscape->setText(Tr("Альбомная"));
     FActionExport->setText(Tr("Экспорт..."));
+    FActionPreview->setText(Tr("Просмотр..."));
+    FActionPreview->setToolTip(Tr("Просмотр печати"));
     FActionPrint->setText(Tr("Печать..."));
     UpdateActions();
     UpdateReadOut();
     FCanvas->update();
+}
+
+void TTimeDepthWindow::RecaptionHoles() {
+    std::vector<TTimeDepthHole> holes = FChart.Holes();
+    bool changed = false;
+    for (TTimeDepthHole& h : holes) {
+        auto kept = FCaptions.find(h.Path);
+        if (kept == FCaptions.end()) continue;
+        std::string caption = kept->second.first.Text(), area = kept->second.second.Text();
+        changed |= caption != h.Caption || area != h.Area;
+        h.Caption = std::move(caption);
+        h.Area = std::move(area);
+    }
+    if (!changed) return;
+    TTimeDepthChart again;
+    again.Title = FChart.Title;
+    again.CompositeWanted = FChart.CompositeWanted;
+    again.Plan = FChart.Plan;
+    again.PlanFile = FChart.PlanFile;
+    again.Add(std::move(holes), FChart.Composite());
+    again.SetOwnHoles(FChart.OwnHoles());
+    FChart = std::move(again);
 }
 
 void TTimeDepthWindow::UpdateActions() {
@@ -173,6 +209,7 @@ void TTimeDepthWindow::UpdateActions() {
     FActionNoPlan->setVisible(!FPlanHole.empty());
     FActionNoPlan->setEnabled(FChart.HasPlan());
     FActionExport->setEnabled(!FLoading);
+    FActionPreview->setEnabled(!FLoading);
     FActionPrint->setEnabled(!FLoading);
     FStatus->setText(FProgress);
 }
@@ -234,6 +271,7 @@ void TTimeDepthWindow::Arrived(std::vector<TTimeDepthHole> holes, std::vector<TD
         if (!h.Error.empty()) errors += (errors.empty() ? "" : "; ") + h.Caption + ": " + h.Error;
     FChart.Add(std::move(holes), std::move(composite));
     if (own) FChart.SetOwnHoles(added);
+    RecaptionHoles();  // read from captions of the language before a switch
     FLoading = false;
     FProgress = ToQ(errors);
     if (!FShown) {
@@ -341,11 +379,16 @@ void TTimeDepthWindow::Print(QPrinter& printer) {
 }
 
 void TTimeDepthWindow::ExportAsked() {
-    ::ExportAsked(this, [this](const std::string& file) { return Export(file); });
+    ::ExportAsked(this, FReportsDir, FChart.Title + " - " + _("Время–глубина"),
+                  [this](const std::string& file) { return Export(file); });
 }
 
 void TTimeDepthWindow::PrintAsked() {
     ::PrintAsked(this, [this](QPrinter& printer) { Print(printer); });
+}
+
+void TTimeDepthWindow::PreviewAsked() {
+    ::PreviewAsked(this, [this](QPrinter& printer) { Print(printer); });
 }
 
 // ---------------------------------------------------------------- read-out
@@ -354,18 +397,29 @@ QString TTimeDepthWindow::ReadOutText() const {
     if (FChart.Empty()) return FLoading ? QString() : Tr("нет записей");
     TTimeDepthReadOut r = FCanvas->CurrentReadOut();
     if (!r.Valid) return QString();
-    QStringList parts{ToQ(FormatText(_("Сутки %s"), NumberText(r.Day).toStdString()))};
-    for (const auto& h : r.Holes) {
-        QString text = ToQ(h.Caption).toHtmlEscaped() + ": " + ToQ(ShownDateTime(h.Date));
-        if (h.Depth) text += ", " + NumberText(*h.Depth) + " " + Tr("м");
-        if (h.Kind) text += ", " + ToQ(_(OperationName(*h.Kind))).toHtmlEscaped();
-        if (h.Run >= 0) text += ", " + ToQ(FormatText(_("рейс %s"), std::to_string(h.Run)));
-        parts << QString("<span style=\"color:%1; white-space:nowrap\">%2</span>")
-                     .arg(ToQ(ColorText(h.Color)), text);
-    }
-    if (r.Composite) parts << Tr("Лучший композит") + ": " + NumberText(*r.Composite) + " " + Tr("м");
-    if (r.Plan) parts << Tr("План") + ": " + NumberText(*r.Plan) + " " + Tr("м");
-    return parts.join("&nbsp;&nbsp; ");
+    return ReadOutText(r);
 }
 
-void TTimeDepthWindow::UpdateReadOut() { FReadOut->setText(ReadOutText()); }
+QString TTimeDepthWindow::ReadOutText(const TTimeDepthReadOut& r) const {
+    QStringList parts{ReadOutEntry(ToQ(FormatText(_("Сутки %s"), NumberText(r.Day).toStdString())))};
+    for (const auto& h : r.Holes) {
+        QString text = ToQ(h.Caption) + ": " + ToQ(ShownDateTime(h.Date));
+        if (h.Depth) text += ", " + NumberText(*h.Depth) + " " + Tr("м");
+        if (h.Kind) text += ", " + ToQ(_(OperationName(*h.Kind)));
+        if (h.Run >= 0) text += ", " + ToQ(FormatText(_("рейс %s"), std::to_string(h.Run)));
+        parts << ReadOutEntry(text, ToQ(ColorText(h.Color)));
+    }
+    if (r.Composite)
+        parts << ReadOutEntry(Tr("Лучший композит") + ": " + NumberText(*r.Composite) + " " + Tr("м"));
+    if (r.Plan) parts << ReadOutEntry(Tr("План") + ": " + NumberText(*r.Plan) + " " + Tr("м"));
+    return ReadOutJoined(parts);
+}
+
+void TTimeDepthWindow::UpdateReadOut() {
+    // Room for the read-out of the view's middle before the pointer comes,
+    // so that the chart does not shrink under it.
+    const TTimeDepthView& v = FCanvas->View();
+    QString middle;
+    if (!FChart.Empty()) middle = ReadOutText(TTimeDepthPainter(FChart).ReadOut(v.FromDay + v.Span() / 2));
+    FReadOut->SetText(ReadOutText(), middle);
+}

@@ -7,12 +7,14 @@
 // open beside the main window and closes with it.
 #pragma once
 
+#include "ShownCaption.h"
 #include "TimeDepthCanvas.h"
 #include "TimeDepthChart.h"
 
 #include <QMainWindow>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -21,6 +23,7 @@
 class QAction;
 class QCheckBox;
 class QLabel;
+class TReadOutPane;
 class QPrinter;
 class THole;
 class TSquare;
@@ -54,6 +57,8 @@ public:
     // Writes the view to a PDF, SVG or PNG page.
     std::vector<std::string> Export(const std::string& file);
     void Print(QPrinter& printer);
+    // Where an export is proposed first: the program's reports directory.
+    void SetReportsDir(std::string dir) { FReportsDir = std::move(dir); }
 
     const TTimeDepthChart& Chart() const { return FChart; }
     TTimeDepthCanvas* Canvas() const { return FCanvas; }
@@ -74,15 +79,23 @@ private:
     void Failed(const std::string& why);
     void ShowProgress(size_t done, size_t total);
     void UpdateActions();
+    // The chart's holes with their captions in the language now.
+    void RecaptionHoles();
     void UpdateReadOut();
+    QString ReadOutText(const TTimeDepthReadOut& r) const;
     void AddOffsetsAsked();
     void PlanAsked();
     void ExportAsked();
     void PrintAsked();
+    void PreviewAsked();
 
     TTimeDepthChart FChart;
     std::vector<TTimeDepthSource> FOffsets;
-    std::string FPlanHole, FSettingsFile;
+    // The captions the tree gave, kept for a language switch: the chart's,
+    // and each hole's with its area's by the hole's directory.
+    TShownCaption FTitle;
+    std::map<std::string, std::pair<TShownCaption, TShownCaption>> FCaptions;
+    std::string FPlanHole, FSettingsFile, FReportsDir;
     // The reading: its thread, and whether it is to stop.
     std::thread FReader;
     std::shared_ptr<std::atomic<bool>> FStop;
@@ -90,9 +103,10 @@ private:
     bool FShown = false;  // the first holes have arrived
     QString FProgress;
     TTimeDepthCanvas* FCanvas = nullptr;
-    QLabel *FReadOut = nullptr, *FStatus = nullptr;
+    TReadOutPane* FReadOut = nullptr;
+    QLabel* FStatus = nullptr;
     QCheckBox* FLandscape = nullptr;
     QAction *FActionOffsets = nullptr, *FActionComposite = nullptr, *FActionPlan = nullptr,
             *FActionNoPlan = nullptr, *FActionHome = nullptr, *FActionExport = nullptr,
-            *FActionPrint = nullptr;
+            *FActionPrint = nullptr, *FActionPreview = nullptr;
 };

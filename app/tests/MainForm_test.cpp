@@ -595,6 +595,29 @@ private slots:
         QCOMPARE(split->sizes().value(0), kept);
     }
 
+    // Closed maximised, the window writes its normal size and panes in the
+    // proportion they had: the whole screen's tree width in a window of the
+    // normal size would leave the other side a sliver at the next start.
+    void maximisedWindowWritesPanesForItsNormalSize() {
+        Open("[форма]\r\nширина=700\r\nвысота=500\r\nширина_дерева=300\r\n");
+        FForm->showMaximized();
+        QVERIFY(QTest::qWaitFor([&] { return FForm->width() > 700; }, 3000));
+        auto* split = FForm->findChild<QSplitter*>("TreeSplitter");
+        const int tree = FForm->width() * 3 / 5;
+        split->setSizes({tree, FForm->width() - tree});
+        emit split->splitterMoved(tree, 1);
+        const int width = FForm->width(), shown = split->sizes().value(0);
+        FForm->close();
+        TProgramSettings s = ReadProgramSettings(SettingsFile(), {});
+        QCOMPARE(QSize(s.Width, s.Height), QSize(700, 500));
+        QCOMPARE(s.TreeWidth, qRound(double(shown) * 700 / width));
+
+        Open(nullptr);
+        QCOMPARE(FForm->size(), QSize(700, 500));
+        split = FForm->findChild<QSplitter*>("TreeSplitter");
+        QVERIFY2(split->sizes().value(1) >= 700 / 3, qPrintable(QString::number(split->sizes().value(1))));
+    }
+
     // ---------------------------------------------------------------- tree and selection
 
     void treeShowsAreasHolesAndRuns() {
@@ -1184,6 +1207,30 @@ private slots:
         QVERIFY(progress->Aborted());
     }
 
+    // The window is disabled while a report runs, which takes its focus
+    // away; after the report the focus is where the report was started, not
+    // in the tree's find field, so that a keyboard user goes on in the list.
+    void focusBackWhereTheReportStarted() {
+        Open();
+        QVERIFY(Pick("Скважина 1"));
+        FForm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
+        Reports(*FForm)->setFocus();
+        TqdPluginHost* host = FForm->PluginsHost();
+        for (bool cancelled : {false, true}) {
+            host->StartProgress("Отчёт");
+            QVERIFY(!FForm->isEnabled());
+            if (cancelled)
+                QTest::keyClick(FForm->ProgressForm(), Qt::Key_Escape);
+            else
+                host->DoneProgress();
+            QVERIFY(FForm->isEnabled());
+            FForm->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Reports(*FForm)));
+        }
+    }
+
     void hostParameters() {
         Open("[прочее]\r\nexcel=0\r\n");
         TqdPluginHost* host = FForm->PluginsHost();
@@ -1235,6 +1282,44 @@ private slots:
         FForm->findChild<QAction*>("ActionProperties")->trigger();
         QCOMPARE(std::get<int32_t>(FForm->PluginsHost()->GetParam("начало_суток")), 6);
         QCOMPARE(ReadProgramSettings(SettingsFile(), {}).DayStart, 6);
+    }
+
+    // The dialog opens in its first field, text selected, whatever had the
+    // focus when it was last closed; every field has its Alt letter.
+    void settingsDialogFromTheKeyboard() {
+        Open();
+        auto alt = [](QWidget* w, QChar letter) {
+            for (auto action : {QTest::Press, QTest::Release})
+                QTest::sendKeyEvent(action, w, Qt::Key(letter.toUpper().unicode()), QString(letter.toLower()),
+                                    Qt::AltModifier);
+        };
+        const std::string other = FDir->Dir("other");
+        QStringList focused;
+        for (int time = 0; time < 2; ++time) {
+            WhenModal([&, time](QWidget* w) {
+                QVERIFY(QTest::qWaitForWindowActive(w));
+                auto* line = w->findChild<QLineEdit*>("DataDirLine");
+                focused << QApplication::focusWidget()->objectName();
+                if (time == 0) {
+                    QCOMPARE(line->selectedText(), line->text());
+                    QTest::keyClicks(QApplication::focusWidget(), ToQ(other));
+                    alt(w, QChar(0x0441));  // с: the reports directory
+                    focused << QApplication::focusWidget()->objectName();
+                    alt(w, QChar(0x0433));  // г: the reports tab
+                    alt(w, QChar(0x043D));  // н: the day's start
+                    focused << QApplication::focusWidget()->objectName();
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+                    alt(w, QChar(0x0440));  // р: back to the directories
+                    QTest::keyClick(w->findChild<QAbstractButton*>("PropOk"), Qt::Key_Space);
+                } else {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                }
+            });
+            FForm->findChild<QAction*>("ActionProperties")->trigger();
+        }
+        QCOMPARE(focused, QStringList({"DataDirLine", "ReportsDirLine", "DayStartSpin", "DataDirLine"}));
+        QCOMPARE(FForm->Path(), FDir->Path("other"));
+        QCOMPARE(FForm->PropForm()->DayStart(), 1);
     }
 
     void settingsDialogCancelKeepsTheControls() {

@@ -18,6 +18,7 @@
 #include "FormatSettings.h"
 #include "GeoObj.h"
 #include "Main.h"
+#include "ObjInsp.h"
 #include "ObjTree.h"
 #include "Places.h"
 #include "ProgressF.h"
@@ -25,6 +26,7 @@
 #include "QdPluginHost.h"
 #include "QtText.h"
 #include "RaceSpanLoader.h"
+#include "RigKpiLoader.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -100,7 +102,9 @@ bool SaveTreeFilter(TMainForm& form, const QString& text, const QString& file) {
     return Save(&form, file);
 }
 
-// Shows the first run of the first hole (the hole 942 when there is one).
+// Shows the first run of the first hole (the hole 942 when there is one),
+// once its spans and its group "Показатели" are in, that group at the top of
+// the inspector.
 bool ShowRun(TMainForm& form) {
     auto* tree = form.findChild<QTreeView*>("ObjectTree");
     tree->expandAll();
@@ -109,8 +113,20 @@ bool ShowRun(TMainForm& form) {
     if (!hole.isValid()) hole = Find(form.TreeModel(), holeWord);
     const QModelIndex run = form.TreeModel()->index(0, 0, hole);
     tree->setCurrentIndex(run);
-    return QTest::qWaitFor(
-        [&] { return form.LoadedObj() == form.TreeModel()->Object(run) && form.Spans()->Idle(); }, 20000);
+    if (!QTest::qWaitFor(
+            [&] {
+                return form.LoadedObj() == form.TreeModel()->Object(run) && form.Spans()->Idle() &&
+                       form.Kpi()->Idle();
+            },
+            20000))
+        return false;
+    QTest::qWait(100);
+    auto* inspector = form.findChild<TObjInspector*>("Inspector");
+    TInspectorModel* m = inspector->Model();
+    for (int g = 0; g < m->rowCount(); ++g)
+        if (m->index(g, 0).data().toString() == Tr("Показатели"))
+            inspector->scrollTo(m->index(g, 0), QAbstractItemView::PositionAtTop);
+    return true;
 }
 
 bool SaveWindows(TMainForm& form, const QString& out, const QString& lang) {
@@ -119,6 +135,7 @@ bool SaveWindows(TMainForm& form, const QString& out, const QString& lang) {
     // Maximised: the whole screen but the window manager's title bar.
     form.resize(1366, 740);
     QTest::qWait(200);
+    ShowRun(form);
     ok = Save(&form, out + "main-max-" + lang + ".png") && ok;
     form.PropForm()->show();
     ok = Save(form.PropForm(), out + "settings-" + lang + ".png") && ok;

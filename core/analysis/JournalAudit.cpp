@@ -39,7 +39,7 @@ int32_t ActivityClass(int32_t activity) {
 bool ClassesAgree(int32_t a, int32_t b) {
     if (a == b) return true;
     auto pair = [&](int32_t x, int32_t y) { return (a == x && b == y) || (a == y && b == x); };
-    return pair(ccConnect, ccDrill) || pair(ccReam, ccWiden);
+    return pair(ccReam, ccWiden);
 }
 
 struct TSpan {
@@ -148,6 +148,10 @@ std::vector<TRigActivity> RigActivities(const TRigRun& run) {
     out.reserve(joined.size());
     for (TPiece& p : joined) {
         p.A.State = TRigState(std::max_element(p.Seconds.begin(), p.Seconds.end()) - p.Seconds.begin());
+        // A trip spends more time in the slips than travelling: it is told by
+        // its direction.
+        const double in = p.Seconds[size_t(TRigState::TripIn)], up = p.Seconds[size_t(TRigState::TripOut)];
+        if (p.A.Kind == 1 && in + up > 0) p.A.State = in >= up ? TRigState::TripIn : TRigState::TripOut;
         out.push_back(p.A);
     }
     return out;
@@ -159,10 +163,21 @@ std::vector<TAuditStretch> AuditRun(std::span<const TMeasureRecord> records,
     std::vector<TAuditStretch> out;
     static const std::vector<TOperation> none;
     const std::vector<TOperation>& ops = journal ? journal->Items() : none;
-    bool open = false, disagree = false;
+    // A stretch goes on while the readings disagree with the same activity
+    // and journal kind: the records' codes, which a station switches a few
+    // seconds off the sensors, may change within it, and it shows the code
+    // of most of its time.
+    bool open = false;
     TAuditStretch cur;
+    std::vector<std::pair<int32_t, double>> codeTimes;
     auto close = [&] {
-        if (open && disagree && cur.Minutes() >= minMinutes) out.push_back(cur);
+        if (open && cur.Minutes() >= minMinutes) {
+            cur.RecordKind =
+                std::max_element(codeTimes.begin(), codeTimes.end(), [](const auto& x, const auto& y) {
+                    return x.second < y.second;
+                })->first;
+            out.push_back(cur);
+        }
         open = false;
     };
     size_t a = 0, o = 0;
@@ -181,16 +196,26 @@ std::vector<TAuditStretch> AuditRun(std::span<const TMeasureRecord> records,
         const int32_t jk =
             o < ops.size() && ops[o].Start() <= mid && mid < ops[o].Stop() ? ops[o].Kind() : kNoJournal;
         const int32_t rk = records[i].operation;
-        if (open && cur.Activity == act && cur.JournalKind == jk && cur.RecordKind == rk && cur.Stop == tp) {
-            cur.Stop = t;
+        const bool journalKnown = jk != kNoJournal;
+        const bool disagree =
+            !ActivityAgrees(act, rk) || (journalKnown && (!ActivityAgrees(act, jk) || !KindsAgree(jk, rk)));
+        if (!disagree) {
+            close();
             continue;
         }
-        close();
-        open = true;
-        const bool journalKnown = jk != kNoJournal;
-        disagree =
-            !ActivityAgrees(act, rk) || (journalKnown && (!ActivityAgrees(act, jk) || !KindsAgree(jk, rk)));
-        cur = {tp, t, jk, rk, act, hasActivity ? activities[a].State : TRigState::Unknown};
+        if (!open || cur.Activity != act || cur.JournalKind != jk || cur.Stop != tp) {
+            close();
+            open = true;
+            cur = {tp, t, jk, rk, act, hasActivity ? activities[a].State : TRigState::Unknown};
+            codeTimes.clear();
+        }
+        cur.Stop = t;
+        auto code =
+            std::find_if(codeTimes.begin(), codeTimes.end(), [rk](const auto& c) { return c.first == rk; });
+        if (code == codeTimes.end())
+            codeTimes.push_back({rk, dt});
+        else
+            code->second += dt;
     }
     close();
     return out;

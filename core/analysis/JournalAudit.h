@@ -31,7 +31,7 @@ inline constexpr double kShortestActivitySeconds = 60;
 struct TRigActivity {
     TDateTime Start = 0, Stop = 0;
     int32_t Kind = kNoActivity;
-    TRigState State = TRigState::Unknown;  // the state of most of its time
+    TRigState State = TRigState::Unknown;  // the state of most of its time; a trip's direction
 };
 // A run's activities in time order, neighbours of one kind joined (gaps in
 // the records stay gaps).
@@ -42,8 +42,9 @@ QD_API std::vector<TRigActivity> RigActivities(const TRigRun& run);
 // same kinds under complications, defects and accidents.
 QD_API bool SensorsTell(int32_t code);
 // Whether an activity and a kind code of the journal or the records agree;
-// code 0 ("Неизвестно") agrees with everything. A connection agrees with
-// drilling, which it is part of.
+// code 0 ("Неизвестно") agrees with everything. A connection does not agree
+// with drilling: a journal that lumps its connections into drilling shows the
+// drilling longer than it was.
 QD_API bool ActivityAgrees(int32_t activity, int32_t code);
 // Whether two kind codes (journal, records) stand for the same work.
 QD_API bool KindsAgree(int32_t a, int32_t b);

@@ -22,16 +22,53 @@ constexpr double kStrayTravelMetres = 5;
 // just below the rotary table: the first stands of a trip in.
 constexpr double kLightStringMargins = 4;
 
+// The hook load that puts the string into the slips and takes it out again,
+// above the weight the slips show: the hook margin, or a share of the
+// string's weight where that is more. Noise and drift of the hook load of a
+// few tonnes then neither pull the string out of the slips nor keep it in,
+// while weight set on the bit (all of it but a tenth) is not taken for the
+// slips. Out of the slips at most this many hook margins.
+constexpr double kIntoSlipsShare = 0.1, kOutOfSlipsShare = 0.25, kOutOfSlipsMargins = 5;
+// A stretch in the slips at least 30 s long in which the empty block travelled
+// this far shows the block's weight: what it reads is the weight from then on.
+constexpr double kSlipsTravelMetres = 3;
+constexpr size_t kSlipsSamples = 64;  // hook loads of a stretch whose median is taken
+
+// The block moves no faster than this: a reading further from the last is the
+// sensor jumping (or set to zero), not the block.
+constexpr double kMaxBlockSpeed = 3;  // m/s
+// In a gap longer than this between records the string can have gone through
+// the slips: block travel across it is not the bit's.
+constexpr double kBlindGapSeconds = 60;
+// Records dated before the one before are passed over; this many of them in
+// order among themselves are the station's clock set back.
+constexpr int kClockBackRecords = 3;
+
+// What a station writes for a value it did not take.
+constexpr float kStationNoValue = -32768.0f;
+
 // A reading that a missing column leaves open.
 enum class TTri : uint8_t { No, Yes, Unknown };
 
 TTri Tri(bool b) { return b ? TTri::Yes : TTri::No; }
 
-// Whether a column's value is above a level: unknown where the run has no
-// such column or the value is no number.
+// Whether a reading was taken: neither the station's "no value" (or below
+// it) nor no number. One comparison, which every record takes several times.
+bool Taken(float v) { return v > kStationNoValue; }
+
+// A column's value; NaN where the run has no such column or the reading was
+// not taken.
+double ValueOf(const std::array<float, kKnownParamCount>& m, int slot) {
+    if (slot < 0) return kNoFigure;
+    const float v = m[size_t(slot)];
+    return Taken(v) ? double(v) : kNoFigure;
+}
+
+// Whether a column's value is above a level: unknown where it has none.
 TTri Above(const std::array<float, kKnownParamCount>& m, int slot, double level) {
-    if (slot < 0 || std::isnan(m[size_t(slot)])) return TTri::Unknown;
-    return Tri(m[size_t(slot)] > level);
+    if (slot < 0) return TTri::Unknown;
+    const float v = m[size_t(slot)];
+    return Taken(v) ? Tri(v > level) : TTri::Unknown;
 }
 
 // Yes where either reading says yes, no where the others say no.
@@ -57,8 +94,10 @@ public:
         : FBand(band), FCeiling(ceiling) {}
     void Add(double t, double v) {
         if (!(v <= FCeiling)) {
-            Flush();
-            FCount = 0;
+            if (FCount > 0) {  // most such values follow another
+                Flush();
+                FCount = 0;
+            }
             ++FIndex;
             return;
         }
@@ -112,8 +151,8 @@ public:
     TEngine(const TRigColumns& c, const TRigStateSettings& s, const TRigOptions& o, TRigRun& out,
             THoldFinder* holds)
         : C(c), S(s), O(o), Out(out), FHolds(holds) {
-        FHookLevel = std::isnan(out.BlockWeight) ? kNoFigure : out.BlockWeight + s.HookMargin;
-        FLightString = out.BlockWeight + kLightStringMargins * s.HookMargin;
+        FSlipsLevel = out.BlockWeight;
+        SlipsLevels();
         FPressureLevel = std::max(s.Pressure, c.ZeroPressure);
         FMoveSpeed = s.Movement / 60;
         FPause = s.TripPause * 60;
@@ -136,11 +175,17 @@ private:
         double Gained;  // m of hole depth gained
     };
 
+    bool ClockSetBack(double t);
+    void PassOver(int index, TDateTime day);
+    TTri OnHook(double hook) const;
+    void SlipsLevels();
+    void SlipsChange(const TReading& x, double hook);
     TRigState Decide(TTri onHook, TTri onBottom, TTri moving, double travel, TTri pumps, TTri rot) const;
     void Count(const TReading& x);
     void Segment(const TReading& x, int index);
     void Connections(const TReading& x);
     void StartSlips(const TReading& x);
+    void StartOffBottom(const TReading& x);
     void EndConnectionWithoutWeight();
     void Trips(const TReading& x);
     void OpenTrip(bool in, TDateTime start, double bit, bool fromSlips);
@@ -152,7 +197,7 @@ private:
     const TRigOptions& O;
     TRigRun& Out;
     THoldFinder* FHolds;
-    double FHookLevel, FLightString, FPressureLevel, FMoveSpeed, FPause, FDayShift;
+    double FPressureLevel, FMoveSpeed, FPause, FDayShift;
 
     // the previous record
     bool FHasPrev = false;
@@ -163,9 +208,24 @@ private:
     // the bit
     double FBit = 0;
     bool FBitKnown = false, FPrevBitHere = false;
-    double FBlockPeak = 0;  // where and when the block last stood highest
+    double FBlockPeak = 0;  // where and when the block last stood highest (since the clock last went back)
     TDateTime FBlockPeakT = 0;
     double FLastHook = 0;  // the hook load when the string last hung on it
+    // The weight the slips show (the block's, as the hook load reads it), the
+    // string's when it last hung on the hook (the most of that stretch, the
+    // block's weight taken off), and whether the string was last on the hook.
+    double FSlipsLevel = kNoFigure, FString = 0, FStringMax = 0;
+    double FIntoSlips = kNoFigure, FOutOfSlips = kNoFigure;  // hook loads, SlipsLevels
+    double FLightString = kNoFigure;  // the most a string just below the rotary table weighs
+    bool FWasOnHook = false;
+    // the stretch in the slips going on
+    bool FInSlips = false;
+    double FSlipsFrom = 0, FSlipsTo = 0, FSlipsTravel = 0;
+    std::array<double, kSlipsSamples> FSlipsHooks{};  // the first of its hook loads
+    size_t FSlipsCount = 0;
+    // records passed over since the last used: how many, in order, and the last
+    int FBackCount = 0;
+    double FBackLast = 0;
     // A light string was found on the hook: a trip in that follows began at
     // the surface when the block last stood highest.
     bool FOrigin = false;
@@ -174,6 +234,7 @@ private:
     // connections
     enum TPhase { cpIdle, cpOnBottom, cpLeft, cpSlips, cpAfter } FPhase = cpIdle;
     TDateTime FLastBottom = 0, FLeave = 0, FSlipsStart = 0, FSlipsEnd = 0;
+    bool FFromBottom = true;  // the connection going on left the bottom
     double FStray = 0;
 
     // trips
@@ -215,11 +276,79 @@ TRigState TEngine::Decide(TTri onHook, TTri onBottom, TTri moving, double travel
     return pumps == TTri::Yes ? Circulating : Static;
 }
 
+// A record dated no later than the last one used: one such record is passed
+// over (two swapped, a record written twice), while records going on in order
+// from an earlier time are the station's clock set back.
+bool TEngine::ClockSetBack(double t) {
+    FBackCount = FBackCount > 0 && t > FBackLast ? FBackCount + 1 : 1;
+    FBackLast = t;
+    return FBackCount >= kClockBackRecords;
+}
+
+// A record passed over: no state, no bit, no time; nothing else changes.
+void TEngine::PassOver(int index, TDateTime day) {
+    ++Out.Records;
+    if (O.KeepSegments) Out.Segments.push_back({index, index, TRigState::Unknown, day, day});
+    if (O.KeepRecords) {
+        Out.States.push_back(TRigState::Unknown);
+        Out.BitDepth.push_back(float(kNoFigure));
+    }
+}
+
+// Whether the string hangs on the hook rather than stands in the slips, with
+// the hook load going into the slips lower than the one coming out of them.
+TTri TEngine::OnHook(double hook) const {
+    if (std::isnan(FSlipsLevel) || std::isnan(hook)) return TTri::Unknown;
+    return Tri(hook > (FWasOnHook ? FIntoSlips : FOutOfSlips));
+}
+
+// The two hook loads of OnHook, taken again where the weight the slips show or
+// the string's changes.
+void TEngine::SlipsLevels() {
+    const double margin = S.HookMargin;
+    const double out = std::max(margin, std::min(kOutOfSlipsShare * FString, kOutOfSlipsMargins * margin));
+    FOutOfSlips = FSlipsLevel + out;
+    FLightString = FSlipsLevel + kLightStringMargins * margin;
+    FIntoSlips = FSlipsLevel + std::min(out, std::max(margin, kIntoSlipsShare * FString));
+}
+
+// The weight the slips show follows each stretch in the slips in which the
+// empty block travelled: a new block or top drive, or a hook-load sensor that
+// drifts, does not leave the string hanging on an empty block. A block weight
+// set in the settings holds for the whole run. Within a stretch (most of its
+// records) only its hook loads and the block's travel are gathered, in Feed.
+void TEngine::SlipsChange(const TReading& x, double hook) {
+    if (FInSlips && FSlipsTo - FSlipsFrom >= kHoldSeconds && FSlipsTravel >= kSlipsTravelMetres) {
+        auto mid = FSlipsHooks.begin() + ptrdiff_t(FSlipsCount / 2);
+        std::nth_element(FSlipsHooks.begin(), mid, FSlipsHooks.begin() + ptrdiff_t(FSlipsCount));
+        if (*mid > kMinBlockWeight) {
+            FSlipsLevel = *mid;
+            SlipsLevels();
+        }
+    }
+    FInSlips = x.State == TRigState::InSlips;
+    if (FInSlips) {
+        FSlipsFrom = FSlipsTo = x.T;
+        FSlipsTravel = 0;
+        FSlipsHooks[0] = hook;
+        FSlipsCount = 1;
+    }
+}
+
 void TEngine::Feed(const TMeasureRecord& r, int index) {
     const auto& m = r.measures;
+    const double t = r.Time * kSecondsPerDay;
+    // The clock set back: the states go on as after a gap, but the bit keeps
+    // its depth, the block's travel from record to record being the bit's.
+    bool clockBack = false;
+    if (FHasPrev && !(t > FPrevT)) {
+        if (!ClockSetBack(t)) return PassOver(index, r.Time);
+        clockBack = true;
+    }
+    if (FBackCount) FBackCount = 0;
     TReading x;
-    x.T = r.Time * kSecondsPerDay;
-    x.Step = FHasPrev && x.T > FPrevT && x.T - FPrevT <= kRigMaxGapSeconds;
+    x.T = t;
+    x.Step = FHasPrev && !clockBack && x.T - FPrevT <= kRigMaxGapSeconds;
     x.Dt = x.Step ? RigSeconds(r.Time - FPrevDay) : 0;
     x.Start = x.Step ? FPrevT : x.T;
     x.Day = r.Time;
@@ -229,33 +358,52 @@ void TEngine::Feed(const TMeasureRecord& r, int index) {
     x.Gained = x.Step && hasDepth && FPrevDepth > 0 ? depth - FPrevDepth : 0;
     const bool advancing = x.Gained > kDrilledStep;
 
-    if (FHolds) FHolds->Add(x.T, m[size_t(C.Hook)]);
-    TTri onHook = std::isnan(FHookLevel) ? TTri::Unknown : Above(m, C.Hook, FHookLevel);
+    const double hook = ValueOf(m, C.Hook), block = ValueOf(m, C.Block);
+    if (FHolds) FHolds->Add(x.T, hook);
+    TTri onHook = OnHook(hook);
     // The last stands of a trip out weigh less than the hook margin: while
     // the block goes on rising after pulling a light string, the string
     // still hangs on it (an empty block goes down between stands).
-    if (onHook == TTri::No && C.Block >= 0 && x.Step && FPrevBlockValid && FPrevState == TRigState::TripOut &&
-        FLastHook <= FLightString && m[size_t(C.Block)] - FPrevBlock > FMoveSpeed * x.Dt)
+    const double lightString = FLightString;
+    const double moveStep = FMoveSpeed * x.Dt;  // travel that is movement in this interval
+    if (onHook == TTri::No && !std::isnan(block) && x.Step && FPrevBlockValid &&
+        FPrevState == TRigState::TripOut && FLastHook <= lightString && block - FPrevBlock > moveStep)
         onHook = TTri::Yes;
-    if (onHook == TTri::Yes) FLastHook = m[size_t(C.Hook)];
-    const TTri pumps = Either(Above(m, C.Flow, S.Flow), Above(m, C.Pressure, FPressureLevel));
+    if (onHook == TTri::Yes) {
+        FLastHook = hook;
+        if (!FWasOnHook) FStringMax = 0;
+        if (hook - FSlipsLevel > FStringMax) {
+            FString = FStringMax = hook - FSlipsLevel;
+            SlipsLevels();
+        }
+    }
+    if (onHook != TTri::Unknown) FWasOnHook = onHook == TTri::Yes;
+    TTri pumps = Above(m, C.Flow, S.Flow);
+    if (pumps != TTri::Yes) pumps = Either(pumps, Above(m, C.Pressure, FPressureLevel));
     const TTri rot = Above(m, C.Rpm, S.Rotation);
 
     // The bit follows the block while the string hangs on the hook and is
     // anchored at the bottom while the hole deepens; it stays in the hole.
     // Until the records first show where it is (drilling, or a string so
     // light that the bit is just below the rotary table), and again after a
-    // gap in the records, its depth is unknown.
-    const bool trackable = C.Block >= 0 && onHook != TTri::Unknown && std::isfinite(m[size_t(C.Block)]);
+    // gap in the records, its depth is unknown. Where the block reading jumps,
+    // or a gap of minutes hides what the block did, the bit keeps its depth
+    // and whether it moved is not known.
+    const bool trackable = C.Block >= 0 && onHook != TTri::Unknown && std::isfinite(block);
     if (C.Block >= 0 && !trackable) {
         FBitKnown = false;  // the block's travel is not known
         FPrevBlockValid = false;
     }
-    if (!x.Step) FBitKnown = FPrevBlockValid = false;  // what the block did in a gap is not known
+    if (!x.Step && !clockBack)
+        FBitKnown = FPrevBlockValid = false;  // what the block did in a gap is not known
+    const bool linked = trackable && FPrevBlockValid && (x.Step || clockBack);
+    const double blockTravel = linked ? block - FPrevBlock : 0;
+    const double blockStep = std::fabs(blockTravel);
+    const bool unsure = blockStep > moveStep && linked && x.Step &&
+                        (blockStep > kMaxBlockSpeed * x.Dt || x.Dt > kBlindGapSeconds);
     x.PrevBit = FBit;
     if (trackable) {
-        const double block = m[size_t(C.Block)];
-        if (!FBitKnown && onHook == TTri::Yes && m[size_t(C.Hook)] <= FLightString) {
+        if (!FBitKnown && onHook == TTri::Yes && hook <= lightString) {
             // A string too light to tell from the block has hung on the hook
             // since the block last stood highest, with the bit at the surface.
             FBitKnown = true;
@@ -264,8 +412,8 @@ void TEngine::Feed(const TMeasureRecord& r, int index) {
             FOrigin = FPrevBlockValid;
             FOriginT = FBlockPeakT;
         }
-        if (FBitKnown && x.Step && FPrevBlockValid && onHook == TTri::Yes) FBit -= block - FPrevBlock;
-        if (!FPrevBlockValid || block > FPrevBlock) {
+        if (FBitKnown && linked && !unsure && onHook == TTri::Yes) FBit -= blockTravel;
+        if (!FPrevBlockValid || unsure || clockBack || block > FPrevBlock) {
             FBlockPeak = block;
             FBlockPeakT = x.Day;
         }
@@ -285,7 +433,8 @@ void TEngine::Feed(const TMeasureRecord& r, int index) {
     // bottom with weight on it (where the weight is measured).
     x.OnBottom = TTri::Unknown;
     x.NearBottom = bitHere && hasDepth && FBit >= depth - S.OnBottom;
-    const bool weight = C.Wob < 0 || m[size_t(C.Wob)] > S.Wob;
+    const double wob = ValueOf(m, C.Wob);
+    const bool weight = C.Wob < 0 || std::isnan(wob) || wob > S.Wob;
     if (advancing)
         x.OnBottom = TTri::Yes;
     else if (bitHere && hasDepth)
@@ -294,13 +443,24 @@ void TEngine::Feed(const TMeasureRecord& r, int index) {
     x.Travel = 0;
     if (!x.Step)
         moving = TTri::No;
+    else if (unsure)
+        moving = TTri::Unknown;
     else if (bitHere && FPrevBitHere) {
         const double travel = FBit - x.PrevBit;
-        moving = Tri(std::fabs(travel) > FMoveSpeed * x.Dt);
+        moving = Tri(std::fabs(travel) > moveStep);
         if (moving == TTri::Yes) x.Travel = travel;
     }
     x.State = Decide(onHook, x.OnBottom, moving, x.Travel, pumps, rot);
-    x.WeightOn = x.OnBottom == TTri::Yes && (C.Wob >= 0 || advancing || IsDrilling(x.State));
+    x.WeightOn = x.OnBottom == TTri::Yes && (!std::isnan(wob) || advancing || IsDrilling(x.State));
+    if (!Out.BlockWeightSet) {
+        if (FInSlips && x.State == TRigState::InSlips && x.Step) {
+            FSlipsTo = x.T;
+            FSlipsTravel += blockStep;
+            if (FSlipsCount < kSlipsSamples) FSlipsHooks[FSlipsCount++] = hook;
+        } else if (FInSlips || x.State == TRigState::InSlips) {
+            SlipsChange(x, hook);
+        }
+    }
 
     Count(x);
     if (O.KeepSegments) Segment(x, index);
@@ -333,15 +493,14 @@ TRigTotals& TEngine::DayOf(double days) {
 void TEngine::Count(const TReading& x) {
     ++Out.Records;
     if (!x.Step) return;
+    // Into the day's totals only: the run's are the days' together (Finish).
     const TDateTime days = x.Day;
     TRigTotals& day = DayOf(days);
-    for (TRigTotals* t : {&Out.Totals, &day}) {
-        t->Seconds[size_t(x.State)] += x.Dt;
-        if (IsDrilling(x.State)) {
-            if (x.Gained > 0) t->Metres += x.Gained;
-            if (std::isnan(t->FirstDrill)) t->FirstDrill = days;
-            t->LastDrill = days;
-        }
+    day.Seconds[size_t(x.State)] += x.Dt;
+    if (IsDrilling(x.State)) {
+        if (x.Gained > 0) day.Metres += x.Gained;
+        if (std::isnan(day.FirstDrill)) day.FirstDrill = days;
+        day.LastDrill = days;
     }
 }
 
@@ -363,19 +522,40 @@ void TEngine::StartSlips(const TReading& x) {
     FSlipsEnd = x.Day;
 }
 
-void TEngine::EndConnectionWithoutWeight() { FPhase = cpIdle; }
+// A connection that did not leave the bottom counts only with weight on the
+// bit after it.
+// The slips set with the bit off a bottom it has not reached since it was run
+// in: the first stand after a trip in, if weight goes on the bit after it (the
+// stands of a trip are run or pulled).
+void TEngine::StartOffBottom(const TReading& x) {
+    if (std::isnan(x.Bit)) return;
+    FLeave = x.StartDay;
+    FFromBottom = false;
+    FStray = 0;
+    StartSlips(x);
+}
+
+void TEngine::EndConnectionWithoutWeight() {
+    if (!FFromBottom) Out.Connections.pop_back();
+    FPhase = cpIdle;
+}
 
 // Leaving the bottom, the slips set and pulled, and weight on the bit again;
 // the slips of a stoppage (longer than the trip pause) and a trip begun from
 // the bottom make no connection.
 void TEngine::Connections(const TReading& x) {
     using enum TRigState;
-    if (!x.Step || x.State == Unknown) FPhase = cpIdle;
+    if (!x.Step || x.State == Unknown) {
+        if (FPhase == cpAfter) EndConnectionWithoutWeight();
+        FPhase = cpIdle;
+    }
     switch (FPhase) {
     case cpIdle:
         if (x.OnBottom == TTri::Yes) {
             FPhase = cpOnBottom;
             FLastBottom = x.Day;
+        } else if (x.State == InSlips && FPrevState != InSlips) {
+            StartOffBottom(x);
         }
         break;
     case cpOnBottom:
@@ -384,6 +564,7 @@ void TEngine::Connections(const TReading& x) {
             break;
         }
         FLeave = FLastBottom;
+        FFromBottom = true;
         FStray = 0;
         if (x.State == InSlips)
             StartSlips(x);
@@ -406,7 +587,7 @@ void TEngine::Connections(const TReading& x) {
             if ((FSlipsEnd - FSlipsStart) * kSecondsPerDay > FPause) FPhase = cpIdle;
             break;
         }
-        Out.Connections.push_back({FLeave, FSlipsStart, FSlipsEnd, 0, false});
+        Out.Connections.push_back({FLeave, FSlipsStart, FSlipsEnd, 0, false, FFromBottom});
         FPhase = cpAfter;
         FStray = 0;
         [[fallthrough]];
@@ -421,7 +602,12 @@ void TEngine::Connections(const TReading& x) {
             Out.Connections.pop_back();
             FPhase = cpIdle;
         } else if (x.State == InSlips) {
+            // Slips set again: a stand that left the bottom was a connection
+            // all the same; one picked up off bottom was none, and these
+            // slips may begin it.
+            const bool offBottom = !FFromBottom;
             EndConnectionWithoutWeight();
+            if (offBottom) StartOffBottom(x);
         }
         break;
     }
@@ -527,6 +713,7 @@ void TEngine::Finish() {
     Out.StandLength = Median(FStands);
     std::sort(Out.Days.begin(), Out.Days.end(),
               [](const TRigDay& a, const TRigDay& b) { return a.Day < b.Day; });
+    for (const TRigDay& d : Out.Days) Out.Totals.Add(d.Totals);
 }
 
 }  // namespace
@@ -594,7 +781,8 @@ TRigColumns RigColumnsOf(const TRaceParser& parser, bool oldFormat) {
 std::vector<THookHold> HookHolds(std::span<const TMeasureRecord> records, int hookSlot, double band) {
     if (hookSlot < 0) return {};
     THoldFinder finder(band);
-    for (const TMeasureRecord& r : records) finder.Add(r.Time * kSecondsPerDay, r.measures[size_t(hookSlot)]);
+    for (const TMeasureRecord& r : records)
+        finder.Add(r.Time * kSecondsPerDay, ValueOf(r.measures, hookSlot));
     return finder.Finish();
 }
 
@@ -642,7 +830,7 @@ template <class Source>
 std::vector<THookHold> HoldsOf(const Source& records, size_t count, int hookSlot, double band) {
     THoldFinder finder(band);
     for (size_t i = 0; i < count; ++i)
-        finder.Add(records[i].Time * kSecondsPerDay, records[i].measures[size_t(hookSlot)]);
+        finder.Add(records[i].Time * kSecondsPerDay, ValueOf(records[i].measures, hookSlot));
     return finder.Finish();
 }
 

@@ -93,9 +93,14 @@ struct TRigConnection {
     // before weight went on the bit.
     TDateTime WeightOn = 0;
     bool HasWeightOn = false;
+    // The first stand after a trip in, picked up before the bit reached the
+    // bottom, has no bottom to leave: it begins as the slips are set (its
+    // LeaveBottom), has no weight-to-weight time, and counts only where
+    // weight goes on the bit after it.
+    bool FromBottom = true;
     double SlipsToSlipsSeconds() const { return RigSeconds(SlipsPulled - SlipsSet); }
     double WeightToWeightSeconds() const {
-        return HasWeightOn ? RigSeconds(WeightOn - LeaveBottom) : kNoFigure;
+        return HasWeightOn && FromBottom ? RigSeconds(WeightOn - LeaveBottom) : kNoFigure;
     }
 };
 
@@ -147,13 +152,19 @@ struct TRigOptions {
 
 // Records further apart than this have no time between them: the state of the
 // record after the gap counts for nothing and the bit is not taken to move.
+// A record dated no later than the one before is passed over (state unknown,
+// no bit, no time), unless records go on in order from there: the station's
+// clock was set back, and the states go on as after a gap with the bit kept.
 inline constexpr double kRigMaxGapSeconds = 600;
 
 struct TRigRun {
     TRigColumns Columns;
     int DayStartHour = 0;
     double TripPauseSeconds = 1200;  // of the settings the states were told with
-    double BlockWeight = kNoFigure;  // t; NaN when the run's records show none
+    // t; NaN when the run's records show none. A weight found in the records
+    // is where the states begin: the weight the slips show is refined by each
+    // stay in them with the empty block travelling.
+    double BlockWeight = kNoFigure;
     bool BlockWeightSet = false;  // taken from the settings
     int Records = 0;
     // Per record, with KeepRecords: its state and the bit's depth (NaN where

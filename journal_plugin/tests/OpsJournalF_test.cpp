@@ -314,6 +314,19 @@ TEST_F(JournalFormTest, RunFilterAndDayFilterResetEachOther) {
     EXPECT_EQ(Status(2).toStdString(), "Интервал: 05.01.2021 22:00 - 06.01.2021 09:00");
 }
 
+// A run without records has no span: the filter by it says so instead of
+// showing the day count's zero as 30.12.1899.
+TEST_F(JournalFormTest, RunWithoutRecordsShowsNoInterval) {
+    dir.Write("d/h/3.realtim", NewRunFile({}, {{"вес_на_крюке"}}, {}));
+    Open();
+    ASSERT_EQ(hole->ItemCount(), 3);
+    form->SelectRace(hole->Race(2));
+    EXPECT_EQ(form->Count(), 0);
+    EXPECT_EQ(Status(2).toStdString(), "Интервал: нет записей");
+    Child<QComboBox>("cbRace")->setCurrentIndex(0);
+    EXPECT_EQ(Status(2).toStdString(), "Интервал: 05.01.2021 22:00 - 06.01.2021 09:00");
+}
+
 TEST_F(JournalFormTest, EditsReachTheJournalWhenAnotherRowIsSelected) {
     Open();
     ClickRow(1);

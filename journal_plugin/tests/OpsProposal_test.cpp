@@ -72,13 +72,14 @@ TEST(OpsProposal, TheJournalAgreesWhereItCoversTheSpanWithKindsOfTheSameWork) {
         bool Agrees;
     };
     const TCase cases[] = {
-        {{H(9, 30), H(10, 30), 2}, true},  // drilling and a connection
+        {{H(9, 30), H(9, 50), 2}, true},
+        {{H(9, 30), H(10, 30), 2}, false},  // drilling over the journal's connection
         {{H(9, 30), H(10, 30), 4}, false},
         {{H(10, 30), H(11, 30), 8}, false},  // the gap after 11:00
         {{H(12, 30), H(13, 30), 10}, true},  // both "ПЗР"
         {{H(15), H(16), 2}, false},
         // The journal keeps minutes: half a minute of gap or overlap does not count.
-        {{H(9) + 0.5 / 1440, H(10, 30), 8}, true},
+        {{H(9) + 0.5 / 1440, H(9, 30), 2}, true},
         {{H(10, 30), H(11) + 0.5 / 1440, 8}, true},
         {{H(8, 59) + 0.5 / 1440, H(9, 30), 2}, true},
         {{H(8, 58), H(9, 30), 2}, false},

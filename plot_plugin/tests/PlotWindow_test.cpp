@@ -7,20 +7,29 @@
 #include "ConsoleHost.h"
 #include "PlotFixtures.h"
 #include "QtTestApp.h"
+#include "ReadOutPane.h"
 #include "StatePalette.h"
 #include "TrackDialog.h"
 #include "Translate.h"
 #include "plugins.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -183,14 +192,101 @@ TEST_F(PlotWindowTest, WheelZoomsAroundThePointerDragPansHomeShowsAll) {
     QTest::keyClick(c, Qt::Key_Home);
     EXPECT_EQ(c->View().From, all.From);
     EXPECT_EQ(c->View().To, all.To);
+}
 
-    EXPECT_TRUE(w->GoTo("2021-03-01 01:00"));
-    EXPECT_NEAR(c->CursorKey(), UnixTimeToDateTime(kT0 + 3600), 1e-9);
-    EXPECT_TRUE(w->GoTo("01.03.2021 01:10"));
-    EXPECT_FALSE(w->GoTo("вчера"));
-    w->findChild<QComboBox*>("cbIndex")->setCurrentIndex(1);
-    EXPECT_TRUE(w->GoTo("1005,5"));
-    EXPECT_NEAR(c->CursorKey(), 1005.5, 1e-9);
+// Go to a time or a depth against either index: a depth against time is the
+// time the hole first reached it, a time against depth the hole's depth
+// then. What does not read, or lies outside the records, is refused on the
+// field with the reason, never silently.
+TEST_F(PlotWindowTest, GoToTakesATimeOrADepthAgainstEitherIndex) {
+    plot->Execute(0, fx.hole->Race(0));
+    TPlotWindow* w = Charts().at(0);
+    auto* field = w->findChild<QLineEdit*>("edGoTo");
+    auto t = [](int seconds) { return UnixTimeToDateTime(kT0 + seconds); };
+    // Records a minute apart from 00:00 on 1 March 2021, 1000 m and 0.1 m more each.
+    struct TCase {
+        int Index;  // 0 time, 1 depth
+        const char* Typed;
+        double Key;  // NaN: refused
+        const char* Said;  // in the refusal
+    } cases[] = {
+        {0, "2021-03-01 01:00", t(3600), ""},
+        {0, "01.03.2021 01:10", t(4200), ""},
+        {0, "1005,5", t(55 * 60), ""},
+        {1, "1005.5", 1005.5, ""},
+        {1, "01.03.2021 01:00", 1006, ""},
+        {0, "вчера", NAN, "не прочитано"},
+        {1, "12 м", NAN, "01.03.2021 00:00"},
+        {0, "1200", NAN, "вне записей"},
+        {0, "999", NAN, "1000"},
+        {1, "02.03.2021 00:00", NAN, "02:00"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        w->findChild<QComboBox*>("cbIndex")->setCurrentIndex(c.Index);
+        const double before = w->Canvas()->CursorKey();
+        field->setText(QString::fromUtf8(c.Typed));
+        QTest::keyClick(field, Qt::Key_Return);
+        if (std::isnan(c.Key)) {
+            EXPECT_EQ(w->Canvas()->CursorKey(), before);
+            EXPECT_TRUE(w->GoToRefusal().contains(QString::fromUtf8(c.Said)))
+                << w->GoToRefusal().toStdString();
+            EXPECT_EQ(field->toolTip(), w->GoToRefusal());
+        } else {
+            EXPECT_NEAR(w->Canvas()->CursorKey(), c.Key, 1e-6);
+            EXPECT_TRUE(w->GoToRefusal().isEmpty()) << w->GoToRefusal().toStdString();
+        }
+    }
+}
+
+// Export proposes a file named as a report of the same object would be, in
+// the program's reports directory, or the nearest folder above it before the
+// first report makes it (it opened in the working directory with no name).
+TEST_F(PlotWindowTest, ExportProposesANamedFileInTheReportsDirectory) {
+    fx.dir.WriteText("reports/old.xls", "");
+    const std::string name = "/Площадь  Север  - Скважина 7 - Рейс 1 - Диаграмма параметров.pdf";
+    for (const char* reports : {"reports", "reports/not/yet"}) {
+        SCOPED_TRACE(reports);
+        std::ostringstream out;
+        TConsoleHostSettings settings;
+        settings.SavePath = fx.dir.Path(reports);
+        TConsoleHost reportsHost(settings, out);
+        plugins.reset();
+        plot = LoadPlotPlugin(&reportsHost, plugins);
+        ASSERT_NE(plot, nullptr);
+        plot->Execute(0, fx.hole->Race(0));
+        QString proposed;
+        qtest::OnNextModal([&proposed](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            proposed = dialog->selectedFiles().value(0);
+            dialog->reject();
+        });
+        Charts().at(0)->findChild<QAction*>("ActionExport")->trigger();
+        EXPECT_EQ(proposed.toStdString(), fx.dir.Path("reports") + name);
+        plugins.reset();
+    }
+}
+
+// Print preview shows the pages the printer would get, at the scale chosen.
+TEST_F(PlotWindowTest, PrintPreviewShowsThePages) {
+    plot->Execute(0, fx.hole->Race(0));
+    TPlotWindow* w = Charts().at(0);
+    auto* scale = w->findChild<QComboBox*>("cbScale");
+    for (auto [data, pages] : {std::pair{"", 1}, std::pair{"1h", 2}}) {
+        SCOPED_TRACE(data);
+        scale->setCurrentIndex(scale->findData(QString(data)));
+        int shown = -1;
+        qtest::OnNextModal([&shown](QWidget* modal) {
+            auto* preview = modal->findChild<QPrintPreviewWidget*>();
+            ASSERT_NE(preview, nullptr);
+            preview->updatePreview();
+            shown = preview->pageCount();
+            modal->close();
+        });
+        w->findChild<QAction*>("ActionPreview")->trigger();
+        EXPECT_EQ(shown, pages);
+    }
 }
 
 TEST_F(PlotWindowTest, ChartKeepsWorkingAfterTheTreeIsRebuiltAndTheLanguageChanges) {
@@ -199,8 +295,18 @@ TEST_F(PlotWindowTest, ChartKeepsWorkingAfterTheTreeIsRebuiltAndTheLanguageChang
     fx.root.reset();  // the program's reload frees the runs
     fx.Build();
     plot->SetLang("en");
-    EXPECT_EQ(w->windowTitle().toStdString(), "Parameter chart - Скважина 7 - Рейс 1");
+    // The captions the window kept from the tree follow the language too.
+    EXPECT_EQ(w->windowTitle().toStdString(), "Parameter chart - Well 7 - Run 1");
+    EXPECT_EQ(w->Data().Hole, "Well 7");  // the paper's page head
+    plot->SetLang("ru");
+    EXPECT_EQ(w->windowTitle().toStdString(), "Диаграмма параметров - Скважина 7 - Рейс 1");
+    plot->SetLang("en");
     EXPECT_EQ(w->findChild<QComboBox*>("cbIndex")->itemText(1).toStdString(), "Depth");
+    // The template shipped with the program in the language now, found by its own name.
+    auto* templates = w->findChild<QComboBox*>("cbTemplate");
+    const int shipped = templates->findData(QString("Бурение"));
+    ASSERT_GE(shipped, 0);
+    EXPECT_EQ(templates->itemText(shipped).toStdString(), "Drilling");
     PointAt(w, UnixTimeToDateTime(kT0 + 600));
     EXPECT_TRUE(ReadOut(w).contains(": 10 т")) << ReadOut(w).toStdString();
     QImage shot = w->grab().toImage();
@@ -313,6 +419,39 @@ TEST_F(PlotWindowTest, RunWithoutRecordsSaysSo) {
     TPlotWindow* w = Charts().at(0);
     EXPECT_EQ(ReadOut(w).toStdString(), "нет записей");
     w->grab();
+    // Nothing to go to or to put on paper.
+    for (const char* name : {"ActionGoTo", "ActionHome", "ActionExport", "ActionPreview", "ActionPrint"})
+        EXPECT_FALSE(w->findChild<QAction*>(name)->isEnabled()) << name;
+    EXPECT_FALSE(w->findChild<QLineEdit*>("edGoTo")->isEnabled());
+}
+
+// A read-out wraps between its entries only: never inside a date, nor after
+// the slash of a unit ("m/" ending one line, "h" beginning the next).
+TEST(ReadOutEntry, KeepsToOneLine) {
+    qtest::EnsureApp();
+    QStringList entries;
+    for (int i = 0; i < 12; ++i)
+        entries << ReadOutEntry("Rate of penetration: 0 m/h", "#2ca02c") << ReadOutEntry("10/4/2025 19:47")
+                << ReadOutEntry("2025-01-02 07:44");
+    QTextDocument doc;
+    doc.setHtml(ReadOutJoined(entries));
+    const QString plain = doc.toPlainText();
+    // Widths that hold the longest entry (a longer one breaks where it must).
+    const int widest = QFontMetrics(doc.defaultFont()).horizontalAdvance("Rate of penetration: 0 m/h") + 20;
+    // Every width over a stretch, so that each break opportunity comes to a line's end.
+    for (int width = widest; width < widest * 2; ++width) {
+        SCOPED_TRACE(width);
+        doc.setTextWidth(width);
+        doc.documentLayout();  // lays the document out
+        QTextLayout* layout = doc.firstBlock().layout();
+        ASSERT_GT(layout->lineCount(), 1);
+        for (int l = 1; l < layout->lineCount(); ++l) {
+            const QString before =
+                plain.mid(layout->lineAt(l - 1).textStart(), layout->lineAt(l - 1).textLength());
+            // The blank between two entries ends every line but the last.
+            ASSERT_TRUE(before.endsWith(' ')) << before.toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QSignalSpy>
@@ -155,10 +156,11 @@ TEST_F(TimeDepthWindowTest, SecondVerbOpensAHolesChartWithTheReadOutOfAKnownMome
     QTest::keyClick(w->Canvas(), Qt::Key_Home);
     EXPECT_DOUBLE_EQ(w->Canvas()->View().Span(), all.Span());
 
-    // English.
+    // English, the tree's captions that the window kept included.
     plot->SetLang("en");
-    EXPECT_TRUE(w->windowTitle().startsWith("Time–depth")) << w->windowTitle().toStdString();
+    EXPECT_EQ(w->windowTitle().toStdString(), "Time–depth - Well 7");
     EXPECT_TRUE(ReadOutAt(w, 30.0 / 1440).contains("Day 0.021")) << ReadOutAt(w, 30.0 / 1440).toStdString();
+    EXPECT_TRUE(ReadOutAt(w, 30.0 / 1440).contains("Well 7: ")) << ReadOutAt(w, 30.0 / 1440).toStdString();
 }
 
 TEST_F(TimeDepthWindowTest, AnAreasHolesWithTheCompositeAndOffsetsOfAnotherArea) {
@@ -183,6 +185,12 @@ TEST_F(TimeDepthWindowTest, AnAreasHolesWithTheCompositeAndOffsetsOfAnotherArea)
         auto* list = modal->findChild<QListWidget*>("lwHoles");
         ASSERT_EQ(list->count(), 1);
         EXPECT_TRUE(list->item(0)->text().contains("Юг"));
+        // The find field narrows the list, in any letter case.
+        auto* find = modal->findChild<QLineEdit*>("edFind");
+        find->setText("север");
+        EXPECT_TRUE(list->item(0)->isHidden());
+        find->setText("ЮГ");
+        EXPECT_FALSE(list->item(0)->isHidden());
         list->item(0)->setCheckState(Qt::Checked);
         static_cast<QDialog*>(modal)->accept();
     });
@@ -193,6 +201,12 @@ TEST_F(TimeDepthWindowTest, AnAreasHolesWithTheCompositeAndOffsetsOfAnotherArea)
     EXPECT_TRUE(w->OffsetChoices().empty());
     EXPECT_FALSE(w->findChild<QAction*>("ActionOffsets")->isEnabled());
     EXPECT_TRUE(ReadOutAt(w, 10.0 / 1440).contains("Скважина 9")) << ReadOutAt(w, 10.0 / 1440).toStdString();
+    plot->SetLang("en");
+    EXPECT_EQ(w->Chart().Holes()[2].Caption, "Well 9");
+    EXPECT_EQ(w->Chart().Holes()[2].Area, "Field \"Юг\"");
+    EXPECT_FALSE(w->Chart().CompositeShown());  // still as the user left it
+    EXPECT_EQ(w->Chart().OwnHoles(), 2u);
+    plot->SetLang("ru");
 
     // The tree goes (a reload): the window keeps its own copy.
     root.reset();
@@ -200,6 +214,33 @@ TEST_F(TimeDepthWindowTest, AnAreasHolesWithTheCompositeAndOffsetsOfAnotherArea)
     std::string png = dir.Path("area.png");
     EXPECT_EQ(w->Export(png), std::vector<std::string>{png});
     EXPECT_TRUE(FileExists(png));
+}
+
+// An area of many holes: the read-out of every hole at the pointer scrolls
+// within a few lines, and the chart keeps its room whatever the pointer
+// does (it had collapsed under a read-out of 40 lines, and jumped at the
+// first move of the pointer).
+TEST_F(TimeDepthWindowTest, ManyHolesKeepTheChartItsRoom) {
+    for (int i = 0; i < 40; ++i)
+        WriteHole("d/many" + std::to_string(i), std::to_string(100 + i), "Много",
+                  {Drilling(kT0 + uint32_t(i) * 600, 900 + float(i), 0.2f, 6)});
+    root = std::make_unique<TRoot>(dir.Dir("d"));
+    plot->Execute(1, Area("Много"));
+    TTimeDepthWindow* w = Charts().at(0);
+    ASSERT_TRUE(WaitLoaded(w));
+    ASSERT_EQ(w->Chart().Holes().size(), 40u);
+    QApplication::processEvents();
+    auto* pane = w->findChild<QWidget*>("ReadOutPane");
+    const int canvas = w->Canvas()->height(), readOut = pane->height();
+    for (double day : {1.0 / 1440, 3.0 / 1440, 0.0}) {
+        w->Canvas()->SetCursorDay(day);
+        QApplication::processEvents();
+        EXPECT_EQ(w->Canvas()->height(), canvas) << day;
+        EXPECT_EQ(pane->height(), readOut) << day;
+    }
+    EXPECT_TRUE(w->findChild<QLabel*>("ReadOut")->text().contains("Скважина 139"));
+    EXPECT_LE(readOut, 5 * pane->fontMetrics().lineSpacing());
+    EXPECT_GE(canvas, w->centralWidget()->height() / 2);
 }
 
 TEST_F(TimeDepthWindowTest, APlanIsReadWithItsSkippedLinesToldAndRememberedForTheHole) {

@@ -432,6 +432,25 @@ private slots:
         QFAIL("every report was done before its office was killed");
     }
 
+    // Started again, the window's frame stands where it stood at the end, not
+    // a title bar higher each time.
+    void windowOpensWhereItClosed() {
+        FForm->move(120, 90);
+        QVERIFY(QTest::qWaitFor([&] { return FForm->pos() == QPoint(120, 90); }, 3000));
+        const QPoint inner = FForm->geometry().topLeft();
+        FForm->close();
+        FForm = std::make_unique<TMainForm>(Options());
+        FForm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+        const bool there = QTest::qWaitFor([&] { return FForm->geometry().topLeft() == inner; }, 3000);
+        QVERIFY2(there, qPrintable(QString("frame at %1,%2, inside at %3,%4")
+                                       .arg(FForm->pos().x())
+                                       .arg(FForm->pos().y())
+                                       .arg(FForm->geometry().x())
+                                       .arg(FForm->geometry().y())));
+        QCOMPARE(FForm->pos(), QPoint(120, 90));
+    }
+
     void cleanupTestCase() {
         FForm.reset();
         ReleaseOffice();

@@ -62,8 +62,8 @@ TEST(JournalAudit, KindsAgreeWhereTheyStandForTheSameWork) {
     const TCase activity[] = {
         {2, 2, true},
         {2, 24, true},  // drilling under complications is drilling
-        {8, 2, true},
-        {2, 8, true},  // a connection is part of drilling
+        {8, 2, false},  // a connection lumped into drilling is a disagreement
+        {2, 8, false},
         {1, 12, true},  // running casing is a trip
         {3, 9, true},
         {3, 23, true},  // hole opening, reaming in the casing category
@@ -80,7 +80,7 @@ TEST(JournalAudit, KindsAgreeWhereTheyStandForTheSameWork) {
     };
     for (const TCase& c : activity)
         EXPECT_EQ(ActivityAgrees(c.Activity, c.Code), c.Agrees) << c.Activity << " " << c.Code;
-    const TCase codes[] = {{10, 13, true}, {5, 7, false}, {2, 8, true},
+    const TCase codes[] = {{10, 13, true}, {5, 7, false}, {2, 8, false},
                            {4, 19, true},  {0, 7, true},  {1, 2, false}};
     for (const TCase& c : codes)
         EXPECT_EQ(KindsAgree(c.Activity, c.Code), c.Agrees) << c.Activity << " " << c.Code;
@@ -97,6 +97,7 @@ TEST(JournalAudit, ActivitiesOfTheStates) {
     EXPECT_EQ(a.Activities[3].State, TRigState::Circulating);
     ASSERT_EQ(a.Run.Trips.size(), 1u);
     EXPECT_NEAR(a.Activities[4].Start, a.Run.Trips[0].Start, 1e-9);
+    EXPECT_EQ(a.Activities[4].State, TRigState::TripOut);  // though longer in the slips than moving
     // Continuous: each activity ends where the next begins.
     for (size_t i = 1; i < a.Activities.size(); ++i)
         EXPECT_NEAR(a.Activities[i].Start, a.Activities[i - 1].Stop, 1e-9) << i;
@@ -108,7 +109,8 @@ TEST(JournalAudit, ActivitiesOfTheStates) {
 }
 
 // The journal says "Промывка" over the second drilling and "ПЗР" over the
-// trip; the records' codes are right but for three minutes of "Ремонт".
+// trip, and lumps the connection into the drilling; the records' codes are
+// right but for three minutes of "Ремонт".
 TEST(JournalAudit, StretchesWhereTheReadingsDisagree) {
     TAudited a(Working());
     const auto& acts = a.Activities;
@@ -141,10 +143,27 @@ TEST(JournalAudit, StretchesWhereTheReadingsDisagree) {
     EXPECT_EQ(stretches[1].RecordKind, 1);
     EXPECT_EQ(stretches[1].Activity, 1);
 
-    // A shorter limit finds the three minutes of "Ремонт" too; without a
-    // journal only the codes are checked.
+    // A shorter limit finds the connection of under five minutes and the
+    // three minutes of "Ремонт" too; without a journal only the codes are
+    // checked.
     auto shorter = AuditRun(records, acts, &journal, 2);
-    EXPECT_EQ(shorter.size(), 3u);
+    ASSERT_EQ(shorter.size(), 4u);
+    const TAuditStretch& connection = shorter[1];
+    EXPECT_EQ(connection.JournalKind, 2);
+    EXPECT_EQ(connection.RecordKind, 8);
+    EXPECT_EQ(connection.Activity, 8);
+    EXPECT_NEAR(connection.Start, acts[1].Start, 1e-9);
+    EXPECT_NEAR(connection.Stop, acts[1].Stop, 1e-9);
+    // Codes the station switched a record late leave each stretch whole,
+    // with the code of most of its time.
+    std::vector<TMeasureRecord> late = records;
+    for (size_t i = late.size() - 1; i > 0; --i) late[i].operation = late[i - 1].operation;
+    auto lagging = AuditRun(late, acts, &journal, 2);
+    ASSERT_EQ(lagging.size(), 4u);
+    EXPECT_NEAR(lagging[1].Start, acts[1].Start, 1e-9);
+    EXPECT_NEAR(lagging[1].Stop, acts[1].Stop, 1e-9);
+    EXPECT_EQ(lagging[1].RecordKind, 8);
+
     auto codes = AuditRun(records, acts, nullptr, 2);
     ASSERT_EQ(codes.size(), 1u);
     EXPECT_EQ(codes[0].RecordKind, 7);

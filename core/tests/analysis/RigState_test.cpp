@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <random>
 
 using namespace fixtures;
 using enum TRigState;
@@ -127,7 +128,7 @@ TEST(RigState, BitDepthFollowsTheBlockOnTheHookAndStaysInTheHole) {
     s.Move(5, 10, true);  // 990.5
     s.Move(5, 20, false);  // the block goes up in the slips: the bit stays
     s.Move(5, -30, true);  // would go 9.5 m below the bottom
-    s.Move(20, 1200, true);  // pulled out past the surface
+    s.Move(60, 1200, true);  // pulled out past the surface, at 2 m/s
     s.Hold(3, false);
     TRigRun run = StatesOf(s);
     ASSERT_EQ(run.BitDepth.size(), s.Bits().size());
@@ -212,14 +213,15 @@ TEST(RigState, BlockWeightFoundInTheRecordsWhenNotSet) {
 // The weight is the whole run's, though the first stretch of the run (whose
 // weight the states are first told with) shows a heavier one.
 TEST(RigState, BlockWeightOfTheWholeRunWhereItsFirstStretchDiffers) {
+    // A string of 2.5 t drilled without weight on the bit: 13.5 t on the hook
+    // at the end hangs the string, it is not in the slips.
     TRigScript s(1000);
+    s.StringWeight = 2.5;
     s.BlockWeight = 14;
-    for (int i = 0; i < 3; ++i) s.Drill(10, 0.01, 60).Hold(4, false);
-    while (s.Next() < 30000) s.Drill(100, 0.001, 60);
+    for (int i = 0; i < 3; ++i) s.Drill(10, 0.01, 60, 30, 0).Hold(4, false);
+    while (s.Next() < 30000) s.Drill(100, 0.001, 60, 30, 0);
     s.BlockWeight = 11;
-    for (int i = 0; i < 3; ++i) s.Drill(10, 0.01, 60).Hold(4, false);
-    for (int i = 0; i < 3; ++i) s.Drill(10, 0.01, 60).Hold(4, false);
-    s.StringWeight = 2.5;  // 13.5 t on the hook: the string hangs, it is not in the slips
+    for (int i = 0; i < 6; ++i) s.Drill(10, 0.01, 60, 30, 0).Hold(4, false);
     s.Move(3, 10, true);
     TRigRun run = StatesOf(s, kRigColumns, Settings(0));
     EXPECT_NEAR(run.BlockWeight, 11, 1e-4);
@@ -302,6 +304,43 @@ TEST(RigState, NoConnectionForAStoppageInTheSlipsOrATripFromTheBottom) {
     EXPECT_TRUE(std::isnan(run.Connections[0].WeightToWeightSeconds()));
 }
 
+// After a trip in the bit has no bottom to leave: the stand picked up before
+// it reaches the bottom is a connection from slips set to weight on the bit,
+// without a weight-to-weight time; the stands of the trip are none.
+TEST(RigState, TheFirstStandAfterATripInIsAConnectionWithoutWeightToWeight) {
+    TRigScript s(150);
+    s.PlaceBit(0).StringWeight = 5;  // light: the bit is known at the surface
+    s.Hold(5, false).Move(3, 25, false);
+    for (int stand = 0; stand < 4; ++stand) {
+        s.StringWeight = 5 + 5 * stand;
+        s.Move(4, -25, true).Hold(2, false).Move(3, 25, false);
+    }
+    s.Move(4, -25, true).Hold(30, true, 30);  // the trip's last stand, then circulating
+    const int slipsSet = s.Next() - 1;
+    s.Hold(6, false).Move(3, 25, false).Hold(3, false);
+    const int slipsPulled = s.Next() - 1;
+    s.Move(4, -25, true, 30).Drill(10, 0.05, 60);  // washed down to the bottom, drilling
+    TRigRun run = StatesOf(s);
+    ASSERT_EQ(run.Connections.size(), 1u);
+    const TRigConnection& k = run.Connections[0];
+    EXPECT_FALSE(k.FromBottom);
+    EXPECT_NEAR(k.SlipsSet, s.TimeOf(slipsSet), kSecond / 10);
+    EXPECT_NEAR(k.LeaveBottom, k.SlipsSet, kSecond / 10);
+    EXPECT_NEAR(k.SlipsPulled, s.TimeOf(slipsPulled), kSecond / 10);
+    ASSERT_TRUE(k.HasWeightOn);
+    EXPECT_TRUE(std::isnan(k.WeightToWeightSeconds()));
+    ASSERT_EQ(run.Trips.size(), 1u);
+    EXPECT_TRUE(run.Trips[0].In);
+    EXPECT_NEAR(run.Trips[0].Metres(), 125, 0.01);
+
+    // Without weight on the bit after it, no connection.
+    TRigScript idle(120);
+    idle.PlaceBit(0).StringWeight = 5;
+    idle.Hold(5, false).Move(3, 25, false).Move(4, -25, true).Hold(30, true, 30);
+    idle.Hold(6, false).Move(3, 25, false).Hold(3, false).Hold(30, true, 30).Hold(6, false);
+    EXPECT_TRUE(StatesOf(idle).Connections.empty());
+}
+
 namespace {
 
 // Stands of 25 m pulled (or run) one after the other: 40 s of travel on the
@@ -353,7 +392,7 @@ TEST(RigState, TripsFromTheFirstBitTravelToTheLast) {
         {"drilling ends a trip; lifting the bit a metre is none",
          [](TRigScript& s) {
              Stands(s, 2, false);
-             s.Move(2, -450, true, 30).Drill(10, 0.05, 60).Move(2, 1, true).Hold(6, false).Hold(2, true);
+             s.Move(20, -450, true, 30).Drill(10, 0.05, 60).Move(2, 1, true).Hold(6, false).Hold(2, true);
              s.Move(2, -1, true, 30).Drill(3, 0.05, 60);
          },
          {{true, 50, 130, 1}}},
@@ -362,7 +401,7 @@ TEST(RigState, TripsFromTheFirstBitTravelToTheLast) {
         SCOPED_TRACE(c.Name);
         // Drilling tells where the bit is; reamed up 500 m, it circulates.
         TRigScript s(1500);
-        s.Drill(3, 0.05, 60).Move(10, 500, true, 30, 60).Hold(3, true, 30);
+        s.Drill(3, 0.05, 60).Move(20, 500, true, 30, 60).Hold(3, true, 30);
         c.Script(s);
         TRigRun run = StatesOf(s);
         ASSERT_EQ(run.Trips.size(), c.Expected.size());
@@ -424,7 +463,10 @@ TEST(RigState, TripOutFromTheBottomToTheSurface) {
     s.Drill(3, 0.05, 60).Move(1, 0.1, true);  // picked up within the on-bottom tolerance
     const int left = s.Next() - 1;
     s.Hold(6, false);
-    Stands(s, 11, true);
+    for (int stand = 0; stand < 11; ++stand) {
+        s.StringWeight = 3 + 5 * (11 - stand);  // lighter by a stand each time
+        Stands(s, 1, true);
+    }
     s.StringWeight = 3;
     s.Move(2, 12.5, true);
     s.StringWeight = 1.5;  // lighter than the hook margin
@@ -473,4 +515,221 @@ TEST(RigState, RecordsMadeOneByOneGiveTheSameStates) {
     EXPECT_EQ(made1.BitDepth.size(), there.BitDepth.size());
     ASSERT_EQ(made1.Connections.size(), 1u);
     EXPECT_EQ(made1.Connections[0].SlipsToSlipsSeconds(), there.Connections[0].SlipsToSlipsSeconds());
+}
+
+namespace {
+
+// A run as a station writes it: four stands drilled, each connection 24
+// records in the slips and 36 from leaving the bottom to weight on the bit
+// again; the bit reamed up and the hole circulated; then ten stands of 25 m
+// pulled, the string a tonne lighter each stand. The block stays within
+// 2 to 40 m of the floor, as a real one does.
+struct TStationRun {
+    TRigScript S;
+    int TripFirst = 0;  // the first record of the trip out
+    std::vector<int> Stands;  // the first record of each stand pulled
+
+    explicit TStationRun(uint32_t interval = 5) : S(1500, 1600000000, interval) {
+        S.BlockWeight = 12;
+        S.StringWeight = 80;
+        S.PlaceBlock(14).Drill(60, 0.2, 60);
+        for (int i = 0; i < 4; ++i) {
+            S.Move(2, 1, true).Hold(4, true).Hold(14, false).Move(6, 25, false).Hold(4, false);
+            S.Hold(3, true).Move(3, -1, true, 30).Drill(2, 0, 0, 30, 8).Drill(125, 0.2, 60);
+        }
+        S.Move(6, 10, true, 30, 40).Hold(60, true, 30);
+        TripFirst = S.Next();
+        for (int i = 0; i < 10; ++i) {
+            Stands.push_back(S.Next());
+            S.StringWeight = 80 - i;
+            S.Move(8, 25, true).Hold(4, false).Move(6, -25, false).Hold(2, false);
+        }
+        S.Hold(20, false);
+    }
+    double SlipsToSlips() const { return 24.0 * Interval(); }
+    double WeightToWeight() const { return 36.0 * Interval(); }
+    double Interval() const { return (S.TimeOf(1) - S.TimeOf(0)) * 86400; }
+};
+
+TRigRun StatesOfRecords(const std::vector<std::string>& columns, const std::vector<Record>& records,
+                        const TRigStateSettings& settings = Settings(0)) {
+    TTestDir dir;
+    THole hole(nullptr, TRigScript::WriteHole(dir, columns, records));
+    EXPECT_EQ(hole.ItemCount(), 1);
+    return RigStatesOf(*hole.Race(0), settings);
+}
+
+// Noise from one seed, the same on every library: uniform within ±amplitude.
+struct TNoise {
+    std::mt19937 Engine;
+    explicit TNoise(uint32_t seed) : Engine(seed) {}
+    float operator()(double amplitude) { return float(amplitude * (2.0 * Engine() / 4294967296.0 - 1)); }
+};
+
+constexpr size_t kHook = 0, kBlock = 1;  // value positions in records of kRigColumns
+
+}  // namespace
+
+// A record as the station wrote it, with the bit's true depth at that moment.
+struct TStationRecord {
+    Record R;
+    double Bit;
+};
+
+// What real station data does and a script does not: noisy and drifting
+// hook loads, a block that changes weight, a block sensor that jumps, gaps,
+// records out of order, a clock set back. The states stay those a mud logger
+// would tell: every connection with its times, the trip with its metres, no
+// travel invented, the bit within the hole and where it truly is.
+TEST(RigState, RealStationDataKeepsConnectionsTripsAndTheBit) {
+    using TRecords = std::vector<TStationRecord>;
+    struct TCase {
+        const char* Name;
+        uint32_t Interval;
+        std::function<void(const TStationRun&, TRecords&)> Change;
+        double TripMetres;  // of the trip out (of two trips, the first's)
+        double BitError;  // m, the most where the bit is told
+        int Trips = 1;
+        double BlockWeight = 0;  // set in the settings; 0: found
+    };
+    const TCase cases[] = {
+        {"hook load jittering by ±1 t, 4 t more in one record of twenty", 5,
+         [](const TStationRun&, TRecords& r) {
+             TNoise noise(29);
+             for (size_t i = 0; i < r.size(); ++i) r[i].R.Values[kHook] += noise(1) + (i % 20 == 7 ? 4 : 0);
+         },
+         250, 0.01},
+        {"hook load drifting by 3 t over the run", 5,
+         [](const TStationRun&, TRecords& r) {
+             for (size_t i = 0; i < r.size(); ++i)
+                 r[i].R.Values[kHook] += float(3.0 * double(i) / double(r.size()));
+         },
+         250, 0.01},
+        {"a top drive 6 t heavier from the fourth connection on", 5,
+         [](const TStationRun& run, TRecords& r) {
+             for (size_t i = size_t(run.TripFirst) - 170; i < r.size(); ++i) r[i].R.Values[kHook] += 6;
+         },
+         250, 0.01},
+        // A tenth of the string's weight and more is told only with the
+        // heavier weight set.
+        {"a top drive 10 t heavier from the fourth connection on, its weight set", 5,
+         [](const TStationRun& run, TRecords& r) {
+             for (size_t i = size_t(run.TripFirst) - 170; i < r.size(); ++i) r[i].R.Values[kHook] += 10;
+         },
+         250, 0.01, 1, 22},
+        {"a block 6 t lighter from the fourth connection on", 5,
+         [](const TStationRun& run, TRecords& r) {
+             for (size_t i = 0; i < size_t(run.TripFirst) - 170; ++i) r[i].R.Values[kHook] += 6;
+         },
+         250, 0.01},
+        // The record of the jump tells no travel: its 3.1 m are lost.
+        {"the block reading set to zero near the top of a stand", 5,
+         [](const TStationRun& run, TRecords& r) {
+             const size_t at = size_t(run.Stands[4] + 6);
+             const float offset = r[at].R.Values[kBlock];
+             for (size_t i = at; i < r.size(); ++i) r[i].R.Values[kBlock] -= offset;
+         },
+         246.875, 3.2},
+        {"one wild block reading while circulating", 5,
+         [](const TStationRun& run, TRecords& r) { r[size_t(run.TripFirst) - 30].R.Values[kBlock] += 200; },
+         250, 0.01},
+        {"two records swapped and one written twice", 5,
+         [](const TStationRun& run, TRecords& r) {
+             std::swap(r[size_t(run.Stands[2] + 3)], r[size_t(run.Stands[2] + 4)]);
+             r.insert(r.begin() + run.Stands[5] + 9, r[size_t(run.Stands[5] + 9)]);
+         },
+         250, 0.01},
+        // A trip cannot run across a clock set back: it is cut in two there,
+        // and the travel of the records passed over (9.4 m) is in neither.
+        {"the station's clock set back an hour in the trip", 5,
+         [](const TStationRun& run, TRecords& r) {
+             for (size_t i = size_t(run.Stands[4]); i < r.size(); ++i) r[i].R.Time -= 3600;
+         },
+         100, 0.01, 2},
+        // Two minutes and a half without records in the trip hide three
+        // stands and a half pulled, the block lower after the gap than before
+        // it: the bit keeps its depth across the gap, no trip in is told.
+        {"records 2 s apart, gaps of minutes in drilling and in the trip", 2,
+         [](const TStationRun& run, TRecords& r) {
+             r.erase(r.begin() + run.Stands[4] + 8, r.begin() + run.Stands[8] + 3);
+             r.erase(r.begin() + 280, r.begin() + 370);  // three minutes of the second stand
+         },
+         162.5, 87.51},
+    };
+    // Each case on its own: a failed assertion ends only its case.
+    auto check = [](const TCase& c) {
+        TStationRun station(c.Interval);
+        TRecords changed;
+        const std::vector<Record> written = station.S.Records(kRigColumns);
+        for (size_t i = 0; i < written.size(); ++i) changed.push_back({written[i], station.S.Bits()[i]});
+        c.Change(station, changed);
+        std::vector<Record> records;
+        for (const TStationRecord& x : changed) records.push_back(x.R);
+        TRigRun run = StatesOfRecords(kRigColumns, records, Settings(c.BlockWeight));
+
+        ASSERT_EQ(run.Connections.size(), 4u);
+        for (const TRigConnection& k : run.Connections) {
+            EXPECT_NEAR(k.SlipsToSlipsSeconds(), station.SlipsToSlips(), 0.01);
+            EXPECT_NEAR(k.WeightToWeightSeconds(), station.WeightToWeight(), 0.01);
+        }
+        ASSERT_EQ(int(run.Trips.size()), c.Trips);
+        for (const TRigTrip& t : run.Trips) EXPECT_FALSE(t.In);
+        EXPECT_NEAR(run.Trips[0].Metres(), c.TripMetres, 0.01);
+        if (c.Trips == 2) EXPECT_NEAR(run.Trips[0].Metres() + run.Trips[1].Metres(), 240.625, 0.01);
+        EXPECT_EQ(run.Totals.Seconds[size_t(TripIn)], 0);
+
+        ASSERT_EQ(run.BitDepth.size(), changed.size());
+        double worst = 0;
+        for (size_t i = 0; i < changed.size(); ++i) {
+            const double bit = run.BitDepth[i];
+            if (std::isnan(bit)) continue;
+            EXPECT_GE(bit, 0);
+            EXPECT_LE(bit, changed[i].R.Height + 1e-3);
+            worst = std::max(worst, std::fabs(bit - changed[i].Bit));
+        }
+        EXPECT_LE(worst, c.BitError);
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        check(c);
+    }
+}
+
+// A column in which the station wrote only its "no value" tells what a run
+// without that column tells: nothing is guessed from it. A run whose records
+// hold only the depth and the hook load tells the slips, and the bit where
+// the hole deepens, and no more.
+TEST(RigState, AColumnOfNoValueIsAMissingColumn) {
+    TStationRun station;
+    auto sameBits = [](const std::vector<float>& a, const std::vector<float>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i])))) return false;
+        return true;
+    };
+    for (size_t c = 0; c < kRigColumns.size(); ++c) {
+        SCOPED_TRACE(kRigColumns[c]);
+        std::vector<Record> noValue = station.S.Records(kRigColumns);
+        for (Record& r : noValue) r.Values[c] = -32768;
+        std::vector<std::string> others = kRigColumns;
+        others.erase(others.begin() + ptrdiff_t(c));
+        // The block weight set: a hook load of no value is no empty hook.
+        const TRigRun told = StatesOfRecords(kRigColumns, noValue, Settings(12));
+        const TRigRun without = StatesOfRecords(others, station.S.Records(others), Settings(12));
+        EXPECT_EQ(told.States, without.States);
+        EXPECT_TRUE(sameBits(told.BitDepth, without.BitDepth));
+        EXPECT_EQ(told.Connections.size(), without.Connections.size());
+        EXPECT_EQ(told.Trips.size(), without.Trips.size());
+    }
+
+    const std::vector<std::string> hookOnly = {"вес_на_крюке"};
+    const TRigRun run = StatesOfRecords(hookOnly, station.S.Records(hookOnly));
+    const TRigRun all = StatesOfRecords(kRigColumns, station.S.Records(kRigColumns));
+    for (size_t i = 0; i < run.States.size(); ++i) {
+        EXPECT_TRUE(run.States[i] == Unknown || run.States[i] == InSlips) << i;
+        if (!std::isnan(run.BitDepth[i])) EXPECT_NEAR(run.BitDepth[i], station.S.Bits()[i], 1e-3) << i;
+    }
+    EXPECT_EQ(run.Totals.Seconds[size_t(InSlips)], all.Totals.Seconds[size_t(InSlips)]);
+    EXPECT_TRUE(run.Connections.empty());
+    EXPECT_TRUE(run.Trips.empty());
 }

@@ -74,10 +74,15 @@ std::vector<Record> TRigScript::Records(const std::vector<std::string>& columns,
 
 std::string TRigScript::WriteHole(const TTestDir& dir, const std::vector<std::string>& columns,
                                   bool withDepth) const {
+    return WriteHole(dir, columns, Records(columns, withDepth));
+}
+
+std::string TRigScript::WriteHole(const TTestDir& dir, const std::vector<std::string>& columns,
+                                  const std::vector<Record>& records) {
     std::vector<Column> cols;
     for (const std::string& c : columns) cols.push_back({c});
     dir.WriteAnsi("h/inpgti.ini", "[скважина]\nномер=1\nплощадь=Тест\nнулевое_давление=1.5\n");
-    dir.WriteBytes("h/1.realtim", NewRunFile({}, cols, Records(columns, withDepth)));
+    dir.WriteBytes("h/1.realtim", NewRunFile({}, cols, records));
     return dir.Dir("h");
 }
 

@@ -40,6 +40,11 @@ public:
         FBit = bit;
         return *this;
     }
+    // Puts the block at this height before the first step.
+    TRigScript& PlaceBlock(double block) {
+        FBlock = block;
+        return *this;
+    }
 
     // The position the next step's first record will have.
     int Next() const { return int(FRecords.size()); }
@@ -57,6 +62,10 @@ public:
     // directory.
     std::string WriteHole(const TTestDir& dir, const std::vector<std::string>& columns = kRigColumns,
                           bool withDepth = true) const;
+    // The same with records of these columns made elsewhere (a script's,
+    // changed as a station would have written them).
+    static std::string WriteHole(const TTestDir& dir, const std::vector<std::string>& columns,
+                                 const std::vector<Record>& records);
 
 private:
     struct TSample {

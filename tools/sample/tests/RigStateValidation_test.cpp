@@ -58,11 +58,10 @@ struct TFigures {
 // Told connections and trips that overlap none of the simulation's.
 void CountFalse(const TRigRun& run, const TSampleRunTruth& truth, TFigures& f) {
     for (const TRigConnection& k : run.Connections)
-        f.FalseConnections += std::none_of(truth.Connections.begin(), truth.Connections.end(),
-                                           [&](const TSimConnection& c) {
-                                               return k.SlipsSet < Days(c.SlipsPulled) &&
-                                                      k.SlipsPulled > Days(c.SlipsSet);
-                                           });
+        f.FalseConnections +=
+            std::none_of(truth.Connections.begin(), truth.Connections.end(), [&](const TSimConnection& c) {
+                return k.SlipsSet < Days(c.SlipsPulled) && k.SlipsPulled > Days(c.SlipsSet);
+            });
     for (const TRigTrip& k : run.Trips)
         f.FalseTrips += std::none_of(truth.Trips.begin(), truth.Trips.end(), [&](const TSimTrip& t) {
             return t.In == k.In && k.Start < Days(t.Stop) && k.Stop > Days(t.Start);
@@ -82,7 +81,6 @@ void CompareRun(TRace& race, const TSampleRunTruth& truth, uint32_t interval, TF
             f.BitErrors.push_back(std::fabs(run.BitDepth[i] - truth.Records[i].Bit));
     }
     for (const TSimConnection& c : truth.Connections) {
-        if (!c.LeaveBottom) continue;  // a stand picked up after a trip in: the bit never left the bottom
         ++f.Connections;
         auto found =
             std::find_if(run.Connections.begin(), run.Connections.end(), [&](const TRigConnection& k) {
@@ -91,7 +89,10 @@ void CompareRun(TRace& race, const TSampleRunTruth& truth, uint32_t interval, TF
         if (found == run.Connections.end()) continue;
         ++f.ConnectionsFound;
         f.SlipsErrors.push_back(std::fabs(found->SlipsToSlipsSeconds() - double(c.SlipsPulled - c.SlipsSet)));
-        if (c.WeightOn && found->HasWeightOn)
+        // A stand picked up after a trip in has no weight-to-weight time: the
+        // bit had not reached the bottom.
+        EXPECT_EQ(found->FromBottom, c.LeaveBottom != 0);
+        if (c.WeightOn && c.LeaveBottom && found->HasWeightOn)
             f.WeightErrors.push_back(
                 std::fabs(found->WeightToWeightSeconds() - double(c.WeightOn - c.LeaveBottom)));
     }
