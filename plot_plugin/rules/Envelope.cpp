@@ -108,6 +108,14 @@ template <bool Stream> TMinMax CopyBlock(float* to, const float* from, size_t st
 
 }  // namespace
 
+TMinMax ExtremesOf(const float* values, size_t count) {
+    TMinMax m;
+    size_t i = 0;
+    for (; i + kEnvelopeBlock <= count; i += kEnvelopeBlock) m.Add(Extremes(values + i));
+    for (; i < count; ++i) m.Add(values[i]);
+    return m;
+}
+
 void TEnvelopePyramid::Build(const float* values, size_t count) {
     FLevels.clear();
     FFinished = false;

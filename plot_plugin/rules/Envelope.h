@@ -31,6 +31,9 @@ struct TMinMax {
     }
 };
 
+// Extremes of values[0, count) (NaN for a missing sample), read a block at a time.
+TMinMax ExtremesOf(const float* values, size_t count);
+
 class TEnvelopePyramid {
 public:
     TEnvelopePyramid() = default;

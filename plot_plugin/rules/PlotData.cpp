@@ -12,6 +12,7 @@
 #include "misc.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -73,6 +74,27 @@ bool TPlotSeries::BreakBetween(size_t a, size_t b) const {
     return it != FBreaks.end() && *it <= b;
 }
 
+namespace {
+
+// Appends to `out` every i in [1, count) where keys i - 1 and i lie further
+// apart than `limit`. Eight steps at a time, looked at one by one only where
+// the greatest of them is a gap.
+template <class T> void FindSteps(const T* keys, size_t count, double limit, std::vector<uint32_t>& out) {
+    auto step = [&](size_t i) { return double(keys[i]) - double(keys[i - 1]); };
+    size_t i = 1;
+    for (; i + 8 <= count; i += 8) {
+        double widest = step(i);
+        for (size_t k = 1; k < 8; ++k) widest = std::max(widest, step(i + k));
+        if (widest > limit)
+            for (size_t k = 0; k < 8; ++k)
+                if (step(i + k) > limit) out.push_back(uint32_t(i + k));
+    }
+    for (; i < count; ++i)
+        if (step(i) > limit) out.push_back(uint32_t(i));
+}
+
+}  // namespace
+
 void TPlotSeries::FindGaps(TPlotIndex index) {
     FBreaks.clear();
     if (Size() < 3) return;
@@ -84,8 +106,10 @@ void TPlotSeries::FindGaps(TPlotIndex index) {
     auto mid = steps.begin() + ptrdiff_t(steps.size() / 2);
     std::nth_element(steps.begin(), mid, steps.end());
     double limit = kGapIntervals * *mid;
-    for (size_t i = 1; i < Size(); ++i)
-        if (Key(index, i) - Key(index, i - 1) > limit) FBreaks.push_back(uint32_t(i));
+    if (index == TPlotIndex::Time)
+        FindSteps(FTime.data(), Size(), limit, FBreaks);
+    else
+        FindSteps(FDepth.data(), Size(), limit, FBreaks);
 }
 
 void TPlotSeries::Finish(TPlotIndex index, size_t curves) {
@@ -192,6 +216,19 @@ int TPlotData::AddCurve(const TPlotCurveInfo& info) {
 
 // ---------------------------------------------------------------- reading a run
 
+// Date-times of station seconds (UnixTimeToDateTime), two at a time: the
+// division is the dearest step of a record.
+void PutDateTimes(const uint32_t* seconds, size_t count, double* out) {
+    using TDouble2 = double __attribute__((vector_size(16)));
+    size_t j = 0;
+    for (; j + 2 <= count; j += 2) {
+        TDouble2 t = {double(seconds[j]), double(seconds[j + 1])};
+        TDouble2 d = a1970Date + t / kSecondsPerDay;
+        std::memcpy(out + j, &d, sizeof d);
+    }
+    for (; j < count; ++j) out[j] = UnixTimeToDateTime(seconds[j]);
+}
+
 // What a chart takes of each record of a run's file (RunFile.h): of the
 // records drawn against time (each not earlier than the one before) the time,
 // the depth and the wanted curves' values. The series' arrays are sized ahead
@@ -238,12 +275,12 @@ public:
         if (int64_t(rec.Time) < FLastSeconds) return;
         FLastSeconds = rec.Time;
         if (FCount == FSeries.Size()) Resize(FCount * 2 + 1024);
-        size_t i = FCount;
-        FSeries.FTime[i] = UnixTimeToDateTime(rec.Time);
-        FSeries.FDepth[i] = rec.Height;
+        const size_t k = FCount - FDone;
+        FSeconds[k] = rec.Time;
+        FHeights[k] = rec.Height;
         // A whole record holds every column fed: its values are copied at
         // once. A short one reads 0 past its end, as the run model does.
-        float* row = FRows.data() + (i - FDone) * FRowWidth;
+        float* row = FRows.data() + k * FRowWidth;
         if (const char* values = rec.ValueBytes(FFirstColumn + FRowWidth))
             std::memcpy(row, values + FFirstColumn * sizeof(float), FRowWidth * sizeof(float));
         else
@@ -267,6 +304,8 @@ private:
     void Complete() {
         size_t rows = FCount - FDone;
         if (rows == 0) return;
+        PutDateTimes(FSeconds.data(), rows, FSeries.FTime.data() + FDone);
+        std::copy_n(FHeights.data(), rows, FSeries.FDepth.data() + FDone);
         static const float kMissing = NAN;
         TCurveStore& store = FSeries.FValues;
         FSeries.FEnvelopes.resize(store.Curves());
@@ -274,7 +313,7 @@ private:
             const float* from = &kMissing;
             size_t stride = 0;
             if (int(c) == FDepthCurve) {
-                from = FSeries.FDepth.data() + FDone;
+                from = FHeights.data();
                 stride = 1;
             } else if (FPlace[c] >= 0) {
                 from = FRows.data() + FPlace[c];
@@ -349,8 +388,10 @@ private:
     int64_t FLastSeconds = FData.FLastSeconds;
     TRaceParser FParser = DefaultRaceParser();
     std::vector<TPlotCurveInfo> FDescribed;
-    // Up to kChunk records, a row each of FRowWidth values: the record's
-    // columns from FFirstColumn on.
+    // Up to kChunk records: their station seconds, depths, and a row each of
+    // FRowWidth values, the record's columns from FFirstColumn on.
+    std::array<uint32_t, kChunk> FSeconds;
+    std::array<float, kChunk> FHeights;
     std::vector<float> FRows;
     size_t FFirstColumn = 0, FRowWidth = 0;
     // Per curve of the data: the place in a row of the column that feeds it,
