@@ -106,6 +106,27 @@ template <bool Stream> TMinMax CopyBlock(float* to, const float* from, size_t st
     return m;
 }
 
+// The blocks of the level above `count` blocks: each of two, the last of an
+// odd count alone. Four blocks at a time as two vectors of (min, max) pairs;
+// no block holds NaN (an empty one is +inf, -inf).
+void HalveLevel(const TMinMax* below, size_t count, TMinMax* above) {
+    static_assert(sizeof(TMinMax) == 2 * sizeof(float));
+    size_t b = 0;
+    for (; b + 4 <= count; b += 4) {
+        TFloat4 a, c;
+        std::memcpy(&a, below + b, sizeof a);
+        std::memcpy(&c, below + b + 2, sizeof c);
+        TFloat4 even = __builtin_shufflevector(a, c, 0, 1, 4, 5),
+                odd = __builtin_shufflevector(a, c, 2, 3, 6, 7);
+        TFloat4 lo = even < odd ? even : odd, hi = even > odd ? even : odd;
+        TFloat4 pairs = __builtin_shufflevector(lo, hi, 0, 5, 2, 7);
+        std::memcpy(static_cast<void*>(above + b / 2), &pairs, sizeof pairs);
+    }
+    for (; b + 1 < count; b += 2)
+        above[b / 2] = {std::min(below[b].Min, below[b + 1].Min), std::max(below[b].Max, below[b + 1].Max)};
+    if (count % 2) above[count / 2] = below[count - 1];
+}
+
 }  // namespace
 
 TMinMax ExtremesOf(const float* values, size_t count) {
@@ -179,11 +200,7 @@ void TEnvelopePyramid::Finish(const float* values, size_t count) {
         const std::vector<TMinMax>& below = FLevels[up - 1];
         std::vector<TMinMax>& blocks = FLevels[up];
         blocks.resize((below.size() + 1) / 2);
-        // No block holds NaN (an empty one is +inf, -inf): plain minima and maxima.
-        for (size_t b = 0; b + 1 < below.size(); b += 2)
-            blocks[b / 2] = {std::min(below[b].Min, below[b + 1].Min),
-                             std::max(below[b].Max, below[b + 1].Max)};
-        if (below.size() % 2) blocks.back() = below.back();
+        HalveLevel(below.data(), below.size(), blocks.data());
     }
     FLevels.resize(up);  // levels reserved for more samples than came
     FFinished = true;

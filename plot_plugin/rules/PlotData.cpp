@@ -77,15 +77,15 @@ bool TPlotSeries::BreakBetween(size_t a, size_t b) const {
 namespace {
 
 // Appends to `out` every i in [1, count) where keys i - 1 and i lie further
-// apart than `limit`. Eight steps at a time, looked at one by one only where
-// the greatest of them is a gap.
+// apart than `limit`. Eight steps at a time, each compared apart from the
+// others, and looked at again one by one only where one of them is a gap.
 template <class T> void FindSteps(const T* keys, size_t count, double limit, std::vector<uint32_t>& out) {
     auto step = [&](size_t i) { return double(keys[i]) - double(keys[i - 1]); };
     size_t i = 1;
     for (; i + 8 <= count; i += 8) {
-        double widest = step(i);
-        for (size_t k = 1; k < 8; ++k) widest = std::max(widest, step(i + k));
-        if (widest > limit)
+        bool gap = false;
+        for (size_t k = 0; k < 8; ++k) gap |= step(i + k) > limit;
+        if (gap)
             for (size_t k = 0; k < 8; ++k)
                 if (step(i + k) > limit) out.push_back(uint32_t(i + k));
     }
