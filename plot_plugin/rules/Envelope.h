@@ -31,6 +31,9 @@ struct TMinMax {
     }
 };
 
+// Extremes of values[0, count) (NaN for a missing sample), read a block at a time.
+TMinMax ExtremesOf(const float* values, size_t count);
+
 class TEnvelopePyramid {
 public:
     TEnvelopePyramid() = default;
@@ -38,14 +41,16 @@ public:
     // pyramid does not keep: queries are given them again.
     explicit TEnvelopePyramid(const std::vector<float>& values) { Build(values.data(), values.size()); }
     void Build(const float* values, size_t count);
-    // The same in steps, for a reader that builds the envelopes while the
-    // samples it has just written are in cache: Extend adds the whole blocks
-    // of level 0 that values[0, count) completes (the samples before its last
-    // call are not read again), Finish the last one and the levels above. Extend
-    // also makes every sample of values[0, count) equal to `missing` NaN (a
-    // reader's own marker of a missing value, turned into the pyramid's in
-    // the same pass).
-    void Extend(float* values, size_t count, float missing);
+    // The same in steps, for a reader that builds the envelopes as it writes
+    // the samples: Append writes `count` samples to values[first, first +
+    // count), taken from `from` one every `stride` floats (from[0],
+    // from[stride], ...; a stride of 0 repeats from[0]), with `missing` (a
+    // reader's own marker of a missing value) turned into NaN, and adds the
+    // blocks of level 0 that values[0, first + count) completes, those of
+    // whole blocks as they are written, from the values in registers.
+    // values[0, first) are samples written before: those of blocks not yet
+    // built are read. Finish adds the last block and the levels above.
+    void Append(float* values, size_t first, size_t count, const float* from, size_t stride, float missing);
     void Finish(const float* values, size_t count);
     // Room for the levels of `count` samples.
     void Reserve(size_t count);
@@ -63,6 +68,9 @@ public:
     size_t MemoryUsed() const;
 
 private:
+    // Adds the blocks of level 0 that values[0, count) completes.
+    void AddBlocks(const float* values, size_t count);
+
     // Level 0 first; whether Finish has added the last block and the levels above.
     std::vector<std::vector<TMinMax>> FLevels;
     bool FFinished = false;

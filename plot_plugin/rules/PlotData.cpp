@@ -12,6 +12,7 @@
 #include "misc.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -22,6 +23,9 @@ void TCurveStore::Reserve(size_t capacity, size_t keep) {
     // Grown by half again at least, so that a hole's runs appended one by one
     // move their samples a few times only.
     capacity = std::max(capacity, FCapacity + FCapacity / 2);
+    // Each curve starts on a cache line, as do its envelope blocks: the
+    // reader writes them past the cache (TEnvelopePyramid::Append).
+    capacity = (capacity + 15) / 16 * 16;
     // With room for one curve more, untouched until it is used: a curve made
     // after the records are read (the bit's depth of the rig states) moves
     // nothing.
@@ -70,6 +74,27 @@ bool TPlotSeries::BreakBetween(size_t a, size_t b) const {
     return it != FBreaks.end() && *it <= b;
 }
 
+namespace {
+
+// Appends to `out` every i in [1, count) where keys i - 1 and i lie further
+// apart than `limit`. Eight steps at a time, each compared apart from the
+// others, and looked at again one by one only where one of them is a gap.
+template <class T> void FindSteps(const T* keys, size_t count, double limit, std::vector<uint32_t>& out) {
+    auto step = [&](size_t i) { return double(keys[i]) - double(keys[i - 1]); };
+    size_t i = 1;
+    for (; i + 8 <= count; i += 8) {
+        bool gap = false;
+        for (size_t k = 0; k < 8; ++k) gap |= step(i + k) > limit;
+        if (gap)
+            for (size_t k = 0; k < 8; ++k)
+                if (step(i + k) > limit) out.push_back(uint32_t(i + k));
+    }
+    for (; i < count; ++i)
+        if (step(i) > limit) out.push_back(uint32_t(i));
+}
+
+}  // namespace
+
 void TPlotSeries::FindGaps(TPlotIndex index) {
     FBreaks.clear();
     if (Size() < 3) return;
@@ -81,8 +106,10 @@ void TPlotSeries::FindGaps(TPlotIndex index) {
     auto mid = steps.begin() + ptrdiff_t(steps.size() / 2);
     std::nth_element(steps.begin(), mid, steps.end());
     double limit = kGapIntervals * *mid;
-    for (size_t i = 1; i < Size(); ++i)
-        if (Key(index, i) - Key(index, i - 1) > limit) FBreaks.push_back(uint32_t(i));
+    if (index == TPlotIndex::Time)
+        FindSteps(FTime.data(), Size(), limit, FBreaks);
+    else
+        FindSteps(FDepth.data(), Size(), limit, FBreaks);
 }
 
 void TPlotSeries::Finish(TPlotIndex index, size_t curves) {
@@ -189,54 +216,33 @@ int TPlotData::AddCurve(const TPlotCurveInfo& info) {
 
 // ---------------------------------------------------------------- reading a run
 
-// Four lanes of floats, compiled to the processor's vector instructions.
-using TFloat4 = float __attribute__((vector_size(16)));
-
-// Writes `rows` rows of `width` values (row after row) out column by column:
-// column k to out[k]. Four rows and four columns at a time, each a 4 x 4
-// transpose in vector registers, so that the rows are read once and each
-// column is written in order.
-void TransposeRows(const float* rows, size_t count, size_t width, float* const* out) {
+// Date-times of station seconds (UnixTimeToDateTime), two at a time: the
+// division is the dearest step of a record.
+void PutDateTimes(const uint32_t* seconds, size_t count, double* out) {
+    using TDouble2 = double __attribute__((vector_size(16)));
     size_t j = 0;
-    for (; j + 4 <= count; j += 4) {
-        const float* r = rows + j * width;
-        size_t k = 0;
-        for (; k + 4 <= width; k += 4) {
-            TFloat4 r0, r1, r2, r3;
-            std::memcpy(&r0, r + k, sizeof r0);
-            std::memcpy(&r1, r + width + k, sizeof r1);
-            std::memcpy(&r2, r + 2 * width + k, sizeof r2);
-            std::memcpy(&r3, r + 3 * width + k, sizeof r3);
-            TFloat4 t0 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5);
-            TFloat4 t1 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7);
-            TFloat4 t2 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5);
-            TFloat4 t3 = __builtin_shufflevector(r2, r3, 2, 6, 3, 7);
-            TFloat4 c0 = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
-            TFloat4 c1 = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
-            TFloat4 c2 = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
-            TFloat4 c3 = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
-            std::memcpy(out[k] + j, &c0, sizeof c0);
-            std::memcpy(out[k + 1] + j, &c1, sizeof c1);
-            std::memcpy(out[k + 2] + j, &c2, sizeof c2);
-            std::memcpy(out[k + 3] + j, &c3, sizeof c3);
-        }
-        for (; k < width; ++k)
-            for (size_t q = 0; q < 4; ++q) out[k][j + q] = r[q * width + k];
+    for (; j + 2 <= count; j += 2) {
+        TDouble2 t = {double(seconds[j]), double(seconds[j + 1])};
+        TDouble2 d = a1970Date + t / kSecondsPerDay;
+        std::memcpy(out + j, &d, sizeof d);
     }
-    for (; j < count; ++j)
-        for (size_t k = 0; k < width; ++k) out[k][j] = rows[j * width + k];
+    for (; j < count; ++j) out[j] = UnixTimeToDateTime(seconds[j]);
 }
 
 // What a chart takes of each record of a run's file (RunFile.h): of the
 // records drawn against time (each not earlier than the one before) the time,
 // the depth and the wanted curves' values. The series' arrays are sized ahead
 // and cut to what was written at the end. Time and depth go straight into
-// them; a record's values into one row of a buffer of kChunk rows, which stays
-// in cache. Each time it is full it is written out curve by curve, the depth
+// them; a record's values, from the first column fed to the last as they lie
+// in the record, into one row of a buffer of kChunk rows, which stays in
+// cache: one copy a record, however many curves it feeds. Each time the
+// buffer is full each fed curve picks its column out of the rows, the depth
 // curve and the curves this run lacks are filled in, and the envelope blocks
 // are built, which turns the station's "no value" into NaN on the way. (A
 // record's values written straight into a score of arrays, and the envelopes
-// built after the whole run, cost half as much again.)
+// built after the whole run, cost half as much again; gathering the fed
+// values of each record into a row of their own costs a third more than the
+// one copy.)
 class TRunCurveTaker {
 public:
     TRunCurveTaker(TPlotData& data, bool oldFormat)
@@ -269,23 +275,16 @@ public:
         if (int64_t(rec.Time) < FLastSeconds) return;
         FLastSeconds = rec.Time;
         if (FCount == FSeries.Size()) Resize(FCount * 2 + 1024);
-        size_t i = FCount;
-        FSeries.FTime[i] = UnixTimeToDateTime(rec.Time);
-        FSeries.FDepth[i] = rec.Height;
-        // A whole record holds every column fed: its values are copied without
-        // a check each. A short one reads 0 past its end, as the run model does.
-        size_t feeds = FColumn.size();
-        const size_t* column = FColumn.data();
-        float* row = FRows.data() + (i - FDone) * feeds;
-        if (const char* values = rec.ValueBytes(FColumnsNeeded)) {
-            for (size_t k = 0; k < feeds; ++k) {
-                float v;
-                std::memcpy(&v, values + column[k], sizeof v);
-                row[k] = v;
-            }
-        } else {
-            for (size_t k = 0; k < feeds; ++k) row[k] = rec.Value(int32_t(column[k] / sizeof(float)));
-        }
+        const size_t k = FCount - FDone;
+        FSeconds[k] = rec.Time;
+        FHeights[k] = rec.Height;
+        // A whole record holds every column fed: its values are copied at
+        // once. A short one reads 0 past its end, as the run model does.
+        float* row = FRows.data() + k * FRowWidth;
+        if (const char* values = rec.ValueBytes(FFirstColumn + FRowWidth))
+            std::memcpy(row, values + FFirstColumn * sizeof(float), FRowWidth * sizeof(float));
+        else
+            for (size_t k = 0; k < FRowWidth; ++k) row[k] = rec.Value(int32_t(FFirstColumn + k));
         if (++FCount - FDone == kChunk) Complete();
     }
 
@@ -297,25 +296,30 @@ public:
     }
 
 private:
-    static constexpr size_t kChunk = 1024;
+    static constexpr size_t kChunk = 128;
     static_assert(kChunk % kEnvelopeBlock == 0);
 
-    // Finishes the samples written since the last call (see above).
+    // Finishes the samples written since the last call (see above): each
+    // curve takes its column of the rows, the depth, or nothing (NaN).
     void Complete() {
         size_t rows = FCount - FDone;
         if (rows == 0) return;
+        PutDateTimes(FSeconds.data(), rows, FSeries.FTime.data() + FDone);
+        std::copy_n(FHeights.data(), rows, FSeries.FDepth.data() + FDone);
+        static const float kMissing = NAN;
         TCurveStore& store = FSeries.FValues;
-        std::vector<float*> out;
-        for (size_t curve : FCurve) out.push_back(store.Curve(curve) + FDone);
-        TransposeRows(FRows.data(), rows, FCurve.size(), out.data());
         FSeries.FEnvelopes.resize(store.Curves());
         for (size_t c = 0; c < store.Curves(); ++c) {
-            float* out = store.Curve(c) + FDone;
-            if (int(c) == FDepthCurve)
-                std::copy_n(FSeries.FDepth.data() + FDone, rows, out);
-            else if (!FFed[c])
-                std::fill_n(out, rows, NAN);
-            FSeries.FEnvelopes[c].Extend(store.Curve(c), FCount, kNoValue);
+            const float* from = &kMissing;
+            size_t stride = 0;
+            if (int(c) == FDepthCurve) {
+                from = FHeights.data();
+                stride = 1;
+            } else if (FPlace[c] >= 0) {
+                from = FRows.data() + FPlace[c];
+                stride = FRowWidth;
+            }
+            FSeries.FEnvelopes[c].Append(store.Curve(c), FDone, rows, from, stride, kNoValue);
         }
         FDone = FCount;
     }
@@ -343,8 +347,7 @@ private:
                 }
         Complete();
         std::vector<TPlotCurveInfo>& available = FData.FAvailable;
-        FColumn.clear();
-        FCurve.clear();
+        std::vector<std::pair<size_t, size_t>> fed;  // curve, column
         FDepthCurve = -1;
         for (size_t c = 0; c < columns.size(); ++c) {
             bool known = std::any_of(available.begin(), available.end(),
@@ -355,15 +358,21 @@ private:
             if (from[c] < 0) {
                 FDepthCurve = curve;
             } else {
-                FColumn.push_back(size_t(from[c]) * sizeof(float));
-                FCurve.push_back(size_t(curve));
+                fed.push_back({size_t(curve), size_t(from[c])});
             }
         }
-        FColumnsNeeded = 0;
-        for (size_t offset : FColumn) FColumnsNeeded = std::max(FColumnsNeeded, offset / sizeof(float) + 1);
-        FFed.assign(FData.FCurves.size(), false);
-        for (size_t curve : FCurve) FFed[curve] = true;
-        FRows.resize(kChunk * FCurve.size());
+        // A row holds the record's columns from the first fed to the last.
+        FFirstColumn = SIZE_MAX;
+        size_t end = 0;
+        for (const auto& [curve, column] : fed) {
+            FFirstColumn = std::min(FFirstColumn, column);
+            end = std::max(end, column + 1);
+        }
+        FFirstColumn = std::min(FFirstColumn, end);
+        FRowWidth = end - FFirstColumn;
+        FPlace.assign(FData.FCurves.size(), -1);
+        for (const auto& [curve, column] : fed) FPlace[curve] = ptrdiff_t(column - FFirstColumn);
+        FRows.resize(kChunk * FRowWidth);
     }
 
     void Resize(size_t size) {
@@ -379,12 +388,15 @@ private:
     int64_t FLastSeconds = FData.FLastSeconds;
     TRaceParser FParser = DefaultRaceParser();
     std::vector<TPlotCurveInfo> FDescribed;
-    // The curves fed by columns of the file: the column's byte offset among
-    // the record's values, and the curve.
-    std::vector<size_t> FColumn, FCurve;
-    std::vector<float> FRows;  // the fed values of up to kChunk records, a row each
-    size_t FColumnsNeeded = 0;  // columns a record must hold for the quick copy
-    std::vector<bool> FFed;  // per curve of the data
+    // Up to kChunk records: their station seconds, depths, and a row each of
+    // FRowWidth values, the record's columns from FFirstColumn on.
+    std::array<uint32_t, kChunk> FSeconds;
+    std::array<float, kChunk> FHeights;
+    std::vector<float> FRows;
+    size_t FFirstColumn = 0, FRowWidth = 0;
+    // Per curve of the data: the place in a row of the column that feeds it,
+    // -1 when none does.
+    std::vector<ptrdiff_t> FPlace;
     int FDepthCurve = -1;  // the depth curve, when it is wanted
     size_t FCount;  // samples in the series
     size_t FDone = FCount;  // samples completed

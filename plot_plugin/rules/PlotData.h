@@ -111,8 +111,11 @@ public:
     // Whether any gap lies between samples a and b (a < b): the line joining them breaks.
     bool BreakBetween(size_t a, size_t b) const;
     const std::vector<uint32_t>& Breaks() const { return FBreaks; }
-    // The greatest depth of the samples.
-    float MaxDepth() const { return FDepth.empty() ? 0 : *std::max_element(FDepth.begin(), FDepth.end()); }
+    // The greatest depth of the samples; 0 when there is none.
+    float MaxDepth() const {
+        TMinMax m = ExtremesOf(FDepth.data(), Size());
+        return m.Empty() ? 0 : m.Max;
+    }
     size_t MemoryUsed() const;
     size_t EnvelopeMemory() const;
 

@@ -51,16 +51,27 @@ TEST(Envelope, AgreesWithAScanAndLeavesMissingSamplesOut) {
     for (auto& x : v) x = float(rng() % 1000) - 500;
     for (size_t i = 100; i < 300; ++i) v[i] = NAN;
     // Built at once, and as a reader builds it: room for more samples than
-    // come, steps of uneven length, a reader's own marker (-32768) for some
+    // come, steps of uneven length, each taking its samples from the middle
+    // column of rows of three, a reader's own marker (-32768) for some
     // missing samples, which the steps turn into NaN.
-    std::vector<float> marked = v;
-    for (size_t i = 0; i < marked.size(); i += 37) marked[i] = -32768.0f;
+    std::vector<float> rows(3 * v.size(), 7.0f);
+    for (size_t i = 0; i < v.size(); ++i) rows[3 * i + 1] = i % 37 == 0 ? -32768.0f : v[i];
     for (size_t i = 0; i < v.size(); i += 37) v[i] = NAN;
     TEnvelopePyramid whole(v), steps;
     steps.Reserve(10000);
-    for (size_t count : {5, 16, 17, 100, 1024, 2999, 3001}) steps.Extend(marked.data(), count, -32768.0f);
+    std::vector<float> marked(v.size());
+    size_t done = 0;
+    for (size_t count : {5, 16, 17, 100, 1024, 2999, 3001}) {
+        steps.Append(marked.data(), done, count - done, rows.data() + 3 * done + 1, 3, -32768.0f);
+        done = count;
+    }
     steps.Finish(marked.data(), marked.size());
-    for (size_t i = 0; i < v.size(); ++i) ASSERT_EQ(std::isnan(marked[i]), std::isnan(v[i])) << i;
+    for (size_t i = 0; i < v.size(); ++i) {
+        ASSERT_EQ(std::isnan(marked[i]), std::isnan(v[i])) << i;
+        if (!std::isnan(v[i])) {
+            ASSERT_EQ(marked[i], v[i]) << i;
+        }
+    }
     for (const TEnvelopePyramid* p : {&whole, &steps}) {
         SCOPED_TRACE(p == &whole ? "at once" : "in steps");
         for (int k = 0; k < 2000; ++k) {
@@ -240,7 +251,8 @@ TEST_F(PlotDataTest, ReadsTheRecordsAndValuesTheRunModelKeeps) {
 }
 
 // A station may write a second column list further on: a column it adds has
-// no value before it, instead of the run model's 0.
+// no value before it, instead of the run model's 0. A record shorter than the
+// list reads 0 past its end, as the run model does.
 TEST_F(PlotDataTest, AColumnListFurtherOnAddsItsCurveFromThere) {
     std::vector<Column> first{PlotColumns()[0]}, later{PlotColumns()[0], PlotColumns()[2]};
     std::string run = Block(btColumns, NewColumnList(first));
@@ -249,12 +261,13 @@ TEST_F(PlotDataTest, AColumnListFurtherOnAddsItsCurveFromThere) {
     run += Block(btColumns, NewColumnList(later));
     for (uint32_t i = 40; i < 60; ++i)
         run += Block(btMeasure, NewRecord({kT0 + 5 * i, float(i), 2, {float(i), 0.5f}}));
+    run += Block(btMeasure, NewRecord({kT0 + 5 * 60, 60, 2, {60}}));
     fx.Write({});
     fx.dir.Write("d/h/1.realtim", run);
     fx.Build();
     TPlotData data = TPlotData::FromRace(Run(0));
     const TPlotSeries& s = data.Series(TPlotIndex::Time);
-    ASSERT_EQ(s.Size(), 60u);
+    ASSERT_EQ(s.Size(), 61u);
     int gas = data.CurveIndex("сумм_газ"), hook = data.CurveIndex("вес_на_крюке");
     ASSERT_GE(gas, 0);
     ASSERT_GE(hook, 0);
@@ -264,8 +277,9 @@ TEST_F(PlotDataTest, AColumnListFurtherOnAddsItsCurveFromThere) {
         if (i < 40)
             EXPECT_TRUE(std::isnan(s.Value(size_t(gas), i))) << i;
         else
-            EXPECT_EQ(s.Value(size_t(gas), i), 0.5f) << i;
+            EXPECT_EQ(s.Value(size_t(gas), i), i == 60 ? 0.0f : 0.5f) << i;
     }
+    EXPECT_EQ(Run(0)->GetMeasure(60).measures[size_t(Run(0)->Parser().IndexOfParam("сумм_газ"))], 0.0f);
 }
 
 TEST_F(PlotDataTest, RunWithoutRecordsIsEmpty) {
