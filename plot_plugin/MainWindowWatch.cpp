@@ -1,11 +1,19 @@
 #include "MainWindowWatch.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QWidget>
 
 TMainWindowWatch::TMainWindowWatch(QWidget* chart, QWidget* mainWindow)
     : QObject(chart), FChart(chart), FMain(mainWindow) {
     if (mainWindow) mainWindow->installEventFilter(this);
+    auto* close = new QAction(chart);
+    close->setObjectName("ActionCloseChart");
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Close);  // Ctrl+F4, Ctrl+W
+    keys.append(QKeySequence(Qt::Key_Escape));
+    close->setShortcuts(keys);
+    connect(close, &QAction::triggered, chart, &QWidget::close);
+    chart->addAction(close);
 }
 
 bool TMainWindowWatch::eventFilter(QObject* watched, QEvent* e) {

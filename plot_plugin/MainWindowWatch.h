@@ -2,7 +2,8 @@
 // the main window's Close before the main window decides, and it may refuse
 // (changes not saved); a close that goes through hides the main window right
 // after, inside the same close, and that hide closes the chart. A minimised
-// main window's hide comes from the window system and is left alone.
+// main window's hide comes from the window system and is left alone. The
+// chart also closes on Ctrl+W and Esc, as the journal's window does on Esc.
 #pragma once
 
 #include <QObject>

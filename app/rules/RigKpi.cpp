@@ -111,7 +111,10 @@ TRigKpi ComputeRigKpi(const std::string& holeDir, const std::string& runPath,
     kpi.Figures = FlatFigures(kpi.Row, best);
     kpi.BlockWeightSet = settings.BlockWeight > 0;
     std::vector<double> stands;
-    for (const TRigHoleRun& r : runs) stands.push_back(r.Rig.StandLength);
+    for (const TRigHoleRun& r : runs) {
+        stands.push_back(r.Rig.StandLength);
+        kpi.Records += r.Rig.Records;
+    }
     kpi.StandLength = Percentile(stands, 0.5);
     kpi.Done = true;
     return kpi;
@@ -129,6 +132,10 @@ TInspGroup KpiGroupPending() {
 TInspGroup KpiGroup(const TRigKpi& kpi) {
     TInspGroup g;
     g.DisplayName = _(kKpiGroupName);
+    if (kpi.Records == 0) {
+        Add(g, N_("Показатели"), _("нет записей"));
+        return g;
+    }
     const TFlatFigures& f = kpi.Figures;
     const double weight = kpi.Row.BlockWeight;
     Add(g, N_("Вес блока, т"),

@@ -25,6 +25,7 @@ struct TRigKpi {
     TFlatFigures Figures;
     bool BlockWeightSet = false;
     double StandLength = kNoFigure;
+    int Records = 0;  // of the runs the figures are taken from
 };
 
 // The rig states of runs by file, kept while the files and the thresholds
@@ -52,7 +53,8 @@ TRigKpi ComputeRigKpi(const std::string& holeDir, const std::string& runPath,
                       const TRigStateSettings& settings, TRigKpiCache* cache = nullptr,
                       const std::atomic<bool>* cancel = nullptr);
 
-// The group as the inspector shows it: read-only texts, translated.
+// The group as the inspector shows it: read-only texts, translated; one line
+// "нет записей" where the runs hold no record, so that no count reads 0.
 TInspGroup KpiGroup(const TRigKpi& kpi);
 // The group while its figures are being taken.
 TInspGroup KpiGroupPending();

@@ -73,12 +73,14 @@ private slots:
         UseLanguage("ru");
         FormatSettings().DecimalSeparator = ",";
         FDir = std::make_unique<TempDir>();
-        // Run 1 with one connection, run 2 with two; the block weight set.
+        // Run 1 with one connection, run 2 with two, run 3 without records;
+        // the block weight set.
         Connections(1, 1600000000).WriteHole(*FDir);
         TRigScript two = Connections(2, 1600100000);
         std::vector<Column> cols;
         for (const std::string& c : kRigColumns) cols.push_back({c});
         FDir->Write("h/2.realtim", NewRunFile({}, cols, two.Records(kRigColumns)));
+        FDir->Write("h/3.realtim", NewRunFile({}, cols, {}));
         FDir->Write("config/Quendel.ini", "[состояния]\nвес_блока=10\n");
         TOperations journal;  // a hole without one would have it rebuilt and written
         journal.AddOperation(UnixTimeToDateTime(1600000000), UnixTimeToDateTime(1600200000), 2);
@@ -122,6 +124,14 @@ private slots:
         QVERIFY(Shows("Наращиваний", "1"));
         QVERIFY(QTest::qWaitFor([&] { return FForm->Kpi()->Idle(); }, 5000));
         QCOMPARE(FilesBelow(FDir->Dir("h")), before);
+    }
+
+    // No count or time reads 0 where there is nothing to count.
+    void aRunWithoutRecordsSaysSo() {
+        QVERIFY(PickNode(*FForm, "Рейс 3"));
+        QVERIFY(Shows("Показатели", "нет записей"));
+        QVERIFY(Value("Наращиваний").isEmpty());
+        QVERIFY(Value("Промывка вне забоя, ч:мин").isEmpty());
     }
 
     // The figures of an object left before they arrive are never shown.

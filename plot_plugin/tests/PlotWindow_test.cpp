@@ -412,6 +412,18 @@ TEST_F(PlotWindowTest, ChartsCloseWithTheMainWindowOnlyWhenItClosesAndGoWithTheP
     EXPECT_TRUE(second.isNull());
 }
 
+TEST_F(PlotWindowTest, CtrlWAndEscCloseTheChart) {
+    for (QKeyCombination key : {Qt::CTRL | Qt::Key_W, QKeyCombination(Qt::Key_Escape)}) {
+        plot->Execute(0, fx.hole->Race(0));
+        QPointer<TPlotWindow> w = Charts().at(0);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w->Canvas(), key.key(), key.keyboardModifiers());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w.isNull()) << key.toCombined();
+    }
+}
+
 TEST_F(PlotWindowTest, RunWithoutRecordsSaysSo) {
     fx.Write({{}});
     fx.Build();
