@@ -36,6 +36,7 @@ namespace {
 constexpr double kIndexWidthPt = 50, kOpsWidthPt = 10, kStatesWidthPt = 10, kNotesWidthPt = 10,
                  kCurveLinePt = 17, kLegendPt = 14, kMarkWidthPt = 3;
 constexpr double kFontPt = 6.5;
+constexpr double kSmallestHeaderPt = 5;  // a curve's name goes down to it before it is cut short
 
 QFont Font(double pt, double sizePt = kFontPt, bool bold = false) { return ChartFont(pt, sizePt, bold); }
 
@@ -44,6 +45,17 @@ Qt::PenStyle PenStyle(TLineStyle s) {
     case TLineStyle::Dash: return Qt::DashLine;
     case TLineStyle::Dot: return Qt::DotLine;
     default: return Qt::SolidLine;
+    }
+}
+
+// Sets the header's bold font, smaller where the text does not fit the width
+// (down to kSmallestHeaderPt), and gives the text as it fits, cut short only
+// at the smallest size.
+QString FitHeaderText(QPainter& p, double pt, const QString& text, double width) {
+    for (double size = kFontPt;; size -= 0.5) {
+        p.setFont(Font(pt, size, true));
+        if (p.fontMetrics().horizontalAdvance(text) <= width || size - 0.5 < kSmallestHeaderPt)
+            return p.fontMetrics().elidedText(text, Qt::ElideRight, int(width));
     }
 }
 
@@ -157,8 +169,7 @@ void TPlotPainter::DrawTrackHeader(QPainter& p, const TPlotGeometry& g, const QR
         QString name = label(info ? _(info->Name) : c.VarName);
         if (info && !info->ShortName.empty() && p.fontMetrics().horizontalAdvance(name) > top.width())
             name = label(_(info->ShortName));
-        p.drawText(top, Qt::AlignHCenter | Qt::AlignVCenter,
-                   p.fontMetrics().elidedText(name, Qt::ElideRight, int(top.width())));
+        p.drawText(top, Qt::AlignHCenter | Qt::AlignVCenter, FitHeaderText(p, g.Pt, name, top.width()));
         p.setFont(Font(g.Pt));
         QRectF ends(row.left(), row.top() + line * 0.45, row.width(), line * 0.55);
         QString lo = NumberText(c.Min), hi = NumberText(c.Max);

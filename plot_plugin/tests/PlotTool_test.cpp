@@ -1,6 +1,7 @@
 // qdtool plot as a script runs it: pages by scale and range (counted by
 // pdfinfo), SVG and PNG pages, JSON, and the exit status of bad input.
 #include "PlotFixtures.h"
+#include "SourceTree.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -108,6 +109,22 @@ TEST_F(PlotToolTest, SvgAndPngGetAFilePerPageAndJsonSaysWhatWasDrawn) {
     EXPECT_FALSE(j.contains("fromDays"));
     EXPECT_EQ(j["curves"][0]["name"], "Depth");
     EXPECT_NE(Shell("file " + Quote(fx.dir.Path("p.png"))).Out.find("PNG image"), std::string::npos);
+}
+
+// The sample run's eighteen curves on A4 portrait leave the depth track too
+// narrow for its bold name at the chart's size.
+TEST_F(PlotToolTest, ANameTooWideForItsTrackIsSmallerNotCutShort) {
+    const std::string hole = fx.dir.Path("s/well1368");
+    std::filesystem::create_directories(hole);
+    std::filesystem::copy(SourcePath("sample/data/kedrovoe/well1368"), hole,
+                          std::filesystem::copy_options::recursive);
+    const std::string out = fx.dir.Path("sample.pdf");
+    TOutput r =
+        Shell(ProgramDir() + "qdtool plot " + Quote(hole + "/3.realtim") + " --scale 2h --out " + Quote(out));
+    ASSERT_EQ(r.Status, 0) << r.Out;
+    const std::string text = Shell("pdftotext -f 1 -l 1 " + Quote(out) + " -").Out;
+    EXPECT_NE(text.find("Глубина, м"), std::string::npos) << text;
+    EXPECT_EQ(text.find("…"), std::string::npos) << text;
 }
 
 TEST_F(PlotToolTest, TheHoleAndARunWithoutRecords) {
