@@ -279,12 +279,15 @@ public:
         FSeconds[k] = rec.Time;
         FHeights[k] = rec.Height;
         // A whole record holds every column fed: its values are copied at
-        // once. A short one reads 0 past its end, as the run model does.
+        // once. A short one reads 0 past its end, as the run model does. A
+        // chart of no column has no rows at all.
         float* row = FRows.data() + k * FRowWidth;
-        if (const char* values = rec.ValueBytes(FFirstColumn + FRowWidth))
-            std::memcpy(row, values + FFirstColumn * sizeof(float), FRowWidth * sizeof(float));
-        else
-            for (size_t k = 0; k < FRowWidth; ++k) row[k] = rec.Value(int32_t(FFirstColumn + k));
+        if (FRowWidth > 0) {
+            if (const char* values = rec.ValueBytes(FFirstColumn + FRowWidth))
+                std::memcpy(row, values + FFirstColumn * sizeof(float), FRowWidth * sizeof(float));
+            else
+                for (size_t c = 0; c < FRowWidth; ++c) row[c] = rec.Value(int32_t(FFirstColumn + c));
+        }
         if (++FCount - FDone == kChunk) Complete();
     }
 
