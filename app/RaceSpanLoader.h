@@ -20,11 +20,12 @@ class TRace;
 //   on a worker  each span is taken on a thread of its own from private copies
 //                of the hole and run (ComputeRaceSpan) and handed to the
 //                window's thread as a result; the tree's objects are never
-//                touched off the window's thread and load no records;
+//                touched off the window's thread;
 //   on the window's thread  one run per turn of the event loop; a run that is
-//                not the shown object gives its records back once its span
-//                is taken, so the spans of many big runs never hold all
-//                their records at once.
+//                not the shown object gives back records its span loaded
+//                (only a run with statistics of its own loads them).
+// Either way a span is read from the run's file without keeping its records
+// (TRace::RecordSpan), where they are not loaded already.
 class TRaceSpanLoader : public QObject {
     Q_OBJECT
 public:

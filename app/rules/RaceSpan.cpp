@@ -1,37 +1,14 @@
 #include "RaceSpan.h"
 
-#include "BigBlocks.h"
 #include "DateForms.h"
-#include "GeoObj.h"
 #include "Numbers.h"
 
-namespace {
-
-// A tree's copy of a run is dropped as soon as its span is taken: its record
-// list goes back slice by slice, so that the window's thread never waits long
-// on the memory map while the list is freed.
-void GiveBackRecordsGradually(const TRace* race) {
-    if (const TMeasureList* list = race->MeasuresList())
-        GiveBackPagesGradually(list->data(), list->size() * sizeof(TMeasureRecord));
-}
-
-}  // namespace
-
-TRaceSpan TakeRaceSpan(TRace* race) {
-    TRaceStats* stats = race->GetStats();
-    return {stats->StartTime(), stats->StopTime(), stats->StartHeight(), stats->StopHeight(),
-            race->GetMeasuresCount()};
-}
+TRaceSpan TakeRaceSpan(TRace* race) { return race->RecordSpan(); }
 
 TRaceSpan ComputeRaceSpan(const std::string& holeDir, const std::string& runPath) {
     THole hole(nullptr, holeDir);
-    for (int i = 0; i < hole.ItemCount(); ++i) {
-        TRace* race = hole.Race(i);
-        if (race->Path() != runPath) continue;
-        TRaceSpan span = TakeRaceSpan(race);
-        GiveBackRecordsGradually(race);
-        return span;
-    }
+    for (int i = 0; i < hole.ItemCount(); ++i)
+        if (TRace* race = hole.Race(i); race->Path() == runPath) return race->RecordSpan();
     return {};
 }
 

@@ -1,21 +1,12 @@
-// A run's time and depth span as the tree shows it, taken from its statistics.
+// A run's time and depth span as the tree shows it (TRace::RecordSpan).
 #pragma once
 
-#include "DateTime.h"
+#include "GeoObj.h"
 
 #include <string>
 
-class TRace;
-
-struct TRaceSpan {
-    TDateTime Start = 0;
-    TDateTime Stop = 0;
-    double StartDepth = 0;
-    double StopDepth = 0;
-    int Records = 0;  // none: the run has no span to show
-};
-
-// The span of a run of the tree; loads its records when they are not loaded.
+// The span of a run of the tree; read from its file, without keeping its
+// records, when they are not loaded.
 TRaceSpan TakeRaceSpan(TRace* race);
 // The span of the run file runPath of the hole in holeDir, taken from copies
 // of its own: nothing of the tree is touched, so it may run on another thread

@@ -1,7 +1,6 @@
 #include "BigBlocks.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -171,13 +170,4 @@ size_t SpareBigBlockSize() noexcept {
     size_t total = 0;
     for (const TSpare& s : Spares) total += s.Size;
     return total;
-}
-
-void GiveBackPagesGradually(const void* p, size_t bytes) noexcept {
-    if (!p || bytes < kGiveBackSlices * kGiveBackSlice) return;
-    const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
-    const auto first = reinterpret_cast<uintptr_t>(p);
-    const uintptr_t begin = (first + page - 1) / page * page, end = (first + bytes) / page * page;
-    for (uintptr_t at = begin; at < end; at += kGiveBackSlice)
-        madvise(reinterpret_cast<void*>(at), std::min<uintptr_t>(kGiveBackSlice, end - at), MADV_DONTNEED);
 }

@@ -43,17 +43,6 @@ QD_API void ReleaseSpareBigBlock() noexcept;
 // Bytes of the kept blocks together (0 when none).
 QD_API size_t SpareBigBlockSize() noexcept;
 
-// Hands the pages of a block that is about to be freed back to the system a
-// few megabytes at a time; its contents are lost. Giving back a few hundred
-// megabytes at once holds the process's memory map for a tenth of a second or
-// more, and every other thread waits for it on its next page fault or
-// allocation; slice by slice none waits long. Only whole pages inside
-// [p, p + bytes) are dropped (a heap block's bookkeeping before them stays),
-// and blocks of less than kGiveBackSlices slices are left as they are.
-inline constexpr size_t kGiveBackSlice = size_t(4) << 20;
-inline constexpr size_t kGiveBackSlices = 4;
-QD_API void GiveBackPagesGradually(const void* p, size_t bytes) noexcept;
-
 // A standard allocator over AllocateBig, for the vectors that hold records.
 template <class T> struct TBigAllocator {
     using value_type = T;

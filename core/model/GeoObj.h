@@ -180,6 +180,16 @@ QD_API bool IsRecordSpanParam(const std::string& name);
 // balance of calendar time are this one figure.
 QD_API std::optional<double> DrillingSpeed(double metres, double drillingDays);
 
+// A run's time and depth span: the start and stop of its statistics and the
+// depths there; none (Records 0) for a run without records.
+struct TRaceSpan {
+    TDateTime Start = 0;
+    TDateTime Stop = 0;
+    double StartDepth = 0;
+    double StopDepth = 0;
+    int Records = 0;
+};
+
 class QD_API TRace : public TGeoObject {
 public:
     TRace(TGeoObject* AParentObj, std::string APath);
@@ -211,6 +221,11 @@ public:
     // Why the last load found the run's record file unreadable (unreadable, not a
     // regular file, too big for this computer); empty when it could be read.
     const std::string& LoadError() const { return FLoadError; }
+    // The span of the run's records: from its statistics where they or the
+    // records are there; otherwise read from the run's file in one pass that
+    // keeps no record (the records a load would keep, and its LoadError), so
+    // that a span costs no memory for a run of millions of records.
+    TRaceSpan RecordSpan();
 
     // The column mapping, names and anchors of the run's last load (of the run
     // its records came from, for a run made of others' records); the built-in
@@ -253,6 +268,11 @@ protected:
 private:
     class TRunFigures;
     struct TRecordTaker;
+    struct TSpanTaker;
+    // Reads the run's record file into `take` after `prepare`: whatever goes
+    // wrong, what was read stays, and a file that cannot be read sets
+    // LoadError.
+    template <class Prepare, class Taker> void ReadRecordFile(Prepare prepare, Taker& take);
     std::shared_ptr<const TRaceParser> FParser;
     std::string FLoadError;
     // Changes whenever the record list is loaded, dropped or moved.

@@ -88,6 +88,25 @@ struct TRace::TRecordTaker {
     }
 };
 
+// The first and the last record a load would keep, and how many, taken as
+// they are read (ReadRunStoredRecords): no record is kept and no column
+// mapped, since a record's time and depth have their own place in each layout.
+struct TRace::TSpanTaker {
+    TRaceSpan Span;
+
+    void Expect(size_t) {}
+    void Columns(std::string_view) {}
+    [[gnu::always_inline]] void Stored(const TStoredRecord& rec) {
+        const TDateTime time = UnixTimeToDateTime(rec.Time);
+        if (Span.Records++ == 0) {
+            Span.Start = time;
+            Span.StartDepth = rec.Height;
+        }
+        Span.Stop = time;
+        Span.StopDepth = rec.Height;
+    }
+};
+
 // ---------------------------------------------------------------- parameters
 
 TRace::~TRace() = default;
@@ -169,6 +188,35 @@ void TRace::AppendMeasures(TRace* Race) {
     Race->DropMeasures();
 }
 
+template <class Prepare, class Taker> void TRace::ReadRecordFile(Prepare prepare, Taker& take) {
+    // Notes and blocks of unknown types end the records.
+    FLoadError.clear();
+    try {
+        prepare();
+        std::string path = RunRecordsPath(FPath, FOldFormat);
+        if (!path.empty()) {
+            TByteSource source = TByteSource::FromFile(path);
+            ReadRunRecords(source, FOldFormat, take);
+        }
+    } catch (const EFileAccess& e) {
+        FLoadError = e.what();
+    } catch (const std::exception&) {}
+}
+
+TRaceSpan TRace::RecordSpan() {
+    if (FMeasures || FStats) {
+        TRaceStats* stats = GetStats();
+        return {stats->StartTime(), stats->StopTime(), stats->StartHeight(), stats->StopHeight(),
+                GetMeasuresCount()};
+    }
+    TSpanTaker span;
+    if (!FPath.empty()) {  // a run cut from others has no file of its own
+        TStoredRecordTaker<TSpanTaker> stored{span, FOldFormat};
+        ReadRecordFile([] {}, stored);
+    }
+    return span.Span;
+}
+
 void TRace::LoadMeasures() {
     DropMeasures();
     FMeasures = std::make_unique<TMeasureList>();
@@ -179,20 +227,12 @@ void TRace::LoadMeasures() {
     auto parser = std::make_shared<TRaceParser>(DefaultRaceParser());
     TRunFigures figures(*this, *parser);
     THole* hole = Hole();
-    // Whatever goes wrong while reading, the records read so far stay; notes
-    // and blocks of unknown types end the records.
-    FLoadError.clear();
-    try {
-        if (FOldFormat) parser->ParceParams(hole ? hole->ParamsString() : std::string(), true);
-        std::string path = RunRecordsPath(FPath, FOldFormat);
-        if (!path.empty()) {
-            TByteSource source = TByteSource::FromFile(path);
-            TRecordTaker taker{*FMeasures, *parser, figures, FOldFormat};
-            ReadRunRecords(source, FOldFormat, taker);
-        }
-    } catch (const EFileAccess& e) {
-        FLoadError = e.what();
-    } catch (const std::exception&) {}
+    TRecordTaker taker{*FMeasures, *parser, figures, FOldFormat};
+    ReadRecordFile(
+        [&] {
+            if (FOldFormat) parser->ParceParams(hole ? hole->ParamsString() : std::string(), true);
+        },
+        taker);
     // The list was sized from the file and is not shrunk: room that no record
     // took was never touched, and in a mapped store untouched room holds no
     // memory, while a shrinking copy would fault in a whole second list.

@@ -32,13 +32,12 @@ void PutRun(TJsonStream& out, TRace* race, bool spans) {
     out.Key("path");
     out.Value(DisplayPath(race->Path()));
     if (spans) {
-        TRaceStats* stats = race->GetStats();
+        const TRaceSpan s = race->RecordSpan();
         nlohmann::json span;
-        PutDateTime(span, "start", stats->StartTime());
-        PutDateTime(span, "stop", stats->StopTime());
-        span["startDepth"] = stats->StartHeight();
-        span["stopDepth"] = stats->StopHeight();
-        race->DropMeasures();
+        PutDateTime(span, "start", s.Start);
+        PutDateTime(span, "stop", s.Stop);
+        span["startDepth"] = s.StartDepth;
+        span["stopDepth"] = s.StopDepth;
         for (const auto& [key, value] : span.items()) {
             out.Key(key);
             out.Value(value);
@@ -89,12 +88,10 @@ void PrintTreeJson(TRoot& root, bool spans) {
 
 // "start - stop, startDepth - stopDepth" of a run, "нет записей" without records.
 std::string SpanText(TRace* race) {
-    TRaceStats* stats = race->GetStats();
-    if (race->GetMeasuresCount() == 0) return _("нет записей");
-    std::string text = ShownDateTime(stats->StartTime()) + " - " + ShownDateTime(stats->StopTime()) + ", " +
-                       SmartFloatToStr(stats->StartHeight()) + " - " + SmartFloatToStr(stats->StopHeight());
-    race->DropMeasures();
-    return text;
+    const TRaceSpan s = race->RecordSpan();
+    if (s.Records == 0) return _("нет записей");
+    return ShownDateTime(s.Start) + " - " + ShownDateTime(s.Stop) + ", " + SmartFloatToStr(s.StartDepth) +
+           " - " + SmartFloatToStr(s.StopDepth);
 }
 
 void PrintTree(TGeoObject* node, int depth, bool spans) {

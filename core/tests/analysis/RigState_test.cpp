@@ -675,7 +675,9 @@ TEST(RigState, RealStationDataKeepsConnectionsTripsAndTheBit) {
         ASSERT_EQ(int(run.Trips.size()), c.Trips);
         for (const TRigTrip& t : run.Trips) EXPECT_FALSE(t.In);
         EXPECT_NEAR(run.Trips[0].Metres(), c.TripMetres, 0.01);
-        if (c.Trips == 2) EXPECT_NEAR(run.Trips[0].Metres() + run.Trips[1].Metres(), 240.625, 0.01);
+        if (c.Trips == 2) {
+            EXPECT_NEAR(run.Trips[0].Metres() + run.Trips[1].Metres(), 240.625, 0.01);
+        }
         EXPECT_EQ(run.Totals.Seconds[size_t(TripIn)], 0);
 
         ASSERT_EQ(run.BitDepth.size(), changed.size());
@@ -727,7 +729,9 @@ TEST(RigState, AColumnOfNoValueIsAMissingColumn) {
     const TRigRun all = StatesOfRecords(kRigColumns, station.S.Records(kRigColumns));
     for (size_t i = 0; i < run.States.size(); ++i) {
         EXPECT_TRUE(run.States[i] == Unknown || run.States[i] == InSlips) << i;
-        if (!std::isnan(run.BitDepth[i])) EXPECT_NEAR(run.BitDepth[i], station.S.Bits()[i], 1e-3) << i;
+        if (!std::isnan(run.BitDepth[i])) {
+            EXPECT_NEAR(run.BitDepth[i], station.S.Bits()[i], 1e-3) << i;
+        }
     }
     EXPECT_EQ(run.Totals.Seconds[size_t(InSlips)], all.Totals.Seconds[size_t(InSlips)]);
     EXPECT_TRUE(run.Connections.empty());

@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -66,42 +63,6 @@ TEST(BigBlocks, KeptBlocksAreLimitedInNumberAndBytes) {
     EXPECT_EQ(SpareBigBlockSize(), kSpareBytes + 2 * kMB);
     ReleaseSpareBigBlock();
     EXPECT_EQ(SpareBigBlockSize(), 0u);
-}
-
-// Pages of the part of [p, p + bytes) that lies in whole pages which are in memory.
-size_t ResidentPages(const char* p, size_t bytes) {
-    const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
-    const uintptr_t begin = (uintptr_t(p) + page - 1) / page * page,
-                    end = (uintptr_t(p) + bytes) / page * page;
-    std::vector<unsigned char> in((end - begin) / page);
-    if (mincore(reinterpret_cast<void*>(begin), end - begin, in.data()) != 0) return size_t(-1);
-    size_t n = 0;
-    for (unsigned char c : in) n += c & 1;
-    return n;
-}
-
-// A block about to be freed gives its pages back before it is: none of them is
-// in memory after, whether the block is mapped or a heap block, and it is freed
-// as usual. A block of a few slices is left alone.
-TEST(BigBlocks, PagesGivenBackGraduallyLeaveNoneInMemory) {
-    ReleaseSpareBigBlock();
-    for (size_t bytes : {kGiveBackSlices * kGiveBackSlice + 12345, 40 * kMB}) {
-        SCOPED_TRACE(bytes);
-        auto* p = static_cast<char*>(AllocateBig(bytes));
-        std::memset(p, 7, bytes);
-        ASSERT_GT(ResidentPages(p, bytes), 0u);
-        GiveBackPagesGradually(p, bytes);
-        EXPECT_EQ(ResidentPages(p, bytes), 0u);
-        FreeBig(p, bytes);
-    }
-    const size_t small = kGiveBackSlices * kGiveBackSlice - 1;
-    auto* q = static_cast<char*>(AllocateBig(small));
-    std::memset(q, 7, small);
-    GiveBackPagesGradually(q, small);
-    EXPECT_EQ(q[small / 2], 7);
-    FreeBig(q, small);
-    GiveBackPagesGradually(nullptr, 40 * kMB);
-    ReleaseSpareBigBlock();
 }
 
 }  // namespace

@@ -150,6 +150,7 @@ TEST(RaceMeasures, NewFormatBadInputKeepsWhatWasRead) {
         TTestDir dir;
         dir.WriteBytes("h/1.realtim", c.file);
         auto hole = MakeHole(dir);
+        EXPECT_EQ(OnlyRace(*hole)->RecordSpan().Records, c.records) << c.what;
         EXPECT_EQ(OnlyRace(*hole)->GetMeasuresCount(), c.records) << c.what;
     }
     // Records before the column list carry zeros; the list applies from there on.
@@ -527,6 +528,17 @@ struct TRunFiguresSeen {
 
 void ExpectFigures(TRace* race, const TRunFiguresSeen& want) {
     ASSERT_NE(race, nullptr);
+    // The span read from the file keeps no record, and is the one of the
+    // records loaded below.
+    const TRaceSpan span = race->RecordSpan();
+    EXPECT_EQ(race->MeasuresList(), nullptr);
+    EXPECT_EQ(span.Records, want.Records);
+    if (want.Records > 0) {
+        EXPECT_DOUBLE_EQ(span.Start, UnixTimeToDateTime(want.Start));
+        EXPECT_DOUBLE_EQ(span.Stop, UnixTimeToDateTime(want.Stop));
+    }
+    EXPECT_EQ(span.StartDepth, want.StartDepth);
+    EXPECT_EQ(span.StopDepth, want.StopDepth);
     EXPECT_EQ(race->GetMeasuresCount(), want.Records);
     TRaceStats* stats = race->GetStats();
     if (want.Records > 0) {
