@@ -111,13 +111,13 @@ void BM_IdleHeartbeat(benchmark::State& state) {
 }
 
 // What `qdtool tree --spans` does for the same hole: the tree, then each
-// run's statistics in turn.
+// run's span in turn.
 void BM_CliSpans(benchmark::State& state) {
     for (auto _ : state) {
         TRoot root(Data().dir.Path());
         auto* hole = static_cast<THole*>(root.Items(0)->Items(0));
         double sum = 0;
-        for (int r = 0; r < hole->ItemCount(); ++r) sum += hole->Race(r)->GetStats()->StopHeight();
+        for (int r = 0; r < hole->ItemCount(); ++r) sum += hole->Race(r)->RecordSpan().StopDepth;
         benchmark::DoNotOptimize(sum);
     }
 }
