@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -181,17 +182,25 @@ void TTimeDepthWindow::Retranslate() {
 }
 
 void TTimeDepthWindow::RecaptionHoles() {
-    std::vector<TTimeDepthHole> holes = FChart.Holes();
-    bool changed = false;
-    for (TTimeDepthHole& h : holes) {
+    // The holes' curves are copied only when a caption changes (after a
+    // language switch): an area's copy takes a few tens of milliseconds.
+    auto captionsNow = [this](const TTimeDepthHole& h) -> std::optional<std::pair<std::string, std::string>> {
         auto kept = FCaptions.find(h.Path);
-        if (kept == FCaptions.end()) continue;
-        std::string caption = kept->second.first.Text(), area = kept->second.second.Text();
-        changed |= caption != h.Caption || area != h.Area;
-        h.Caption = std::move(caption);
-        h.Area = std::move(area);
-    }
-    if (!changed) return;
+        if (kept == FCaptions.end()) return std::nullopt;
+        return std::pair{kept->second.first.Text(), kept->second.second.Text()};
+    };
+    const std::vector<TTimeDepthHole>& shown = FChart.Holes();
+    if (std::none_of(shown.begin(), shown.end(), [&](const TTimeDepthHole& h) {
+            auto now = captionsNow(h);
+            return now && (now->first != h.Caption || now->second != h.Area);
+        }))
+        return;
+    std::vector<TTimeDepthHole> holes = shown;
+    for (TTimeDepthHole& h : holes)
+        if (auto now = captionsNow(h)) {
+            h.Caption = std::move(now->first);
+            h.Area = std::move(now->second);
+        }
     TTimeDepthChart again;
     again.Title = FChart.Title;
     again.CompositeWanted = FChart.CompositeWanted;
