@@ -1,7 +1,9 @@
 #include "MainWindowWatch.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <QWidget>
 
 TMainWindowWatch::TMainWindowWatch(QWidget* chart, QWidget* mainWindow)
@@ -9,11 +11,22 @@ TMainWindowWatch::TMainWindowWatch(QWidget* chart, QWidget* mainWindow)
     if (mainWindow) mainWindow->installEventFilter(this);
     auto* close = new QAction(chart);
     close->setObjectName("ActionCloseChart");
-    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Close);  // Ctrl+F4, Ctrl+W
-    keys.append(QKeySequence(Qt::Key_Escape));
-    close->setShortcuts(keys);
+    close->setShortcuts(QKeySequence::keyBindings(QKeySequence::Close));  // Ctrl+F4, Ctrl+W
     connect(close, &QAction::triggered, chart, &QWidget::close);
     chart->addAction(close);
+    // Esc first empties the text field being typed in, as in the main window's
+    // find field, and closes the chart when there is none.
+    auto* escape = new QAction(chart);
+    escape->setObjectName("ActionEscapeChart");
+    escape->setShortcut(Qt::Key_Escape);
+    connect(escape, &QAction::triggered, chart, [chart] {
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (edit && chart->isAncestorOf(edit) && !edit->text().isEmpty())
+            edit->clear();
+        else
+            chart->close();
+    });
+    chart->addAction(escape);
 }
 
 bool TMainWindowWatch::eventFilter(QObject* watched, QEvent* e) {

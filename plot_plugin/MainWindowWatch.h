@@ -3,7 +3,7 @@
 // (changes not saved); a close that goes through hides the main window right
 // after, inside the same close, and that hide closes the chart. A minimised
 // main window's hide comes from the window system and is left alone. The
-// chart also closes on Ctrl+W and Esc, as the journal's window does on Esc.
+// chart also closes on Ctrl+W, and on Esc once no text field of it holds text.
 #pragma once
 
 #include <QObject>

@@ -413,15 +413,38 @@ TEST_F(PlotWindowTest, ChartsCloseWithTheMainWindowOnlyWhenItClosesAndGoWithTheP
 }
 
 TEST_F(PlotWindowTest, CtrlWAndEscCloseTheChart) {
-    for (QKeyCombination key : {Qt::CTRL | Qt::Key_W, QKeyCombination(Qt::Key_Escape)}) {
+    auto open = [&] {
         plot->Execute(0, fx.hole->Race(0));
         QPointer<TPlotWindow> w = Charts().at(0);
         w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-        QTest::keyClick(w->Canvas(), key.key(), key.keyboardModifiers());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        return w;
+    };
+    auto closed = [](const QPointer<TPlotWindow>& w) {
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(w.isNull()) << key.toCombined();
+        return w.isNull();
+    };
+    for (QKeyCombination key : {Qt::CTRL | Qt::Key_W, QKeyCombination(Qt::Key_Escape)}) {
+        QPointer<TPlotWindow> w = open();
+        QTest::keyClick(w->Canvas(), key.key(), key.keyboardModifiers());
+        EXPECT_TRUE(closed(w)) << key.toCombined();
     }
+    // Esc in the go-to field empties it first; Ctrl+W closes at once.
+    QPointer<TPlotWindow> w = open();
+    auto* goTo = w->findChild<QLineEdit*>("edGoTo");
+    goTo->setFocus();
+    QTest::keyClicks(goTo, "12:");
+    QTest::keyClick(goTo, Qt::Key_Escape);
+    ASSERT_FALSE(closed(w));
+    EXPECT_TRUE(goTo->text().isEmpty());
+    QTest::keyClick(goTo, Qt::Key_Escape);
+    EXPECT_TRUE(closed(w));
+    w = open();
+    goTo = w->findChild<QLineEdit*>("edGoTo");
+    goTo->setFocus();
+    QTest::keyClicks(goTo, "12:");
+    QTest::keyClick(goTo, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(closed(w));
 }
 
 TEST_F(PlotWindowTest, RunWithoutRecordsSaysSo) {
