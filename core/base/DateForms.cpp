@@ -4,6 +4,7 @@
 #include "Numbers.h"
 #include "Translate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -169,6 +170,26 @@ std::string ShownDatePattern(std::string_view lang) {
 
 std::string ShownDate(TDateTime d, std::string_view lang) {
     return FormatDateTime(ShownDatePattern(lang), d);
+}
+
+std::string ShownDayMonth(TDateTime d, std::string_view lang) {
+    // The pattern without "yyyy" and the separator (a character, or a quoted
+    // literal) on its inner side.
+    std::string p = ShownDatePattern(lang);
+    const size_t y = p.find("yyyy");
+    if (y == std::string::npos) return FormatDateTime(p, d);
+    if (y + 4 == p.size()) {
+        size_t cut = y;
+        if (cut >= 2 && p[cut - 1] == '\'')
+            cut = std::min(p.rfind('\'', cut - 2), cut);
+        else if (cut > 0)
+            --cut;
+        p.erase(cut);
+    } else {
+        const size_t close = p[y + 4] == '\'' ? p.find('\'', y + 5) : y + 4;
+        p.erase(y, close == std::string::npos ? 4 : close + 1 - y);
+    }
+    return FormatDateTime(p, d);
 }
 
 std::string ShownDateTime(TDateTime d, std::string_view lang) {

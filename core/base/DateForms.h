@@ -30,6 +30,9 @@ QD_API std::string StationDateTimeText(TDateTime d);
 // The date pattern of a language, for FormatDateTime and date editors.
 QD_API std::string ShownDatePattern(std::string_view lang = {});
 QD_API std::string ShownDate(TDateTime d, std::string_view lang = {});
+// The date without its year, for marks along a time axis: "02.01", "1/2",
+// "01-02".
+QD_API std::string ShownDayMonth(TDateTime d, std::string_view lang = {});
 // The date and "hh:nn".
 QD_API std::string ShownDateTime(TDateTime d, std::string_view lang = {});
 // The date alone at midnight, else the date and "hh:nn".

@@ -252,10 +252,10 @@ void TPlotPainter::DrawBody(QPainter& p, const TPlotGeometry& g, const TPlotView
         p.drawLine(QPointF(g.OpsColumn.left(), y), QPointF(g.Body.right(), y));
         p.setPen(Qt::black);
         QString label = v.Index == TPlotIndex::Time
-                            ? ToQ(FormatDateTime(step >= 1 ? "dd.mm" : "hh:nn", k + 1e-7))
+                            ? ToQ(step >= 1 ? ShownDayMonth(k + 1e-7) : FormatDateTime("hh:nn", k + 1e-7))
                             : NumberText(k);
         if (v.Index == TPlotIndex::Time && step < 1 && std::fabs(k - std::floor(k + 1e-7)) < 1e-6)
-            label = ToQ(FormatDateTime("dd.mm", k + 1e-7));  // midnight shows the day
+            label = ToQ(ShownDayMonth(k + 1e-7));  // midnight shows the day
         // Clear of the marks of connections and trips at the column's edge.
         const double marks = FData.Marks().empty() ? 0 : 2 * kMarkWidthPt;
         QRectF lr(g.IndexColumn.left(), y - 5 * g.Pt, g.IndexColumn.width() - (2 + marks) * g.Pt, 10 * g.Pt);

@@ -89,15 +89,20 @@ TEST_F(DateForms, ShownFormFollowsTheLanguage) {
         const char* lang;
         const char* date;
         const char* dateTime;
+        const char* dayMonth;  // a chart's day mark
     } cases[] = {
-        {"ru_RU", "ru", "02.01.2025", "02.01.2025 07:44"}, {"C", "ru", "02.01.2025", "02.01.2025 07:44"},
-        {"en_US", "ru", "02.01.2025", "02.01.2025 07:44"}, {"en_US", "en", "1/2/2025", "1/2/2025 07:44"},
-        {"en_GB", "en", "02/01/2025", "02/01/2025 07:44"}, {"C", "en", "2025-01-02", "2025-01-02 07:44"},
-        {"ru_RU", "en", "2025-01-02", "2025-01-02 07:44"},
+        {"ru_RU", "ru", "02.01.2025", "02.01.2025 07:44", "02.01"},
+        {"C", "ru", "02.01.2025", "02.01.2025 07:44", "02.01"},
+        {"en_US", "ru", "02.01.2025", "02.01.2025 07:44", "02.01"},
+        {"en_US", "en", "1/2/2025", "1/2/2025 07:44", "1/2"},
+        {"en_GB", "en", "02/01/2025", "02/01/2025 07:44", "02/01"},
+        {"C", "en", "2025-01-02", "2025-01-02 07:44", "01-02"},
+        {"ru_RU", "en", "2025-01-02", "2025-01-02 07:44", "01-02"},
     };
     for (const Case& c : cases) {
         LoadLocaleFormatSettings(c.locale);
         EXPECT_EQ(ShownDate(t, c.lang), c.date) << c.locale << " " << c.lang;
+        EXPECT_EQ(ShownDayMonth(t, c.lang), c.dayMonth) << c.locale << " " << c.lang;
         EXPECT_EQ(ShownDateTime(t, c.lang), c.dateTime) << c.locale << " " << c.lang;
         // Editors read back what they show.
         TDateTime back = 0;
