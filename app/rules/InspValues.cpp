@@ -127,7 +127,7 @@ bool TRaceInspectorStaticData::SetAsText(const std::string& text) {
 }
 
 bool ShowsNoValue(TGeoObject* obj, const std::string& name) {
-    return IsRecordSpanParam(name) && dynamic_cast<TRace*>(obj) && obj->GetParam("measures") == "0";
+    return IsRecordFigureParam(name) && dynamic_cast<TRace*>(obj) && obj->GetParam("measures") == "0";
 }
 
 std::string UnsavedJournalNotice(TGeoObject* obj) {

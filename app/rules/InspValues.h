@@ -96,8 +96,8 @@ struct TInspGroup {
     std::vector<std::unique_ptr<TInspItem>> Items;
 };
 
-// True where the object shows no value for a parameter: the record span of a
-// run without records.
+// True where the object shows no value for a parameter: the figures of a run
+// without records that describe its records (IsRecordFigureParam).
 bool ShowsNoValue(TGeoObject* obj, const std::string& name);
 
 // Why the journal of the object's hole lives in memory only (it was rebuilt

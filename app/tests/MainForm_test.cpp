@@ -905,13 +905,15 @@ private slots:
         Inspector(*FForm)->Clear();
     }
 
-    // A run without records shows no span, though its stored values stay.
+    // A run without records shows no span and no mean or extreme of a column,
+    // though its stored values stay.
     void runWithoutRecordsShowsNoSpan() {
         FDir->WriteText("data/south/well2/5.rac", "[настройки_рейса]\r\nдолото=PDC\r\n");
         Open();
         QVERIFY(Pick("Рейс 5"));
-        for (const char* caption : {"Начало рейса", "Окончание рейса", "Начальная глубина, м",
-                                    "Конечная глубина, м", "Механическая скорость, м/ч", "Скорость СПО, м/с"})
+        for (const char* caption :
+             {"Начало рейса", "Окончание рейса", "Начальная глубина, м", "Конечная глубина, м",
+              "Механическая скорость, м/ч", "Скорость СПО, м/с", "Вес на крюке, средний"})
             QVERIFY2(InspRow(caption).data().toString().isEmpty(), caption);
         QCOMPARE(InspRow("Номер рейса").data().toString(), QString("5"));
         QVERIFY(Pick("Рейс 1"));

@@ -170,10 +170,11 @@ protected:
 };
 
 // A drilling run: "N.rac" (old format, records in "N.tim") or "N.realtim".
-// The calculated run parameters that describe a run's records: start, stop,
-// depths and speeds. A run without records has none of them to show, although
-// their stored and reported values stay as they are.
-QD_API bool IsRecordSpanParam(const std::string& name);
+// The run parameters that describe a run's records: the calculated start,
+// stop, depths and speeds, and a column's mean, greatest and least value. A
+// run without records has none of them to show, although their stored and
+// reported values stay as they are (its counts and sums are 0).
+QD_API bool IsRecordFigureParam(const std::string& name);
 
 // Metres per hour of drilling (kind 2) given in days; none without drilling
 // time. The run's "скорость_бурения" and every mechanical speed of the

@@ -79,9 +79,14 @@ std::vector<THeaderLine> HeaderLines(const std::vector<std::string>& params) {
 
 // ---------------------------------------------------------------- TRace
 
-bool IsRecordSpanParam(const std::string& name) {
+bool IsRecordFigureParam(const std::string& name) {
     for (size_t i = 1; i <= 6; ++i)  // "время_начала" to "скорость_СПО"
         if (SameText(name, kCalculatedNames[i])) return true;
+    const size_t open = name.find('[');
+    if (open == std::string::npos || name.find(']', open) == std::string::npos) return false;
+    const std::string function = name.substr(0, open);
+    for (TStatFunction f : {sfAvg, sfMax, sfMin})
+        if (SameText(function, kStatFunctions[size_t(f)])) return true;
     return false;
 }
 

@@ -336,6 +336,7 @@ TEST(Qdtool, RunSpansAndParameters) {
     TResult oldText = Qdtool({"params", dir.Path("h/2.rac")});
     EXPECT_NE(oldText.Out.find("(время_начала) = \n"), std::string::npos) << oldText.Out;
     EXPECT_NE(oldText.Out.find("(кон_глубина) = \n"), std::string::npos) << oldText.Out;
+    EXPECT_NE(oldText.Out.find("(МАКС[вес_на_крюке]) = \n"), std::string::npos) << oldText.Out;
 
     auto params = nlohmann::json::parse(Qdtool({"params", "--json", dir.Path("h/1.realtim")}).Out);
     EXPECT_EQ(params["class"], "Рейс");
