@@ -878,12 +878,16 @@ void TMainForm::ShowObject(TGeoObject* obj) {
     // settings file has them now.
     if (FKpi->Request(obj, ReadProgramSettings(FOptions.SettingsFile, FOptions.Defaults).States))
         FInspector->PutGroup(KpiGroupPending(), FRaceInspectorState);
+    ShowJournalNotice(obj);
+    FillReports(obj);
+    emit ObjectShown(obj);
+}
+
+void TMainForm::ShowJournalNotice(TGeoObject* obj) {
     const std::string notice = UnsavedJournalNotice(obj);
     FNoticePanel->setText(ToQ(notice));
     FNoticePanel->setToolTip(ToQ(notice));
     FNoticePanel->setVisible(!notice.empty());
-    FillReports(obj);
-    emit ObjectShown(obj);
 }
 
 // ---------------------------------------------------------------- reports
@@ -929,6 +933,9 @@ void TMainForm::RunSelectedVerb() {
         FSpans->SetPaused(false);
         // A verb that stopped without closing its progress gives the window back.
         if (FProgressForm->isVisible() || !isEnabled()) FProgressForm->close();
+        // A verb may have read the hole's journal, and found that it cannot
+        // be saved.
+        if (FLoadedObj) ShowJournalNotice(FLoadedObj);
     };
     try {
         plugin->Execute(verb, obj);

@@ -158,6 +158,9 @@ private:
     void ShowNoObject();
     void LeaveObject();
     void FillReports(TGeoObject* obj);
+    // The status bar's notice that the shown object's hole journal lives in
+    // memory only; hidden when there is none.
+    void ShowJournalNotice(TGeoObject* obj);
     void UpdateActions();
     void SelectionTick();
     void TreeReady();

@@ -39,6 +39,7 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <sys/stat.h>
 #include <filesystem>
 #include <functional>
 
@@ -1134,6 +1135,22 @@ private slots:
 
         QVERIFY(ReloadTree(*FForm));
         QVERIFY(!Named<QAction>(*FForm, "ActionShowReport")->isEnabled());
+    }
+
+    // A verb that finds the hole's journal unsavable leaves its notice in the
+    // status bar ("opers.bin" is a FIFO here, which is never read or replaced,
+    // whoever runs the test).
+    void journalNoticeFollowsAVerb() {
+        fs::remove(FDir->Path("data/south/well1/opers.bin"));
+        QCOMPARE(mkfifo(FDir->Path("data/south/well1/opers.bin").c_str(), 0644), 0);
+        Open();
+        QVERIFY(Pick("Скважина 1"));
+        auto* notice = FForm->findChild<QLabel*>("NoticePanel");
+        const bool before = notice->isVisible();
+        Reports(*FForm)->setCurrentRow(0);
+        Named<QAction>(*FForm, "ActionShowReport")->trigger();
+        QCOMPARE(ReadLog(), std::string("holes: verb 0 Скважина 1\n"));
+        QVERIFY2(notice->isVisible() && !notice->text().isEmpty(), before ? "shown before" : "hidden before");
     }
 
     void raisingVerbLeavesTheWindowUsable() {
