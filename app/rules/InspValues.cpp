@@ -137,6 +137,22 @@ std::string UnsavedJournalNotice(TGeoObject* obj) {
     return hole->JournalError();
 }
 
+namespace {
+
+// The text of a read-only parameter: none where a run without records has no
+// figure; a run's start and stop in the shown date form, as the tree shows
+// them (their values keep the reports' "dd.mm.yy hh:nn").
+std::string StaticValue(TGeoObject* obj, const std::string& name) {
+    if (ShowsNoValue(obj, name)) return {};
+    if (auto* race = dynamic_cast<TRace*>(obj)) {
+        if (SameText(name, "время_начала")) return ShownDateTime(race->GetStats()->StartTime());
+        if (SameText(name, "время_окончания")) return ShownDateTime(race->GetStats()->StopTime());
+    }
+    return obj->GetParam(name);
+}
+
+}  // namespace
+
 std::vector<TInspGroup> InspectorGroups(TGeoObject* obj) {
     std::vector<TInspGroup> groups;
     TGPList* defs = obj ? obj->GetParamsDefinitions() : nullptr;
@@ -154,8 +170,7 @@ std::vector<TInspGroup> InspectorGroups(TGeoObject* obj) {
                 out.Items.push_back(std::make_unique<TGeoObjData>(obj, info, caption, true));
             else
                 out.Items.push_back(std::make_unique<TRaceInspectorStaticData>(
-                    info->Caption(), ShowsNoValue(obj, info->VarName()) ? "" : obj->GetParam(info->VarName()),
-                    caption));
+                    info->Caption(), StaticValue(obj, info->VarName()), caption));
         }
     }
     return groups;

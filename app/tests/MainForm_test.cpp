@@ -918,7 +918,10 @@ private slots:
             QVERIFY2(InspRow(caption).data().toString().isEmpty(), caption);
         QCOMPARE(InspRow("Номер рейса").data().toString(), QString("5"));
         QVERIFY(Pick("Рейс 1"));
-        QVERIFY(!InspRow("Начало рейса").data().toString().isEmpty());
+        // Shown as the tree shows times, the year in full (stored "dd.mm.yy hh:nn").
+        const QString start = InspRow("Начало рейса").data().toString();
+        QVERIFY2(QRegularExpression("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d$").match(start).hasMatch(),
+                 qPrintable(start));
     }
 
     void editSavedWhenTheObjectIsLeft() {
