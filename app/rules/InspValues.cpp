@@ -139,14 +139,18 @@ std::string UnsavedJournalNotice(TGeoObject* obj) {
 
 namespace {
 
+constexpr const char* kRunStart = "время_начала";  // untranslated: a station key
+constexpr const char* kRunStop = "время_окончания";  // untranslated: a station key
+
 // The text of a read-only parameter: none where a run without records has no
 // figure; a run's start and stop in the shown date form, as the tree shows
 // them (their values keep the reports' "dd.mm.yy hh:nn").
 std::string StaticValue(TGeoObject* obj, const std::string& name) {
     if (ShowsNoValue(obj, name)) return {};
     if (auto* race = dynamic_cast<TRace*>(obj)) {
-        if (SameText(name, "время_начала")) return ShownDateTime(race->GetStats()->StartTime());
-        if (SameText(name, "время_окончания")) return ShownDateTime(race->GetStats()->StopTime());
+        const TRaceStats* stats = race->GetStats();
+        if (SameText(name, kRunStart)) return ShownDateTime(stats->StartTime());
+        if (SameText(name, kRunStop)) return ShownDateTime(stats->StopTime());
     }
     return obj->GetParam(name);
 }
