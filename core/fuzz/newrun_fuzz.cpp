@@ -5,6 +5,7 @@
 #include "FuzzDir.h"
 #include "GeoObj.h"
 #include "RParcer.h"
+#include "SpanCheck.h"
 
 #include <cstdlib>
 
@@ -40,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TRace* race = hole.Race(0);
     race->ParamsNeeded();
     if (race->ParamLines().empty()) std::abort();
+    const TRaceSpan span = race->RecordSpan();
     if (race->GetMeasuresCount() > RecordBlocks(s)) std::abort();
+    CheckSpanOfTheLoad(race, span);
     TRaceStats* stats = race->GetStats();
     for (const char* name : {"давление_на_входе", "тальблок", "d_экспонента"}) {
         TStatCounter* c = stats->AddCounter(name);

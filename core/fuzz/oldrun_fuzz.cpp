@@ -5,6 +5,7 @@
 #include "FuzzDir.h"
 #include "GeoObj.h"
 #include "RParcer.h"
+#include "SpanCheck.h"
 
 #include <cstdlib>
 
@@ -36,7 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (hole.GetItemCount() != 1) std::abort();
     TRace* race = hole.Race(0);
     if (race->GetParam("долото") != "Б") std::abort();
+    const TRaceSpan span = race->RecordSpan();
     if (size_t(race->GetMeasuresCount()) != tim.size() / kOldRecordSize) std::abort();
+    CheckSpanOfTheLoad(race, span);
     for (int i = 0; i < RaceParcer.Count(); ++i)
         if (RaceParcer.Params(i).pos >= kOldSlotCount && race->GetMeasuresCount() > 0 &&
             race->GetMeasure(0).measures[size_t(i)] != 0)
