@@ -343,7 +343,9 @@ void TOperations::LoadFromStream(std::istream& Stream) {
 void TOperations::LoadFromFile(const std::string& FName) {
     FFileName = FName;
     FOperations.clear();
-    if (!FileExists(FName)) return;
+    // No file is an empty journal; a directory of that name is read, so that
+    // it says it is no file.
+    if (!FileExists(FName) && !DirectoryExists(FName)) return;
     std::string bytes = ReadFileBytes(FName);
     bool sorted = true;
     try {

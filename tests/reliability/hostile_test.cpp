@@ -112,6 +112,13 @@ std::vector<TRow> Rows() {
     rows.push_back({"FifoAsOpersBin",
                     [](const std::string& d) { Fifo(d + "/hole/opers.bin"); },
                     {{{"journal", "$D/hole"}, 0, "not a regular file"}}});
+    // Read as an empty journal, silently, before.
+    rows.push_back({"DirectoryAsOpersBin",
+                    [](const std::string& d) {
+                        fs::remove(d + "/hole/opers.bin");
+                        fs::create_directory(d + "/hole/opers.bin");
+                    },
+                    {{{"journal", "$D/hole"}, 0, "not a regular file"}}});
     rows.push_back({"DeviceAsRunFile",
                     [](const std::string& d) {
                         fs::remove(d + "/hole/1.tim");
