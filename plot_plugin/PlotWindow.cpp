@@ -144,6 +144,10 @@ void TPlotWindow::BuildUi() {
     FActionGoTo = bar->addAction(QString(), this, [this] { GoTo(FGoTo->text()); });
     FActionGoTo->setObjectName("ActionGoTo");
     connect(FGoTo, &QLineEdit::returnPressed, FActionGoTo, &QAction::trigger);
+    // An emptied field (Esc) has nothing left to refuse.
+    connect(FGoTo, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text.isEmpty() && !FGoToRefusal.isEmpty()) TellGoTo(QString());
+    });
     FActionHome = bar->addAction(QString(), FCanvas, &TPlotCanvas::ShowAll);
     FActionHome->setObjectName("ActionHome");
     FActionHome->setShortcut(Qt::Key_Home);

@@ -429,14 +429,18 @@ TEST_F(PlotWindowTest, CtrlWAndEscCloseTheChart) {
         QTest::keyClick(w->Canvas(), key.key(), key.keyboardModifiers());
         EXPECT_TRUE(closed(w)) << key.toCombined();
     }
-    // Esc in the go-to field empties it first; Ctrl+W closes at once.
+    // Esc in the go-to field empties it first, with its refusal; Ctrl+W
+    // closes at once.
     QPointer<TPlotWindow> w = open();
     auto* goTo = w->findChild<QLineEdit*>("edGoTo");
     goTo->setFocus();
-    QTest::keyClicks(goTo, "12:");
+    QTest::keyClicks(goTo, "abc");
+    QTest::keyClick(goTo, Qt::Key_Return);
+    ASSERT_TRUE(goTo->toolTip().contains("abc"));
     QTest::keyClick(goTo, Qt::Key_Escape);
     ASSERT_FALSE(closed(w));
     EXPECT_TRUE(goTo->text().isEmpty());
+    EXPECT_FALSE(goTo->toolTip().contains("abc"));
     QTest::keyClick(goTo, Qt::Key_Escape);
     EXPECT_TRUE(closed(w));
     w = open();
