@@ -26,7 +26,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -182,33 +181,10 @@ void TTimeDepthWindow::Retranslate() {
 }
 
 void TTimeDepthWindow::RecaptionHoles() {
-    // The holes' curves are copied only when a caption changes (after a
-    // language switch): an area's copy takes a few tens of milliseconds.
-    auto captionsNow = [this](const TTimeDepthHole& h) -> std::optional<std::pair<std::string, std::string>> {
-        auto kept = FCaptions.find(h.Path);
-        if (kept == FCaptions.end()) return std::nullopt;
-        return std::pair{kept->second.first.Text(), kept->second.second.Text()};
-    };
-    const std::vector<TTimeDepthHole>& shown = FChart.Holes();
-    if (std::none_of(shown.begin(), shown.end(), [&](const TTimeDepthHole& h) {
-            auto now = captionsNow(h);
-            return now && (now->first != h.Caption || now->second != h.Area);
-        }))
-        return;
-    std::vector<TTimeDepthHole> holes = shown;
-    for (TTimeDepthHole& h : holes)
-        if (auto now = captionsNow(h)) {
-            h.Caption = std::move(now->first);
-            h.Area = std::move(now->second);
-        }
-    TTimeDepthChart again;
-    again.Title = FChart.Title;
-    again.CompositeWanted = FChart.CompositeWanted;
-    again.Plan = FChart.Plan;
-    again.PlanFile = FChart.PlanFile;
-    again.Add(std::move(holes), FChart.Composite());
-    again.SetOwnHoles(FChart.OwnHoles());
-    FChart = std::move(again);
+    const std::vector<TTimeDepthHole>& holes = FChart.Holes();
+    for (size_t i = 0; i < holes.size(); ++i)
+        if (auto kept = FCaptions.find(holes[i].Path); kept != FCaptions.end())
+            FChart.SetCaptions(i, kept->second.first.Text(), kept->second.second.Text());
 }
 
 void TTimeDepthWindow::UpdateActions() {

@@ -29,6 +29,11 @@ public:
     // (CompositeWith, on another thread while this chart is drawn).
     void Add(std::vector<TTimeDepthHole> holes, std::vector<TDepthStep> composite);
     std::vector<TDepthStep> CompositeWith(const std::vector<TTimeDepthHole>& more) const;
+    // Hole i's captions, in the language of the moment.
+    void SetCaptions(size_t i, std::string caption, std::string area) {
+        FHoles[i].Caption = std::move(caption);
+        FHoles[i].Area = std::move(area);
+    }
     // The first OwnHoles() holes are its own, the rest offsets.
     size_t OwnHoles() const { return FOwn; }
     void SetOwnHoles(size_t n) { FOwn = n; }
