@@ -60,9 +60,7 @@ TTimeDepthWindow* TTimeDepthWindow::ForHole(THole* hole, QWidget* mainWindow) {
 }
 
 TTimeDepthWindow* TTimeDepthWindow::ForArea(TSquare* area, QWidget* mainWindow) {
-    std::vector<TTimeDepthSource> own;
-    for (int i = 0; i < area->ItemCount(); ++i)
-        if (auto* h = dynamic_cast<THole*>(area->Items(i))) own.push_back(TimeDepthSourceOf(*h));
+    std::vector<TTimeDepthSource> own = TimeDepthSourcesOf(*area);
     std::vector<std::string> areas;
     for (const auto& s : own) areas.push_back(s.Area);
     return new TTimeDepthWindow(area->Caption(), own, HolesOutside(area, areas), "", mainWindow);
@@ -86,17 +84,7 @@ TTimeDepthWindow::TTimeDepthWindow(std::string title, std::vector<TTimeDepthSour
     FCanvas->SetChart(&FChart);
     new TMainWindowWatch(this, mainWindow);
     // The plan remembered for the hole, when it still reads.
-    if (!FPlanHole.empty()) {
-        std::string plan = RememberedPlanFile(FPlanHole, FSettingsFile);
-        if (!plan.empty()) {
-            try {
-                FChart.Plan = ReadPlanCurve(plan);
-                FChart.PlanFile = plan;
-            } catch (const std::exception& e) {
-                FProgress = ToQ(e.what());
-            }
-        }
-    }
+    if (!FPlanHole.empty()) FProgress = ToQ(LoadRememberedPlan(FChart, FPlanHole, FSettingsFile));
     Retranslate();
     const QRect area = screen()->availableGeometry();
     resize(std::min(1100, area.width() * 9 / 10), std::min(760, area.height() * 9 / 10));

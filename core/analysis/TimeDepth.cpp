@@ -96,6 +96,17 @@ TTimeDepthSource TimeDepthSourceOf(const THole& hole) {
     return {path, hole.Caption(), hole.SquareName()};
 }
 
+std::vector<TTimeDepthSource> TimeDepthSourcesOf(const TGeoObject& obj) {
+    std::vector<TTimeDepthSource> sources;
+    if (auto* hole = dynamic_cast<const THole*>(&obj)) {
+        sources.push_back(TimeDepthSourceOf(*hole));
+    } else if (dynamic_cast<const TSquare*>(&obj)) {
+        for (int i = 0; i < obj.ItemCount(); ++i)
+            if (auto* h = dynamic_cast<const THole*>(obj.Items(i))) sources.push_back(TimeDepthSourceOf(*h));
+    }
+    return sources;
+}
+
 // ---------------------------------------------------------------- a hole
 
 TSeconds TTimeDepthHole::Span() const {

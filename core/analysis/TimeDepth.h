@@ -33,6 +33,9 @@ struct TTimeDepthSource {
     std::string Caption, Area;  // as the tree shows them
 };
 QD_API TTimeDepthSource TimeDepthSourceOf(const THole& hole);
+// The holes a chart of `obj` draws: a hole itself, or an area's holes; none
+// for anything else.
+QD_API std::vector<TTimeDepthSource> TimeDepthSourcesOf(const TGeoObject& obj);
 
 class QD_API TTimeDepthHole {
 public:

@@ -106,19 +106,12 @@ const std::string& Area() {
     return dir;
 }
 
-std::vector<TTimeDepthSource> Sources(TGeoObject* area) {
-    std::vector<TTimeDepthSource> holes;
-    for (int i = 0; i < area->ItemCount(); ++i)
-        if (auto* h = dynamic_cast<THole*>(area->Items(i))) holes.push_back(TimeDepthSourceOf(*h));
-    return holes;
-}
-
 struct TTree {
     TRoot root{Area()};
     TSquare* area = dynamic_cast<TSquare*>(root.ItemCount() ? root.Items(0) : nullptr);
     TTree() {
         // The page cache warmed: every run read once.
-        if (area) ReadTimeDepth(Sources(area));
+        if (area) ReadTimeDepth(TimeDepthSourcesOf(*area));
     }
 };
 
@@ -157,7 +150,7 @@ void EnsureApp() {
 void BM_TimeDepthRead(benchmark::State& state) {
     TTree& t = Tree();
     if (!t.area) return state.SkipWithError("no area");
-    std::vector<TTimeDepthSource> holes = Sources(t.area);
+    std::vector<TTimeDepthSource> holes = TimeDepthSourcesOf(*t.area);
     size_t steps = 0;
     for (auto _ : state) {
         std::vector<TTimeDepthHole> read = ReadTimeDepth(holes);

@@ -68,29 +68,14 @@ std::vector<std::string> TTimeDepthPaper::Write(const std::string& file) const {
 }
 
 bool WriteTimeDepthPicture(TGeoObject& obj, const std::string& pngFile, int width, int height) {
-    std::vector<TTimeDepthSource> sources;
-    if (auto* hole = dynamic_cast<THole*>(&obj)) {
-        sources.push_back(TimeDepthSourceOf(*hole));
-    } else if (auto* area = dynamic_cast<TSquare*>(&obj)) {
-        for (int i = 0; i < area->ItemCount(); ++i)
-            if (auto* h = dynamic_cast<THole*>(area->Items(i))) sources.push_back(TimeDepthSourceOf(*h));
-    }
+    const std::vector<TTimeDepthSource> sources = TimeDepthSourcesOf(obj);
     if (sources.empty()) return false;
     TTimeDepthChart chart;
     chart.Title = obj.Caption();
     chart.Add(ReadTimeDepth(sources));
     chart.SetOwnHoles(sources.size());
-    if (sources.size() == 1 && dynamic_cast<THole*>(&obj)) {
-        std::string plan = RememberedPlanFile(sources[0].Path);
-        if (!plan.empty()) {
-            try {
-                chart.Plan = ReadPlanCurve(plan);
-                chart.PlanFile = plan;
-            } catch (const std::exception&) {
-                // A plan that no longer reads is left out of a report's picture.
-            }
-        }
-    }
+    // A plan that no longer reads is left out of a report's picture.
+    if (dynamic_cast<THole*>(&obj)) LoadRememberedPlan(chart, sources[0].Path);
     if (chart.Empty()) return false;
     EnsurePaperApplication();
     const double dpi = 150;

@@ -112,6 +112,19 @@ std::string RememberedPlanFile(const std::string& holeDir, const std::string& se
     return ReadProgramSetting(SettingsFile(settingsFile), kPlansSection, PlanKey(holeDir));
 }
 
+std::string LoadRememberedPlan(TTimeDepthChart& chart, const std::string& holeDir,
+                               const std::string& settingsFile) {
+    const std::string plan = RememberedPlanFile(holeDir, settingsFile);
+    if (plan.empty()) return {};
+    try {
+        chart.Plan = ReadPlanCurve(plan);
+        chart.PlanFile = plan;
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return {};
+}
+
 void RememberPlanFile(const std::string& holeDir, const std::string& file, const std::string& settingsFile) {
     // A value is one line of the settings file.
     if (file.find_first_of("\r\n") != std::string::npos) return;

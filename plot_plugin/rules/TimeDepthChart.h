@@ -73,6 +73,10 @@ inline constexpr uint32_t kPlanColor = 0x808080;
 std::string RememberedPlanFile(const std::string& holeDir, const std::string& settingsFile = {});
 void RememberPlanFile(const std::string& holeDir, const std::string& file,
                       const std::string& settingsFile = {});
+// Puts the plan remembered for the hole in holeDir into the chart; gives why
+// a remembered plan no longer reads (it is left out then), "" otherwise.
+std::string LoadRememberedPlan(TTimeDepthChart& chart, const std::string& holeDir,
+                               const std::string& settingsFile = {});
 // The settings key of a hole's directory: the path, with the characters an
 // INI key cannot hold (control characters, "=", ";" or "[" in front, spaces
 // at the ends) written as %XX, "%" too. (Keys are matched ignoring letter

@@ -72,29 +72,15 @@ int RunTimeDepth(const TPlotOptions& o) {
     TObjectArg arg = o.Area.empty() ? ResolveObject(o.Object) : ResolveArea(o.Object, o.Area);
     TTimeDepthChart chart;
     chart.Title = arg.Object->Caption();
-    std::vector<TTimeDepthSource> sources;
-    if (auto* hole = dynamic_cast<THole*>(arg.Object)) {
-        sources.push_back(TimeDepthSourceOf(*hole));
-    } else if (auto* area = dynamic_cast<TSquare*>(arg.Object)) {
-        for (int i = 0; i < area->ItemCount(); ++i)
-            if (auto* h = dynamic_cast<THole*>(area->Items(i))) sources.push_back(TimeDepthSourceOf(*h));
-    } else {
+    if (!dynamic_cast<THole*>(arg.Object) && !dynamic_cast<TSquare*>(arg.Object))
         throw TBadValue("--chart time-depth: OBJECT must be a hole directory, or DATA_DIR --area NAME");
-    }
+    const std::vector<TTimeDepthSource> sources = TimeDepthSourcesOf(*arg.Object);
     chart.Add(ReadTimeDepth(sources));
     chart.SetOwnHoles(sources.size());
     // The plan the chart window remembers for a hole.
-    if (sources.size() == 1) {
-        std::string plan = RememberedPlanFile(sources[0].Path);
-        if (!plan.empty()) {
-            try {
-                chart.Plan = ReadPlanCurve(plan);
-                chart.PlanFile = plan;
-            } catch (const std::exception& e) {
-                std::cerr << "qdtool: " << e.what() << "\n";
-            }
-        }
-    }
+    if (sources.size() == 1)
+        if (std::string why = LoadRememberedPlan(chart, sources[0].Path); !why.empty())
+            std::cerr << "qdtool: " << why << "\n";
     EnsurePaperApplication();
     TTimeDepthPaperOptions paper;
     paper.Range = chart.FullView();
