@@ -2,6 +2,7 @@
 
 #include "FileIO.h"
 #include "Places.h"
+#include "TimeBalance.h"
 #include "Translate.h"
 #include "misc.h"
 
@@ -87,6 +88,7 @@ std::string TConsoleHost::GetCurrentLocale() { return FSettings.Lang; }
 
 Variant TConsoleHost::GetParam(const std::string& PName) {
     if (UpperCase(PName) == "EXCEL") return int32_t(FSettings.Excel != 0);  // the settings' index, 0 or 1
+    if (SameText(PName, kDayStartParam)) return FSettings.DayStart;
     return TVarNull{};
 }
 

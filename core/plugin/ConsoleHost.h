@@ -16,6 +16,7 @@ struct TConsoleHostSettings {
     std::string TemplatesPath;  // templates directory; empty means templates/<Lang>/ beside the program
     std::string Lang = "ru";
     int32_t Excel = 1;  // preferred spreadsheet application: 0 Microsoft Excel, else Calc
+    int32_t DayStart = 0;  // the hour a report's day starts at ("начало_суток")
 };
 
 class QD_API TConsoleHost : public TPluginHost {

@@ -206,10 +206,6 @@ TTepTables TepTables(const TObjectBalance& b, int32_t dayStart, std::string_view
 
 TTepReport::TTepReport(TBasePlugin& APlugin, TGeoObject& AObj) : FPlugin(APlugin), FObj(AObj) {}
 
-bool TTepReport::CanReport(const TGeoObject* obj) {
-    return dynamic_cast<const THole*>(obj) || dynamic_cast<const TSquare*>(obj);
-}
-
 std::string TTepReport::ReportName(const TGeoObject& obj) {
     std::string name;
     if (dynamic_cast<const THole*>(&obj) && obj.Parent()) name = obj.Parent()->Caption() + " - ";

@@ -95,8 +95,6 @@ public:
     // Neither is owned.
     TTepReport(TBasePlugin& APlugin, TGeoObject& AObj);
 
-    // A hole or an area.
-    static bool CanReport(const TGeoObject* obj);
     // "<area> - <hole> - Баланс времени и ТЭП" or "<area> - Баланс времени и ТЭП".
     static std::string ReportName(const TGeoObject& obj);
     // The hour the host gives as "начало_суток" (0..23), else 0.

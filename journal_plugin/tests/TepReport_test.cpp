@@ -49,16 +49,11 @@ std::vector<Record> Drilling(double from, double to, float top, float bottom) {
 // the progress tells that the office is loaded.
 enum class TCancel { Never, FirstMove, OfficeLoad };
 
-// A console host that gives the day-start hour and, when asked, presses
-// Ctrl+C once.
+// A console host that, when asked, presses Ctrl+C once.
 class TBalanceHost : public TConsoleHost {
 public:
-    TBalanceHost(TConsoleHostSettings settings, std::ostream& out, int32_t dayStart, TCancel cancel)
-        : TConsoleHost(std::move(settings), out), FDayStart(dayStart), FCancel(cancel) {}
-    Variant GetParam(const std::string& PName) override {
-        if (SameText(PName, kDayStartParam)) return FDayStart;
-        return TConsoleHost::GetParam(PName);
-    }
+    TBalanceHost(TConsoleHostSettings settings, std::ostream& out, TCancel cancel)
+        : TConsoleHost(std::move(settings), out), FCancel(cancel) {}
     void UpdateProgress(int32_t Percents, const std::string& Msg) override {
         TConsoleHost::UpdateProgress(Percents, Msg);
         if ((FCancel == TCancel::FirstMove && Percents > 0) ||
@@ -69,7 +64,6 @@ public:
     }
 
 private:
-    int32_t FDayStart;
     TCancel FCancel;
 };
 
@@ -116,7 +110,7 @@ protected:
     }
     void UseHost(const std::string& lang, int32_t dayStart, TCancel cancel = TCancel::Never) {
         host =
-            std::make_unique<TBalanceHost>(TConsoleHostSettings{reports, "", lang, 1}, out, dayStart, cancel);
+            std::make_unique<TBalanceHost>(TConsoleHostSettings{reports, "", lang, 1, dayStart}, out, cancel);
         plugin.Init(host.get());
     }
     // qdtool balance of this data, as a user runs it, in the language `lang`.

@@ -24,20 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A console host that gives the day-start hour.
-class TShotHost : public TConsoleHost {
-public:
-    TShotHost(TConsoleHostSettings settings, int32_t dayStart)
-        : TConsoleHost(std::move(settings)), FDayStart(dayStart) {}
-    Variant GetParam(const std::string& PName) override {
-        if (SameText(PName, kDayStartParam)) return FDayStart;
-        return TConsoleHost::GetParam(PName);
-    }
-
-private:
-    int32_t FDayStart;
-};
-
 TGeoObject* Find(TGeoObject* node, const std::map<std::string, std::string>& o, const std::string& data) {
     for (int i = 0; i < node->ItemCount(); ++i) {
         TGeoObject* child = node->Items(i);
@@ -80,9 +66,9 @@ int main(int argc, char** argv) {
         TGeoObject* obj = Find(&root, o, data);
         if (!obj) throw Exception("no such area or hole in \"" + std::string(argv[1]) + "\"");
         fs::create_directories(argv[2]);
-        TShotHost host({fs::absolute(argv[2]).string(),
-                        ProgramDir() + QD_PROGRAMS_FROM_TOOL "templates/" + lang + "/", lang, 1},
-                       std::stoi(o["--day-start"]));
+        TConsoleHost host({fs::absolute(argv[2]).string(),
+                           ProgramDir() + QD_PROGRAMS_FROM_TOOL "templates/" + lang + "/", lang, 1,
+                           std::stoi(o["--day-start"])});
         TBasePlugin plugin;
         plugin.Init(&host);
         TTepReportResult r = TTepReport(plugin, *obj).Execute(false);
