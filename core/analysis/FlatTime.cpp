@@ -8,12 +8,6 @@
 
 namespace {
 
-// The start of the day that holds t, for days beginning at that hour.
-TDateTime DayOf(TDateTime t, int dayStartHour) {
-    const double shift = double(dayStartHour) / 24;
-    return std::floor(t - shift) + shift;
-}
-
 void AddRun(TFlatRow& row, const TRigRun& rig) {
     row.Totals.Add(rig.Totals);
     row.Connections.insert(row.Connections.end(), rig.Connections.begin(), rig.Connections.end());
@@ -96,8 +90,8 @@ std::vector<TFlatRow> FlatRowsByDay(const std::vector<TRigHoleRun>& runs) {
         const int hour = r.Rig.DayStartHour;
         for (const TRigDay& d : r.Rig.Days) days[d.Day].Totals.Add(d.Totals);
         for (const TRigConnection& c : r.Rig.Connections)
-            days[DayOf(c.SlipsSet, hour)].Connections.push_back(c);
-        for (const TRigTrip& t : r.Rig.Trips) days[DayOf(t.Start, hour)].Trips.push_back(t);
+            days[RigDayStart(c.SlipsSet, hour)].Connections.push_back(c);
+        for (const TRigTrip& t : r.Rig.Trips) days[RigDayStart(t.Start, hour)].Trips.push_back(t);
     }
     std::vector<TFlatRow> rows;
     for (auto& [day, row] : days) {

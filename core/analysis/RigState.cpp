@@ -156,7 +156,7 @@ public:
         FPressureLevel = std::max(s.Pressure, c.ZeroPressure);
         FMoveSpeed = s.Movement / 60;
         FPause = s.TripPause * 60;
-        FDayShift = double(o.DayStartHour) / 24;
+        FDayStartHour = o.DayStartHour;
     }
 
     void Feed(const TMeasureRecord& r, int index);
@@ -197,7 +197,8 @@ private:
     const TRigOptions& O;
     TRigRun& Out;
     THoldFinder* FHolds;
-    double FPressureLevel, FMoveSpeed, FPause, FDayShift;
+    double FPressureLevel, FMoveSpeed, FPause;
+    int FDayStartHour = 0;
 
     // the previous record
     bool FHasPrev = false;
@@ -481,7 +482,7 @@ void TEngine::Feed(const TMeasureRecord& r, int index) {
 TRigTotals& TEngine::DayOf(double days) {
     auto& list = Out.Days;
     if (days >= FDayStart && days < FDayEnd) return list[FDay].Totals;
-    const double start = std::floor(days - FDayShift) + FDayShift;
+    const double start = RigDayStart(days, FDayStartHour);
     auto it = std::find_if(list.begin(), list.end(), [start](const TRigDay& d) { return d.Day == start; });
     if (it == list.end()) it = list.insert(list.end(), TRigDay{start, {}});
     FDay = size_t(it - list.begin());
@@ -776,14 +777,6 @@ TRigColumns RigColumnsOf(const TRaceParser& parser, bool oldFormat) {
     c.Flow = PresentSlot(parser, "расход_на_входе", oldFormat);
     if (c.Pressure >= 0) c.ZeroPressure = parser.Lows(c.Pressure);
     return c;
-}
-
-std::vector<THookHold> HookHolds(std::span<const TMeasureRecord> records, int hookSlot, double band) {
-    if (hookSlot < 0) return {};
-    THoldFinder finder(band);
-    for (const TMeasureRecord& r : records)
-        finder.Add(r.Time * kSecondsPerDay, ValueOf(r.measures, hookSlot));
-    return finder.Finish();
 }
 
 double BlockWeightOfHolds(std::vector<THookHold> holds, double band) {

@@ -49,6 +49,12 @@ inline constexpr double kNoFigure = std::numeric_limits<double>::quiet_NaN();
 // The p-quantile (0 to 1) of the values, interpolated between neighbours in
 // order, and the median (p = 0.5); NaN for none. NaN values are passed over.
 QD_API double Percentile(std::vector<double> values, double p);
+// The start of the rig day that holds t, for days beginning at dayStartHour;
+// the run's day totals and the days of its connections and trips alike.
+inline TDateTime RigDayStart(TDateTime t, int dayStartHour) {
+    const double shift = double(dayStartHour) / 24;
+    return std::floor(t - shift) + shift;
+}
 QD_API double Median(std::vector<double> values);
 // A span of date-times in seconds, to the millisecond: the records' times are
 // whole seconds, which date-times hold only nearly. Rounded by adding and
@@ -75,9 +81,6 @@ struct THookHold {
     double Level = 0;  // mean hook load, t
     double Seconds = 0;
 };
-// The holds of a run's hook load: stretches of records, each at most
-// `band` t from top to bottom, lasting at least 30 s.
-QD_API std::vector<THookHold> HookHolds(std::span<const TMeasureRecord> records, int hookSlot, double band);
 // The block weight: the lowest level held that recurs at least three times
 // (holds within half a band of each other are one level), the median of its
 // holds; levels of a tonne or less are a sensor at rest, not a block. NaN when

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "DepthGain.h"
+#include "ProgramSettings.h"
 #include "qdexport.h"
 
 #include <cstdint>
@@ -148,10 +149,6 @@ QD_API double RoundedHours(TSeconds s);
 QD_API std::optional<double> Share(TSeconds part, TSeconds whole);
 // The start of the day holding `t` for days that begin at hour `dayStart`.
 QD_API TSeconds DayStartOf(TSeconds t, int32_t dayStart);
-
-// The program's day-start hour: its settings key (section "прочее") and the
-// host parameter under which plug-ins ask for it.
-inline constexpr const char* kDayStartParam = "начало_суток";
 
 struct TBalanceOptions {
     int32_t DayStart = 0;  // hour 0..23 at which a day begins

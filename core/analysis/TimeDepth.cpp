@@ -5,11 +5,11 @@
 #include "FileIO.h"
 #include "GeoObj.h"
 #include "Ops.h"
+#include "RigStateHole.h"
 #include "RunFile.h"
 #include "Translate.h"
 #include "misc.h"
 
-#include <sched.h>
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -53,12 +53,6 @@ TRunDepth ReadRunDepth(const TRunJob& job) {
         }
     } catch (const std::exception&) {}
     return scan.Take();
-}
-
-int UsableThreads() {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-    return std::max(1, int(std::thread::hardware_concurrency()));
 }
 
 void TakeJournal(THole& tree, TTimeDepthHole& hole) {
@@ -189,7 +183,8 @@ std::vector<TTimeDepthHole> ReadTimeDepth(const std::vector<TTimeDepthSource>& s
             }
         }
     };
-    int n = std::max(1, std::min(threads > 0 ? threads : UsableThreads(), int(holes.size() + runs.size())));
+    int n =
+        std::max(1, std::min(threads > 0 ? threads : UsableProcessors(), int(holes.size() + runs.size())));
     std::vector<std::thread> pool;
     for (int i = 1; i < n; ++i) pool.emplace_back(work);
     work();

@@ -100,7 +100,7 @@ TProgramSettings ParseProgramSettings(const std::string& bytes, const TProgramSe
                         ? PathFromDisplay(RemoveTrailingSlash(ini.ReadString(kPlaces, "путь_отчетов")))
                         : defaults.ReportsPath;
     s.Excel = ReadInteger(ini, kOther, "excel", defaults.Excel);
-    s.DayStart = ReadInteger(ini, kOther, "начало_суток", defaults.DayStart);
+    s.DayStart = ReadInteger(ini, kOther, kDayStartParam, defaults.DayStart);
     if (s.DayStart < 0 || s.DayStart > 23) s.DayStart = defaults.DayStart;
     s.States = ReadRigStateSettings(ini, defaults.States);
     return s;
@@ -153,7 +153,7 @@ void WriteProgramSettings(const TProgramSettings& s, const std::string& fileName
         ini.WriteString(kForm, "ширина_дерева", std::to_string(s.TreeWidth));
         ini.WriteString(kForm, "высота_параметров", std::to_string(s.ParamsHeight));
         ini.WriteString(kOther, "excel", s.Excel != 0 ? "1" : "0");
-        ini.WriteString(kOther, "начало_суток", std::to_string(std::clamp(s.DayStart, 0, 23)));
+        ini.WriteString(kOther, kDayStartParam, std::to_string(std::clamp(s.DayStart, 0, 23)));
     });
 }
 

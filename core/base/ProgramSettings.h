@@ -26,6 +26,10 @@
 #include <string>
 #include <string_view>
 
+// The program's day-start hour: its settings key (section "прочее") and the
+// host parameter under which plug-ins ask for it.
+inline constexpr const char* kDayStartParam = "начало_суток";
+
 // Thresholds by which the rig states are told from a run's records. A key
 // that is missing, does not read as a number or is not above 0 gives the
 // default.

@@ -26,11 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (twice.DataPath != once.DataPath || twice.ReportsPath != once.ReportsPath || twice.Excel != once.Excel)
         std::abort();
     // The rig state thresholds are never written: the file keeps them as they were.
-    const TRigStateSettings &a = s.States, &b = twice.States;
-    if (a.BlockWeight != b.BlockWeight || a.HookMargin != b.HookMargin || a.Flow != b.Flow ||
-        a.Pressure != b.Pressure || a.Rotation != b.Rotation || a.Wob != b.Wob || a.OnBottom != b.OnBottom ||
-        a.Movement != b.Movement || a.TripPause != b.TripPause)
-        std::abort();
+    const TRigStateSettings& a = s.States;
+    if (!(a == twice.States)) std::abort();
     for (double v :
          {a.HookMargin, a.Flow, a.Pressure, a.Rotation, a.Wob, a.OnBottom, a.Movement, a.TripPause})
         if (!(v > 0)) std::abort();

@@ -11,6 +11,7 @@
 #include "Translate.h"
 
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -79,15 +80,27 @@ std::vector<THeaderLine> HeaderLines(const std::vector<std::string>& params) {
 
 // ---------------------------------------------------------------- TRace
 
+namespace {
+
+// The statistical function a "FUNCTION[column]" name asks for: its index in
+// kStatFunctions, -1 for a function not known; none for a name without the
+// brackets.
+std::optional<int> StatFunctionOf(const std::string& name) {
+    const size_t open = name.find('[');
+    if (open == std::string::npos || name.find(']') == std::string::npos) return std::nullopt;
+    const std::string function = name.substr(0, open);
+    for (size_t i = 0; i < kStatFunctions.size(); ++i)
+        if (SameText(function, kStatFunctions[i])) return int(i);
+    return -1;
+}
+
+}  // namespace
+
 bool IsRecordFigureParam(const std::string& name) {
     for (size_t i = 1; i <= 6; ++i)  // "время_начала" to "скорость_СПО"
         if (SameText(name, kCalculatedNames[i])) return true;
-    const size_t open = name.find('[');
-    if (open == std::string::npos || name.find(']', open) == std::string::npos) return false;
-    const std::string function = name.substr(0, open);
-    for (TStatFunction f : {sfAvg, sfMax, sfMin})
-        if (SameText(function, kStatFunctions[size_t(f)])) return true;
-    return false;
+    const std::optional<int> f = StatFunctionOf(name);
+    return f == sfAvg || f == sfMax || f == sfMin;
 }
 
 std::optional<double> DrillingSpeed(double metres, double drillingDays) {
@@ -127,17 +140,14 @@ std::string TRace::GetCalculatedParam(const std::string& name) {
 }
 
 std::string TRace::GetStatisticalParam(const std::string& name) {
-    auto open = name.find('['), close = name.find(']');
-    if (open == std::string::npos || close == std::string::npos) return {};
-    std::string function = name.substr(0, open);
+    const std::optional<int> f = StatFunctionOf(name);
+    if (!f) return {};
+    const size_t open = name.find('['), close = name.find(']');
+    if (*f < 0) return _("Неизвестная функция : ") + name.substr(0, open);
     std::string param = close > open ? name.substr(open + 1, close - open - 1) : std::string();
-    int f = -1;
-    for (size_t i = 0; i < kStatFunctions.size() && f < 0; ++i)
-        if (SameText(function, kStatFunctions[i])) f = int(i);
-    if (f < 0) return _("Неизвестная функция : ") + function;
 
     TStatCounter* counter = GetStats()->CounterByName(param);
-    switch (TStatFunction(f)) {
+    switch (TStatFunction(*f)) {
     case sfAvg: return TwoDecimals(counter->Avg());
     case sfMax: return TwoDecimals(counter->Max());
     case sfMin: return TwoDecimals(counter->Min());

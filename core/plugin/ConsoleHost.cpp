@@ -2,7 +2,7 @@
 
 #include "FileIO.h"
 #include "Places.h"
-#include "TimeBalance.h"
+#include "ProgramSettings.h"
 #include "Translate.h"
 #include "misc.h"
 
