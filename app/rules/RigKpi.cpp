@@ -110,12 +110,8 @@ TRigKpi ComputeRigKpi(const std::string& holeDir, const std::string& runPath,
     kpi.Row = FlatTotal(runs);
     kpi.Figures = FlatFigures(kpi.Row, best);
     kpi.BlockWeightSet = settings.BlockWeight > 0;
-    std::vector<double> stands;
-    for (const TRigHoleRun& r : runs) {
-        stands.push_back(r.Rig.StandLength);
-        kpi.Records += r.Rig.Records;
-    }
-    kpi.StandLength = Percentile(stands, 0.5);
+    for (const TRigHoleRun& r : runs) kpi.Records += r.Rig.Records;
+    kpi.StandLength = StandLengthOfRuns(runs);
     kpi.Done = true;
     return kpi;
 }

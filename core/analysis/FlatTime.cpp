@@ -114,3 +114,9 @@ double BlockWeightOfRuns(const std::vector<TRigHoleRun>& runs) {
     for (const TRigHoleRun& r : runs) weights.push_back(r.Rig.BlockWeight);
     return Median(std::move(weights));
 }
+
+double StandLengthOfRuns(const std::vector<TRigHoleRun>& runs) {
+    std::vector<double> stands;
+    for (const TRigHoleRun& r : runs) stands.push_back(r.Rig.StandLength);
+    return Median(std::move(stands));
+}

@@ -59,3 +59,6 @@ QD_API TFlatRow FlatTotal(const std::vector<TRigHoleRun>& runs);
 // The block weight shown for runs together: the median of theirs; NaN when
 // none was found.
 QD_API double BlockWeightOfRuns(const std::vector<TRigHoleRun>& runs);
+// The stand length shown for runs together: the median of theirs; NaN when
+// none tripped.
+QD_API double StandLengthOfRuns(const std::vector<TRigHoleRun>& runs);

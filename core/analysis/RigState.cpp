@@ -739,6 +739,12 @@ const char* RigStateKey(TRigState s) {
     return keys[size_t(s)];
 }
 
+const char* RigStateCaptionOfKey(std::string_view key) {
+    for (int k = 0; k < kRigStateCount; ++k)
+        if (key == RigStateKey(TRigState(k))) return RigStateCaption(TRigState(k));
+    return nullptr;
+}
+
 const char* RigStateCaption(TRigState s) {
     static const char* const captions[kRigStateCount] = {N_("Нет данных"),
                                                          N_("Бурение с вращением"),

@@ -16,6 +16,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TRace;
@@ -40,6 +41,8 @@ inline constexpr int kRigStateCount = 9;
 QD_API const char* RigStateKey(TRigState s);
 // The Russian source text of its name, for _ where it is shown.
 QD_API const char* RigStateCaption(TRigState s);
+// The caption of the state whose key is `key`; null for no state's.
+QD_API const char* RigStateCaptionOfKey(std::string_view key);
 // Rotary drilling and sliding.
 inline bool IsDrilling(TRigState s) { return s == TRigState::Rotary || s == TRigState::Sliding; }
 inline bool IsTripping(TRigState s) { return s == TRigState::TripIn || s == TRigState::TripOut; }

@@ -48,8 +48,7 @@ void PrintAudit(THole* hole, const nlohmann::json& j, bool journal) {
               << " min where the readings disagree\n";
     for (const auto& d : j["disagreements"]) {
         std::string state = d["state"];
-        for (int k = 0; k < kRigStateCount; ++k)
-            if (state == RigStateKey(TRigState(k))) state = _(RigStateCaption(TRigState(k)));
+        if (const char* caption = RigStateCaptionOfKey(state)) state = _(caption);
         const double minutes = (d["stopDays"].get<double>() - d["startDays"].get<double>()) * 1440;
         std::cout << ShownDateTime(d["startDays"].get<double>()) << " - "
                   << ShownDateTime(d["stopDays"].get<double>()) << " (" << FormatFixed(minutes, 0)

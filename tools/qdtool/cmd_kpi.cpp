@@ -126,8 +126,7 @@ void PrintKpi(TGeoObject* obj, const nlohmann::json& j, const std::string& by) {
         const double hours = s["hours"];
         if (hours <= 0) continue;
         std::string name = s["state"];
-        for (int k = 0; k < kRigStateCount; ++k)
-            if (name == RigStateKey(TRigState(k))) name = _(RigStateCaption(TRigState(k)));
+        if (const char* caption = RigStateCaptionOfKey(name)) name = _(caption);
         std::cout << "  " << name << ": " << FormatFixed(hours, 2) << " h, "
                   << FormatFixed(100 * s["share"].get<double>(), 1) << " %\n";
     }
@@ -156,12 +155,10 @@ int Run(const TKpiOptions& o) {
     if (o.By == "day" || runs.size() != 1) rows.push_back(total);
     nlohmann::json rowsJson = nlohmann::json::array();
     for (const TFlatRow& row : rows) rowsJson.push_back(RowJson(row, benchmark, o.By == "run"));
-    std::vector<double> stands;
-    for (const TRigHoleRun& r : runs) stands.push_back(r.Rig.StandLength);
     nlohmann::json j = {
         {"object", DisplayPath(arg.Object->Path())}, {"blockWeight", Figure(total.BlockWeight)},
         {"thresholds", ThresholdsJson(settings)},    {"rows", rowsJson},
-        {"states", StatesJson(total.Totals)},        {"standLength", Figure(Percentile(stands, 0.5))}};
+        {"states", StatesJson(total.Totals)},        {"standLength", Figure(StandLengthOfRuns(runs))}};
     if (o.Json)
         PrintJson(j);
     else
