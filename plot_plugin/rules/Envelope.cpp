@@ -176,10 +176,20 @@ void TEnvelopePyramid::Append(float* values, size_t first, size_t count, const f
     AddBlocks(values, first + head);
     std::vector<TMinMax>& level = FLevels[0];
     size_t i = head;
+    // A curve a run lacks repeats one missing value: its blocks are empty,
+    // written once without the quick way's second pass.
+    const bool none = stride == 0 && (std::isnan(*from) ||
+                                      std::bit_cast<uint32_t>(*from) == std::bit_cast<uint32_t>(missing));
     const bool aligned = reinterpret_cast<uintptr_t>(to + i) % 16 == 0;
-    for (; i + kEnvelopeBlock <= count; i += kEnvelopeBlock)
-        level.push_back(aligned ? CopyBlock<true>(to + i, from + i * stride, stride, missing)
-                                : CopyBlock<false>(to + i, from + i * stride, stride, missing));
+    for (; i + kEnvelopeBlock <= count; i += kEnvelopeBlock) {
+        if (none) {
+            std::fill_n(to + i, kEnvelopeBlock, NAN);
+            level.emplace_back();
+        } else {
+            level.push_back(aligned ? CopyBlock<true>(to + i, from + i * stride, stride, missing)
+                                    : CopyBlock<false>(to + i, from + i * stride, stride, missing));
+        }
+    }
     CopySamples(to + i, from + i * stride, stride, count - i, missing, ignored);
 }
 
