@@ -52,7 +52,13 @@ void TReadOutPane::resizeEvent(QResizeEvent* event) {
 void TReadOutPane::Fit() {
     if (FShown >= FMost) return;
     const int width = viewport()->width();
-    const int needed = std::min(std::max(HeightFor(FLabel->text(), width), HeightFor(FSample, width)), FMost);
+    int needed = HeightFor(FLabel->text(), width);
+    if (FSample != FFittedSample || width != FFittedWidth) {
+        needed = std::max(needed, HeightFor(FSample, width));
+        FFittedSample = FSample;
+        FFittedWidth = width;
+    }
+    needed = std::min(needed, FMost);
     if (needed <= FShown) return;
     FShown = needed;
     setFixedHeight(FShown);

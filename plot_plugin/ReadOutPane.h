@@ -28,6 +28,10 @@ private:
     QLabel* FLabel;
     QLabel* FProbe;  // hidden
     QString FSample;
+    // The sample and width the pane has made room for already: a sample is
+    // laid out once, not at each move of the pointer.
+    QString FFittedSample;
+    int FFittedWidth = -1;
     int FMost = 0;  // the height of the lines shown without scrolling
     int FShown = 0;  // the height the pane has taken so far
 };
