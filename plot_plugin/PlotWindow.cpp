@@ -275,17 +275,19 @@ void TPlotWindow::ApplyTemplate(const QString& name) {
         if (lacking && !FHoleDir.empty()) {
             std::vector<std::string> wanted = l.CurveNames();
             for (const auto& c : FData.Curves()) wanted.push_back(c.VarName);
-            TPlotData again = ReloadPlotData(FHoleDir, FData.Sources(), FWholeHole, wanted);
-            if (!again.Empty()) {
-                FData = std::move(again);
-                KeepCaptions();
-                FCanvas->SetChart(&FData, &FLayout);
-                TellRigStates();
-            }
+            TakeData(ReloadPlotData(FHoleDir, FData.Sources(), FWholeHole, wanted));
         }
         SetLayout(ApplyLayout(l, FData));
     }
     FillTemplates();
+}
+
+void TPlotWindow::TakeData(TPlotData again) {
+    if (again.Empty()) return;  // the runs are gone: the chart keeps what it shows
+    FData = std::move(again);
+    KeepCaptions();
+    FCanvas->SetChart(&FData, &FLayout);
+    TellRigStates();
 }
 
 void TPlotWindow::SetTrack(int track, const TTrackSpec& given) {
@@ -305,12 +307,7 @@ void TPlotWindow::SetTrack(int track, const TTrackSpec& given) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         TPlotData again = ReloadPlotData(FHoleDir, FData.Sources(), FWholeHole, wanted);
         QApplication::restoreOverrideCursor();
-        if (!again.Empty()) {
-            FData = std::move(again);
-            KeepCaptions();
-            FCanvas->SetChart(&FData, &FLayout);
-            TellRigStates();
-        }
+        TakeData(std::move(again));
     }
     SetLayout(ApplyLayout(l, FData));
 }

@@ -82,6 +82,8 @@ private:
     // Keeps the captions of the data's area, hole and runs, made by the tree
     // in the language now, so that Retranslate shows them in another.
     void KeepCaptions();
+    // Shows the runs read again with more curves, unless nothing was read.
+    void TakeData(TPlotData again);
     // Shows why a go-to was refused on its field (red, with the reason as
     // tool tip); an empty reason puts the field back.
     void TellGoTo(const QString& refusal);
