@@ -34,13 +34,6 @@ TRigScript Connections(int connections, uint32_t start) {
     return s;
 }
 
-std::map<std::string, std::string> FilesBelow(const std::string& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
-        if (e.is_regular_file()) files[e.path().string()] = ReadFileBytes(e.path().string());
-    return files;
-}
-
 }  // namespace
 
 class TRigKpiWindowTest : public QObject {

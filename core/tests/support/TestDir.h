@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -69,3 +70,13 @@ public:
 private:
     rlimit FSaved{};
 };
+
+// Every file below dir, by path relative to it, with its bytes: what a test
+// compares to tell that nothing was written.
+inline std::map<std::string, std::string> FilesBelow(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+        if (e.is_regular_file())
+            files[std::filesystem::relative(e.path(), dir).string()] = ReadFileBytes(e.path().string());
+    return files;
+}

@@ -463,14 +463,6 @@ TEST(Qdtool, LasFilesStepsAndGaps) {
 namespace {
 
 // Every file below dir with its bytes.
-std::map<std::string, std::string> FilesBelow(const std::string& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
-        if (e.is_regular_file())
-            files[std::filesystem::relative(e.path(), dir).string()] = ReadFileBytes(e.path());
-    return files;
-}
-
 TEST(Qdtool, SampleWritesTheSameBytesForTheSameSeed) {
     TTestDir dir;
     const std::vector<std::string> options = {"--areas",  "1",       "--holes", "2",          "--runs",

@@ -27,15 +27,6 @@ TSampleOptions Small(uint64_t seed = 4) {
     return o;
 }
 
-// Every file below dir, by relative path, with its bytes.
-std::map<std::string, std::string> Files(const std::string& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
-        if (e.is_regular_file())
-            files[std::filesystem::relative(e.path(), dir).string()] = ReadFileBytes(e.path().string());
-    return files;
-}
-
 std::vector<THole*> Holes(TRoot& root) {
     std::vector<THole*> holes;
     for (int a = 0; a < root.ItemCount(); ++a)
@@ -49,9 +40,9 @@ TEST(SampleData, SameSeedSameBytes) {
     WriteSampleData(dir.Path("a"), Small(4));
     WriteSampleData(dir.Path("b"), Small(4));
     WriteSampleData(dir.Path("c"), Small(5));
-    auto a = Files(dir.Path("a"));
-    EXPECT_EQ(a, Files(dir.Path("b")));
-    EXPECT_NE(a, Files(dir.Path("c")));
+    auto a = FilesBelow(dir.Path("a"));
+    EXPECT_EQ(a, FilesBelow(dir.Path("b")));
+    EXPECT_NE(a, FilesBelow(dir.Path("c")));
     EXPECT_GT(a.size(), 20u);
 }
 
@@ -64,7 +55,7 @@ TEST(SampleData, TruthLeavesTheDataAsItWas) {
     TSampleOptions told = Small(6);
     told.Truth = &truth;
     WriteSampleData(dir.Path("told"), told);
-    EXPECT_EQ(Files(dir.Path("plain")), Files(dir.Path("told")));
+    EXPECT_EQ(FilesBelow(dir.Path("plain")), FilesBelow(dir.Path("told")));
     ASSERT_EQ(truth.Runs.size(), 12u);
     for (const TSampleRunTruth& run : truth.Runs) {
         EXPECT_TRUE(FileExists(run.Path)) << run.Path;
@@ -73,7 +64,7 @@ TEST(SampleData, TruthLeavesTheDataAsItWas) {
     TSampleOptions sliding = Small(6);
     sliding.SlideShare = 0.5;
     WriteSampleData(dir.Path("sliding"), sliding);
-    EXPECT_NE(Files(dir.Path("plain")), Files(dir.Path("sliding")));
+    EXPECT_NE(FilesBelow(dir.Path("plain")), FilesBelow(dir.Path("sliding")));
 }
 
 TEST(SampleData, TheTreeReadsHolesRunsAndParameters) {
@@ -181,7 +172,7 @@ TEST(SampleData, RefusesADirectoryThatIsNotEmpty) {
     TTestDir dir;
     dir.WriteBytes("mine.txt", "keep");
     EXPECT_THROW(WriteSampleData(dir.Path(), Small()), Exception);
-    EXPECT_EQ(Files(dir.Path()).size(), 1u);
+    EXPECT_EQ(FilesBelow(dir.Path()).size(), 1u);
     TSampleOptions bad = Small();
     bad.Interval = 0;
     EXPECT_THROW(WriteSampleData(dir.Path("new"), bad), Exception);
