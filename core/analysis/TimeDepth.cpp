@@ -161,7 +161,8 @@ std::vector<TTimeDepthHole> ReadTimeDepth(const std::vector<TTimeDepthSource>& s
     }
     // The journals first (a hole without one rebuilds it from its runs), then
     // the runs, each job taken by the next thread free.
-    std::atomic<size_t> next{0}, done{0};
+    std::atomic<size_t> next{0};
+    size_t done = 0;  // under `told`
     std::atomic<bool> stop{false};
     std::mutex told;
     auto work = [&] {
@@ -176,11 +177,10 @@ std::vector<TTimeDepthHole> ReadTimeDepth(const std::vector<TTimeDepthSource>& s
             }
             TRunJob& job = runs[j - holes.size()];
             job.Depth = ReadRunDepth(job);
-            size_t now = ++done;
-            if (progress) {
-                std::lock_guard lock(told);
-                if (!progress(now, runs.size())) stop = true;
-            }
+            // Counted under the lock, so that the runs read are told in order.
+            std::lock_guard lock(told);
+            ++done;
+            if (progress && !progress(done, runs.size())) stop = true;
         }
     };
     int n =
